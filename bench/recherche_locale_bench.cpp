@@ -1,0 +1,64 @@
+// The intra-tour local search, fast and plain, on the same seeded tours.
+#include <benchmark/benchmark.h>
+
+#include <numeric>
+
+#include "reference/recherche_locale_simple.h"
+#include "tsp/tsp.h"
+
+namespace {
+
+Instance instanceBanc(int n) {
+    Instance instance;
+    instance.nbrNoeuds = n;
+    instance.dimension = n + 1;
+    instance.capacityVehicle = 1000000;
+    instance.distances.resize(static_cast<std::size_t>(n + 1) * (n + 1));
+    unsigned etat = 12345u + n;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            etat = etat * 1103515245u + 12345u;
+            instance.distances[static_cast<std::size_t>(i) * (n + 1) + j] = i == j ? 0 : 1 + (etat >> 8) % 1000;
+        }
+    instance.quantites.assign(n + 1, 1);
+    instance.quantites[0] = 0;
+    return instance;
+}
+
+SolutionTSP tourBanc(const Instance& instance, unsigned graine) {
+    SolutionTSP tour;
+    creerSolutionTSP(tour);
+    tour.nbrSommets = instance.nbrNoeuds;
+    std::iota(tour.sommets.begin() + 1, tour.sommets.begin() + 1 + instance.nbrNoeuds, 1);
+    unsigned etat = graine;
+    for (int i = instance.nbrNoeuds; i > 1; --i) {
+        etat = etat * 1664525u + 1013904223u;
+        std::swap(tour.sommets[i], tour.sommets[1 + (etat >> 8) % i]);
+    }
+    tour.sommets[0] = tour.sommets[instance.nbrNoeuds + 1] = 0;
+    evaluerSolutionTSP(instance, tour, false);
+    return tour;
+}
+
+template <void (*Recherche)(const Instance&, SolutionTSP&)>
+void BM_rechercheLocale(benchmark::State& state) {
+    Instance instance = instanceBanc(static_cast<int>(state.range(0)));
+    std::vector<SolutionTSP> depart;
+    for (unsigned graine = 0; graine < 8; ++graine) depart.push_back(tourBanc(instance, graine));
+    SolutionTSP tour = depart[0];
+    unsigned graine = 0;
+    for (auto _ : state) {
+        ++graine;
+        copierSolutionTSP(tour, depart[graine % 8]);
+        initialiserGenerateur(graine % 8);
+        Recherche(instance, tour);
+        benchmark::DoNotOptimize(tour.coutTotal);
+    }
+}
+
+BENCHMARK(BM_rechercheLocale<rechercheLocaleTSP>)->Name("rapide")->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rechercheLocale<simple::rechercheLocaleTSP>)->Name("simple")->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

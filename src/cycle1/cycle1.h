@@ -1,0 +1,34 @@
+// First optimisation cycle: tour fusion, inter-tour exchange, relocation and
+// the cycle with its stage.
+#pragma once
+
+#include "model/model.h"
+
+// Appends tours to their predecessor (sorted by load) while both loads fit.
+bool fusionTournees(const Instance& instance, SolutionVRP& solution);
+
+// Exchange of customer pA of tour A with customer pB of tour B, kept when both
+// re-optimised tours cost strictly less together.
+bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, int pA, int pB);
+void optiInterVRP(const Instance& instance, SolutionVRP& solution);
+
+// Relocation of the customer at `source` to `destination` within one tour, or
+// from tour S into tour D (destination 1..D.nbrSommets + 1).
+bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, int source, int destination);
+bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourSource, SolutionTSP& tourDestination,
+                                    int source, int destination);
+void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution);
+// Detour filter of that search: the customer between p and s is tried when
+// d(p,v) + d(v,s), taken in single precision, exceeds 1.4 * d(p,s) in double.
+bool estDetourCandidat(int distancePV, int distanceVS, int distancePS);
+// Relocation local search on a giant tour, with the 1.4 detour filter.
+void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour);
+
+// One run of the cycle on a working copy of `entree`; `sortie` has room for
+// entree.nbrSolutions and receives the results and the grown name.
+void premierCycleOptimisation(const Instance& instance, const ContenantSolutionsVRP& entree,
+                              ContenantSolutionsVRP& sortie);
+// The stage: NBRPREMIERCYCLE runs saved by index into `sauvegarde` (created
+// here), sorted, cut to NBRSOLUTIONSVRPPOURDEUXIEMECYCLE.
+void executerPremierCycle(const Instance& instance, const ContenantSolutionsVRP& solutionsPour1erCycle,
+                          ContenantSolutionsVRP& sauvegarde);

@@ -1,0 +1,70 @@
+// The run's single pseudo-random generator. Every draw of every stage goes
+// through tirage(), so that the order of the draws is the order of the calls
+// and the number of draws can be reported.
+//
+// tirage() yields exactly the sequence of std::rand() after std::srand() as
+// the GNU C library computes it (the additive feedback generator x[i] =
+// x[i-3] + x[i-31] mod 2^32, returned shifted right by one bit), inlined and
+// without the lock that std::rand() takes on every call. On another C library
+// std::rand() gives other numbers: build with -DVRP_STD_RAND=ON to draw from it.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+inline std::uint64_t nbrTirages = 0;
+
+#ifdef VRP_STD_RAND
+
+inline void initialiserGenerateur(unsigned int graine) { std::srand(graine); }
+inline int tirage() {
+    ++nbrTirages;
+    return std::rand();
+}
+
+#else
+
+struct GenerateurAdditif {
+    std::int32_t etat[31];
+    int avant = 3;    // the newer term of the sum
+    int arriere = 0;  // the older term, 31 - 3 positions behind
+};
+
+inline int tirageBrut(GenerateurAdditif& g) {
+    std::uint32_t valeur = static_cast<std::uint32_t>(g.etat[g.avant]) + static_cast<std::uint32_t>(g.etat[g.arriere]);
+    g.etat[g.avant] = static_cast<std::int32_t>(valeur);
+    if (++g.avant == 31) g.avant = 0;
+    if (++g.arriere == 31) g.arriere = 0;
+    return static_cast<int>(valeur >> 1);
+}
+
+inline GenerateurAdditif genererEtat(unsigned int graine) {
+    GenerateurAdditif g;
+    if (graine == 0) graine = 1;
+    g.etat[0] = static_cast<std::int32_t>(graine);
+    std::int32_t mot = static_cast<std::int32_t>(graine);
+    for (int i = 1; i < 31; ++i) {
+        // 16807 * mot mod (2^31 - 1) by Schrage's method, in the C library's
+        // 32-bit arithmetic (seeds from 2^31 on start from a negative word).
+        std::int64_t haut = mot / 127773, bas = mot % 127773;
+        mot = static_cast<std::int32_t>(16807 * bas - 2836 * haut);
+        if (mot < 0) mot += 2147483647;
+        g.etat[i] = mot;
+    }
+    g.avant = 3;
+    g.arriere = 0;
+    for (int i = 0; i < 310; ++i) tirageBrut(g);
+    return g;
+}
+
+// Before any seeding the sequence is that of seed 1, as for std::rand().
+inline GenerateurAdditif generateur = genererEtat(1);
+
+inline void initialiserGenerateur(unsigned int graine) { generateur = genererEtat(graine); }
+
+inline int tirage() {
+    ++nbrTirages;
+    return tirageBrut(generateur);
+}
+
+#endif

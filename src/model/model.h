@@ -1,0 +1,80 @@
+// Problem model: creation, copies, sorts and helpers of the records, the
+// instance loader, the cost evaluation and the console reports.
+#pragma once
+
+#include <string>
+
+#include "model/aleatoire.h"
+#include "model/types.h"
+
+// ---- Records -------------------------------------------------------------
+// Creation gives a record its storage; release frees it. Copies are deep and
+// cost the part in use: a tour's nbrSommets + 2 entries, a solution's tours in use.
+void creerSolutionTSP(SolutionTSP& tour);
+void libererSolutionTSP(SolutionTSP& tour);
+void creerSolutionVRP(SolutionVRP& solution);
+void libererSolutionVRP(SolutionVRP& solution);
+void creerContenantTSP(ContenantSolutionsTSP& contenant, int capacite);
+void creerContenantVRP(ContenantSolutionsVRP& contenant, int capacite);
+void libererContenantTSP(ContenantSolutionsTSP& contenant, int capacite);
+void libererContenantVRP(ContenantSolutionsVRP& contenant, int capacite);
+
+// Makes sure slots 0..nbr-1 of the solution exist with their vertex storage.
+void assurerTournees(SolutionVRP& solution, int nbr);
+
+void copierSolutionTSP(SolutionTSP& destination, const SolutionTSP& source);
+void copierSolutionVRP(SolutionVRP& destination, const SolutionVRP& source);
+void copierContenantTSP(ContenantSolutionsTSP& destination, const ContenantSolutionsTSP& source);
+void copierContenantVRP(ContenantSolutionsVRP& destination, const ContenantSolutionsVRP& source);
+
+// Selection sorts, not stable: an exchange can carry a record past equal ones.
+void trierContenantTSP(ContenantSolutionsTSP& contenant);      // coutTotal ascending
+void trierContenantVRP(ContenantSolutionsVRP& contenant);      // coutTotal ascending
+void trierTourneesParQuantite(SolutionVRP& solution);          // quantiteCollectee descending
+
+inline void echangerPositions(SolutionTSP& tour, int p1, int p2) {
+    int temp = tour.sommets[p1];
+    tour.sommets[p1] = tour.sommets[p2];
+    tour.sommets[p2] = temp;
+}
+inline int maximum(int a, int b) { return b > a ? b : a; }
+inline int minimum(int a, int b) { return b < a ? b : a; }
+
+// ---- Instance --------------------------------------------------------------
+// Exit statuses of a refused instance file.
+inline constexpr int STATUT_FICHIER_ABSENT = 255;   // cannot be opened (-1)
+inline constexpr int STATUT_FICHIER_INVALIDE = 3;   // read but refused
+
+void creerInstance(Instance& instance);
+void libererInstance(Instance& instance);
+
+// Reads a native or CVRPLIB file into the instance without ending the process.
+// Returns 0, or one of the statuses above with a French message in `erreur`.
+int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur);
+// The loader of a run: prints "Fichier <path> ouvert", or the message of a
+// refusal, and ends the process with the refusal's status.
+void lireInstance(const std::string& chemin, Instance& instance);
+
+// The native format read from text: N, capacity, depot, matrix, N pairs.
+int lireInstanceNative(const std::string& texte, Instance& instance, std::string& erreur);
+// A TSPLIB/CVRPLIB .vrp text.
+int lireInstanceCVRPLIB(const std::string& texte, Instance& instance, std::string& erreur);
+// Checks an instance read from any format; returns an empty text when valid.
+std::string validerInstance(const Instance& instance);
+// The number of vertex v for the outside world (the file's own numbering).
+inline int numeroExterne(const Instance& instance, int v) {
+    return instance.numeroFichier.empty() ? v : instance.numeroFichier[v];
+}
+
+// ---- Evaluation ------------------------------------------------------------
+void evaluerSolutionTSP(const Instance& instance, SolutionTSP& tour, bool afficher);
+void evaluerSolutionVRP(const Instance& instance, SolutionVRP& solution, bool verbeux);
+
+// ---- Console reports (standard output) ---------------------------------------
+std::string espace(const std::string& nom);
+void afficherSolutionTSP(const SolutionTSP& tour);
+void afficherSolutionVRP(const SolutionVRP& solution);
+void afficherContenantTSP(const ContenantSolutionsTSP& contenant);
+void afficherContenantVRP(const ContenantSolutionsVRP& contenant);
+void afficherSommetsTSP(const SolutionTSP& tour);
+void afficherDetailVRP(const SolutionVRP& solution);

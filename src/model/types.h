@@ -1,0 +1,72 @@
+// Records shared by every stage of the solver: the instance, tours, solutions
+// and their containers. They are plain value types that own their storage;
+// copying one never shares an array with the original.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#ifndef NBRMAXSOMMETS_BUILD
+#define NBRMAXSOMMETS_BUILD 260
+#endif
+
+// Vertex entries of every tour (both depot entries included) and tour slots of
+// every solution; an instance has at most NBRMAXSOMMETS - 2 customers.
+inline constexpr int NBRMAXSOMMETS = NBRMAXSOMMETS_BUILD;
+
+// The problem solved by one run. Vertex 0 is the depot, 1..nbrNoeuds the customers.
+struct Instance {
+    int nbrNoeuds = 0;        // number of customers N
+    int capacityVehicle = 0;  // capacity of every vehicle
+    int dimension = 0;        // N + 1, the stride of `distances`
+    std::vector<int> distances;  // row-major (N+1) x (N+1): distances[i * dimension + j] from i to j
+    std::vector<int> quantites;  // quantites[v] for v in 0..N; quantites[0] == 0
+    // Only for files that carry them (CVRPLIB): coordinates per vertex, and the
+    // file's own number of each vertex, used wherever a customer is named to the outside.
+    std::vector<double> x, y;
+    std::vector<int> numeroFichier;  // empty for the native format: vertex v is number v
+    std::string nom;                 // NAME of a CVRPLIB file, else empty
+};
+
+// Distance from vertex i to vertex j, in the direction of travel.
+inline int distance(const Instance& instance, int i, int j) {
+    return instance.distances[static_cast<std::size_t>(i) * instance.dimension + j];
+}
+inline const int* ligneDistances(const Instance& instance, int i) {
+    return instance.distances.data() + static_cast<std::size_t>(i) * instance.dimension;
+}
+
+// One tour: a giant tour through all customers or one vehicle's tour.
+// sommets[0] and sommets[nbrSommets + 1] are the depot, sommets[1..nbrSommets]
+// the customers in visiting order; later entries carry no meaning.
+struct SolutionTSP {
+    std::string nom;            // shown in the summary lines
+    int coutTotal = 0;          // length of the closed tour
+    int quantiteCollectee = 0;  // sum of the quantities of its vertices
+    int nbrSommets = 0;         // customers in the tour, depots not counted
+    std::vector<int> sommets;   // NBRMAXSOMMETS entries once created
+};
+
+// One solution of the routing problem: tournees[0..nbrTournees-1] are its tours.
+// Slots from nbrTournees on belong to no tour and may hold an older one.
+struct SolutionVRP {
+    std::string nom;
+    int nbrTournees = 0;
+    int coutTotal = 0;          // sum of the stored coutTotal of the tours in use
+    int quantiteCollectee = 0;  // sum of the stored quantiteCollectee of the tours in use
+    std::vector<SolutionTSP> tournees;  // slots materialised on demand, at most NBRMAXSOMMETS
+};
+
+// Named arrays of solutions of a capacity fixed at creation (solutions.size()).
+struct ContenantSolutionsTSP {
+    std::string nom;
+    int nbrSolutions = 0;  // solutions[0..nbrSolutions-1] are in use
+    std::vector<SolutionTSP> solutions;
+};
+
+struct ContenantSolutionsVRP {
+    std::string nom;
+    int nbrSolutions = 0;
+    std::vector<SolutionVRP> solutions;
+};

@@ -1,0 +1,41 @@
+// Giant tours: the six constructions, the intra-tour local search by
+// permutation and inversion, and the giant-tour stage.
+#pragma once
+
+#include "model/model.h"
+
+// ---- Constructions (the tour's storage must exist) ---------------------------
+void construireTSPindiceCroissant(const Instance& instance, SolutionTSP& tour);
+void construireTSPplusProcheVoisin(const Instance& instance, SolutionTSP& tour);
+void construireTSPplusLointainVoisin(const Instance& instance, SolutionTSP& tour);
+void construireTSPplusProchesVoisinsRandomized(const Instance& instance, SolutionTSP& tour);
+void construireTSPrandom(const Instance& instance, SolutionTSP& tour);
+void construireTSPcheapestInsertion(const Instance& instance, SolutionTSP& tour);
+
+// Position among p+1..nbrSommets whose vertex is nearest to (farthest from) the
+// vertex at p; ties to the lowest position. Requires p + 1 <= nbrSommets.
+int indicePlusProcheVoisin(const Instance& instance, const SolutionTSP& tour, int p);
+int indicePlusLointainVoisin(const Instance& instance, const SolutionTSP& tour, int p);
+
+// ---- Intra-tour local search ----------------------------------------------------
+// Improves the order of the tour's customers by swaps and reversals: random
+// pairs until n + 1 failures in a row, then a first-improvement scan, repeated
+// until a scan accepts nothing. A move is kept when the new order's true cost
+// is strictly below the stored coutTotal.
+void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour);
+// One try each (1 <= p1, p2 <= nbrSommets), kept with their specified meaning.
+bool tenterPermutation(const Instance& instance, int p1, int p2, SolutionTSP& tour);
+bool tenterInversion(const Instance& instance, int p1, int p2, SolutionTSP& tour);
+
+// ---- Giant-tour stage ------------------------------------------------------------
+// The relocation search run on every giant tour when GROSSEOPTI_TSP_INITIALE is on;
+// the caller supplies it (it belongs to the first optimisation cycle).
+using RechercheDeplacementTSP = void (*)(const Instance& instance, SolutionTSP& tour);
+
+// Builds the six giant tours, improves them, drops duplicates and appends the
+// reversed copies. With `rechercheDeplacement` null the relocation search is skipped.
+void produireToursGeants(ContenantSolutionsTSP& contenant, const Instance& instance,
+                         RechercheDeplacementTSP rechercheDeplacement = nullptr);
+// Each reversed copy is evaluated: on an asymmetric matrix its cost is its own.
+void ajouterToursInverses(const Instance& instance, ContenantSolutionsTSP& contenant);
+bool estDoublonTSP(const SolutionTSP& a, const SolutionTSP& b);

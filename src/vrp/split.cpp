@@ -1,0 +1,42 @@
+// The cutting stage: one greedy pass over the giant tour, in its own order.
+#include <string>
+
+#include "vrp/vrp.h"
+
+void split(const Instance& instance, const SolutionTSP& tourGeant, SolutionVRP& solution) {
+    // Every giant tour is named "solutionTSP..."; the suffix names the solution.
+    const std::string& nomGeant = tourGeant.nom;
+    solution.nom = "solutionVRP" + (nomGeant.size() > 11 ? nomGeant.substr(11) : std::string());
+
+    const int* geant = tourGeant.sommets.data();
+    const int nbrGeant = tourGeant.nbrSommets;
+    int i = 1;  // position in the giant tour of the next customer to place
+    int j = 0;  // tour being built
+    while (i <= nbrGeant) {
+        // A customer heavier than the vehicle would open an empty tour again and
+        // again; the loader refuses such instances, and this pass stops on one.
+        if (instance.quantites[geant[i]] > instance.capacityVehicle || j >= NBRMAXSOMMETS) break;
+        assurerTournees(solution, j + 1);
+        SolutionTSP& tour = solution.tournees[j];
+        tour.nom = "TSP numéro " + std::to_string(j) + " de la " + solution.nom;
+        int capaciteRestante = instance.capacityVehicle;
+        tour.sommets[0] = 0;
+        int k = 1;
+        for (;;) {
+            // The capacity test comes first: at i = nbrGeant + 1 it reads the closing depot.
+            int v = geant[i];
+            if (instance.quantites[v] > capaciteRestante) break;
+            if (i > nbrGeant) break;
+            tour.sommets[k] = v;
+            capaciteRestante -= instance.quantites[v];
+            ++i;
+            ++k;
+        }
+        tour.nbrSommets = k - 1;
+        tour.sommets[k] = 0;
+        evaluerSolutionTSP(instance, tour, false);
+        ++j;
+    }
+    solution.nbrTournees = j;
+    evaluerSolutionVRP(instance, solution, false);
+}

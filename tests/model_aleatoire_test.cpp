@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "model/aleatoire.h"
+
+// The inlined generator must give, seed for seed, the sequence of std::rand().
+TEST(Generateur, MemeSuiteQueStdRand) {
+#ifdef VRP_STD_RAND
+    GTEST_SKIP() << "built to draw from std::rand() itself";
+#else
+    const unsigned graines[] = {0u, 1u, 2u, 3u, 42u, 12345u, 127773u, 2147483646u, 2147483647u,
+                                2147483648u, 3000000000u, 4294967295u};
+    for (unsigned graine : graines) {
+        std::srand(graine);
+        initialiserGenerateur(graine);
+        for (int i = 0; i < 20000; ++i) ASSERT_EQ(tirage(), std::rand()) << "graine " << graine << " tirage " << i;
+    }
+    for (unsigned graine = 1; graine < 3000000000u; graine += 7919u * 1237u) {
+        std::srand(graine);
+        initialiserGenerateur(graine);
+        for (int i = 0; i < 500; ++i) ASSERT_EQ(tirage(), std::rand()) << "graine " << graine;
+    }
+#endif
+}
+
+TEST(Generateur, CompteLesTirages) {
+    initialiserGenerateur(7);
+    std::uint64_t avant = nbrTirages;
+    for (int i = 0; i < 5; ++i) tirage();
+    EXPECT_EQ(nbrTirages - avant, 5u);
+}
+
+TEST(Generateur, SansGraineCommeLaGraineUn) {
+    GenerateurAdditif sansGraine = genererEtat(1);
+    std::srand(1);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(tirageBrut(sansGraine), std::rand());
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Checks the build dependencies of the tests and benchmarks and installs the
+# missing Debian packages when allowed to (root with apt-get); otherwise says
+# exactly what to install.
+set -euo pipefail
+paquets=(cmake g++ make libgtest-dev libbenchmark-dev)
+manquants=()
+for p in "${paquets[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+done
+[ ${#manquants[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+  echo "Installation de : ${manquants[*]}"
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${manquants[@]}"
+else
+  echo "Paquets manquants : ${manquants[*]}" >&2
+  echo "Installez-les avec : sudo apt-get install ${manquants[*]}" >&2
+  exit 1
+fi
