@@ -1,0 +1,376 @@
+// The TSPLIB/CVRPLIB .vrp reader. The depot becomes vertex 0, the other nodes
+// follow in the order of their numbers, and numeroFichier keeps each node's
+// number. Anything the solver cannot honour (a route length, service times,
+// time windows, several depots, another problem type) is refused, never dropped.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/lecture.h"
+#include "model/model.h"
+
+namespace lecture {
+namespace {
+
+constexpr std::size_t LONGUEURMAXMOTCLE = 64;
+constexpr std::size_t LONGUEURMAXLIGNE = 4096;
+constexpr std::size_t LONGUEURMAXREEL = 40;
+
+enum class TypePoids { aucun, euc2d, ceil2d, att, explicite };
+enum class FormatPoids { aucun, fonction, matricePleine, triInf, triSup, triInfDiag, triSupDiag };
+
+struct Coordonnee {
+    double x = 0;
+    double y = 0;
+};
+
+// What the file says, indexed by node number 1..dimension.
+struct FichierVRP {
+    std::string nom;
+    bool type = false;
+    int dimension = 0;
+    int capacite = 0;
+    bool aCapacite = false;
+    TypePoids typePoids = TypePoids::aucun;
+    FormatPoids formatPoids = FormatPoids::aucun;
+    std::vector<Coordonnee> coordonnees;  // empty when no NODE_COORD_SECTION
+    std::vector<int> poids;  // (dimension+1)^2 by node number, empty unless EDGE_WEIGHT_SECTION
+    std::vector<int> demandes;  // empty when no DEMAND_SECTION
+    int depot = 0;  // 0 until DEPOT_SECTION
+};
+
+class LecteurVRP {
+public:
+    LecteurVRP(Lecteur& lecteur, std::string& erreur) : lecteur_(lecteur), erreur_(erreur) {}
+
+    bool lire(FichierVRP& f);
+
+private:
+    bool refuser(const std::string& probleme) {
+        erreur_ = "ligne " + std::to_string(lecteur_.ligne()) + " : " + probleme;
+        return false;
+    }
+    bool valeur(std::string& texte, const std::string& motCle);
+    bool entier(int& v, const std::string& quoi);
+    bool reel(double& v, const std::string& quoi);
+    bool numeroNoeud(const FichierVRP& f, int& noeud, const std::string& section);
+    bool exigerDimension(const FichierVRP& f, const std::string& section);
+
+    bool lireDimension(FichierVRP& f);
+    bool lireCoordonnees(FichierVRP& f, bool garder, const std::string& section);
+    bool lireDemandes(FichierVRP& f);
+    bool lireDepot(FichierVRP& f);
+    bool lirePoids(FichierVRP& f);
+
+    Lecteur& lecteur_;
+    std::string& erreur_;
+};
+
+bool LecteurVRP::valeur(std::string& texte, const std::string& motCle) {
+    if (lecteur_.lireFinDeLigne(texte, LONGUEURMAXLIGNE) == Mot::tropLong)
+        return refuser("valeur de " + motCle + " trop longue");
+    return true;
+}
+
+bool LecteurVRP::entier(int& v, const std::string& quoi) {
+    std::string mot;
+    const Mot lu = lecteur_.lireMot(mot, LONGUEURMAXENTIER);
+    if (lu == Mot::fin) return refuser("fichier tronqué : il manque " + quoi);
+    if (lu == Mot::tropLong) return refuser("valeur trop longue pour un entier (" + quoi + ")");
+    if (!enEntier(mot, v)) return refuser("« " + mot + " » n'est pas un entier de 32 bits (" + quoi + ")");
+    return true;
+}
+
+bool LecteurVRP::reel(double& v, const std::string& quoi) {
+    std::string mot;
+    const Mot lu = lecteur_.lireMot(mot, LONGUEURMAXREEL);
+    if (lu == Mot::fin) return refuser("fichier tronqué : il manque " + quoi);
+    if (lu == Mot::tropLong) return refuser("valeur trop longue pour un nombre (" + quoi + ")");
+    if (!enReel(mot, v)) return refuser("« " + mot + " » n'est pas un nombre (" + quoi + ")");
+    return true;
+}
+
+bool LecteurVRP::numeroNoeud(const FichierVRP& f, int& noeud, const std::string& section) {
+    if (!entier(noeud, "un numéro de nœud de " + section)) return false;
+    if (noeud < 1 || noeud > f.dimension)
+        return refuser("nœud " + std::to_string(noeud) + " de " + section + " hors de 1 à " +
+                       std::to_string(f.dimension));
+    return true;
+}
+
+bool LecteurVRP::exigerDimension(const FichierVRP& f, const std::string& section) {
+    if (f.dimension == 0) return refuser(section + " avant DIMENSION");
+    return true;
+}
+
+bool LecteurVRP::lireDimension(FichierVRP& f) {
+    std::string texte;
+    int d = 0;
+    if (!valeur(texte, "DIMENSION")) return false;
+    if (!enEntier(texte, d)) return refuser("DIMENSION « " + texte + " » n'est pas un entier");
+    if (d < 2) return refuser("DIMENSION " + std::to_string(d) + " : il faut un dépôt et au moins un client");
+    if (d - 1 > NBRMAXSOMMETS - 2)
+        return refuser("DIMENSION " + std::to_string(d) + " : " + std::to_string(d - 1) +
+                       " clients, plus que les " + std::to_string(NBRMAXSOMMETS - 2) +
+                       " que cette version du solveur sait traiter (option VRP_NBRMAXSOMMETS de CMake pour l'étendre)");
+    f.dimension = d;
+    return true;
+}
+
+// NODE_COORD_SECTION, or DISPLAY_DATA_SECTION whose coordinates are only for drawing.
+bool LecteurVRP::lireCoordonnees(FichierVRP& f, bool garder, const std::string& section) {
+    if (!exigerDimension(f, section)) return false;
+    std::vector<Coordonnee> lues(f.dimension + 1);
+    std::vector<bool> vu(f.dimension + 1, false);
+    for (int k = 0; k < f.dimension; ++k) {
+        int noeud = 0;
+        if (!numeroNoeud(f, noeud, section)) return false;
+        if (vu[noeud]) return refuser("nœud " + std::to_string(noeud) + " répété dans " + section);
+        vu[noeud] = true;
+        const std::string quoi = "une coordonnée du nœud " + std::to_string(noeud);
+        if (!reel(lues[noeud].x, quoi) || !reel(lues[noeud].y, quoi)) return false;
+    }
+    if (garder) f.coordonnees = std::move(lues);
+    return true;
+}
+
+bool LecteurVRP::lireDemandes(FichierVRP& f) {
+    if (!exigerDimension(f, "DEMAND_SECTION")) return false;
+    f.demandes.assign(f.dimension + 1, 0);
+    std::vector<bool> vu(f.dimension + 1, false);
+    for (int k = 0; k < f.dimension; ++k) {
+        int noeud = 0;
+        if (!numeroNoeud(f, noeud, "DEMAND_SECTION")) return false;
+        if (vu[noeud]) return refuser("nœud " + std::to_string(noeud) + " répété dans DEMAND_SECTION");
+        vu[noeud] = true;
+        if (!entier(f.demandes[noeud], "la demande du nœud " + std::to_string(noeud))) return false;
+    }
+    return true;
+}
+
+bool LecteurVRP::lireDepot(FichierVRP& f) {
+    if (!exigerDimension(f, "DEPOT_SECTION")) return false;
+    int noeud = 0;
+    if (!entier(noeud, "le dépôt de DEPOT_SECTION")) return false;
+    if (noeud == -1) return refuser("DEPOT_SECTION ne donne aucun dépôt");
+    if (noeud < 1 || noeud > f.dimension)
+        return refuser("dépôt " + std::to_string(noeud) + " hors de 1 à " + std::to_string(f.dimension));
+    int fin = 0;
+    if (!entier(fin, "le -1 qui termine DEPOT_SECTION")) return false;
+    if (fin != -1) return refuser("plusieurs dépôts : ce solveur n'en traite qu'un");
+    f.depot = noeud;
+    return true;
+}
+
+bool LecteurVRP::lirePoids(FichierVRP& f) {
+    if (!exigerDimension(f, "EDGE_WEIGHT_SECTION")) return false;
+    if (f.typePoids != TypePoids::explicite) return refuser("EDGE_WEIGHT_SECTION sans EDGE_WEIGHT_TYPE : EXPLICIT");
+    if (f.formatPoids == FormatPoids::aucun || f.formatPoids == FormatPoids::fonction)
+        return refuser("EDGE_WEIGHT_SECTION sans EDGE_WEIGHT_FORMAT de matrice");
+    const int d = f.dimension;
+    f.poids.assign(static_cast<std::size_t>(d + 1) * (d + 1), 0);
+    auto poser = [&](int i, int j, int v) {
+        f.poids[static_cast<std::size_t>(i) * (d + 1) + j] = v;
+        if (f.formatPoids != FormatPoids::matricePleine) f.poids[static_cast<std::size_t>(j) * (d + 1) + i] = v;
+    };
+    for (int i = 1; i <= d; ++i) {
+        int debut = 1;
+        int fin = d;
+        switch (f.formatPoids) {
+            case FormatPoids::triInf: fin = i - 1; break;
+            case FormatPoids::triInfDiag: fin = i; break;
+            case FormatPoids::triSup: debut = i + 1; break;
+            case FormatPoids::triSupDiag: debut = i; break;
+            default: break;
+        }
+        for (int j = debut; j <= fin; ++j) {
+            int v = 0;
+            if (!entier(v, "le poids de " + std::to_string(i) + " à " + std::to_string(j))) return false;
+            poser(i, j, v);
+        }
+    }
+    return true;
+}
+
+TypePoids typePoidsDe(const std::string& texte) {
+    if (texte == "EUC_2D") return TypePoids::euc2d;
+    if (texte == "CEIL_2D") return TypePoids::ceil2d;
+    if (texte == "ATT") return TypePoids::att;
+    if (texte == "EXPLICIT") return TypePoids::explicite;
+    return TypePoids::aucun;
+}
+
+FormatPoids formatPoidsDe(const std::string& texte) {
+    if (texte == "FUNCTION") return FormatPoids::fonction;
+    if (texte == "FULL_MATRIX") return FormatPoids::matricePleine;
+    if (texte == "LOWER_ROW") return FormatPoids::triInf;
+    if (texte == "UPPER_ROW") return FormatPoids::triSup;
+    if (texte == "LOWER_DIAG_ROW") return FormatPoids::triInfDiag;
+    if (texte == "UPPER_DIAG_ROW") return FormatPoids::triSupDiag;
+    return FormatPoids::aucun;
+}
+
+bool estContrainteNonModelisee(const std::string& motCle) {
+    static const char* const contraintes[] = {"DISTANCE",           "SERVICE_TIME",        "VEHICLES",
+                                              "TIME_WINDOW_SECTION", "SERVICE_TIME_SECTION", "PICKUP_SECTION",
+                                              "BACKHAUL_SECTION",    "FIXED_EDGES_SECTION"};
+    for (const char* c : contraintes)
+        if (motCle == c) return true;
+    return false;
+}
+
+bool LecteurVRP::lire(FichierVRP& f) {
+    std::vector<std::string> vus;
+    std::string motCle;
+    std::string texte;
+    for (;;) {
+        const Mot lu = lecteur_.lireMotCle(motCle, LONGUEURMAXMOTCLE);
+        if (lu == Mot::fin) return true;  // EOF is optional
+        if (lu == Mot::tropLong) return refuser("mot-clé trop long");
+        if (motCle.empty()) {
+            std::string mot;
+            lecteur_.lireMot(mot, LONGUEURMAXMOTCLE);
+            return refuser("mot-clé attendu à la place de « " + mot + " »");
+        }
+        if (motCle == "EOF") return true;
+        for (const std::string& deja : vus)
+            if (deja == motCle) return refuser(motCle + " répété");
+        vus.push_back(motCle);
+
+        if (estContrainteNonModelisee(motCle))
+            return refuser(motCle + " : contrainte que ce solveur ne traite pas (il ne connaît que la capacité)");
+        if (motCle == "NAME") {
+            if (!valeur(f.nom, motCle)) return false;
+        } else if (motCle == "COMMENT" || motCle == "DISPLAY_DATA_TYPE") {
+            if (!valeur(texte, motCle)) return false;
+        } else if (motCle == "TYPE") {
+            if (!valeur(texte, motCle)) return false;
+            if (texte != "CVRP") return refuser("TYPE « " + texte + " » : ce solveur ne traite que le type CVRP");
+            f.type = true;
+        } else if (motCle == "DIMENSION") {
+            if (!lireDimension(f)) return false;
+        } else if (motCle == "CAPACITY") {
+            if (!valeur(texte, motCle)) return false;
+            if (!enEntier(texte, f.capacite)) return refuser("CAPACITY « " + texte + " » n'est pas un entier");
+            f.aCapacite = true;
+        } else if (motCle == "EDGE_WEIGHT_TYPE") {
+            if (!valeur(texte, motCle)) return false;
+            f.typePoids = typePoidsDe(texte);
+            if (f.typePoids == TypePoids::aucun)
+                return refuser("EDGE_WEIGHT_TYPE « " + texte +
+                               " » non pris en charge (EUC_2D, CEIL_2D, ATT ou EXPLICIT)");
+        } else if (motCle == "EDGE_WEIGHT_FORMAT") {
+            if (!valeur(texte, motCle)) return false;
+            f.formatPoids = formatPoidsDe(texte);
+            if (f.formatPoids == FormatPoids::aucun)
+                return refuser("EDGE_WEIGHT_FORMAT « " + texte +
+                               " » non pris en charge (FULL_MATRIX, LOWER_ROW, UPPER_ROW, LOWER_DIAG_ROW, "
+                               "UPPER_DIAG_ROW ou FUNCTION)");
+        } else if (motCle == "NODE_COORD_TYPE") {
+            if (!valeur(texte, motCle)) return false;
+            if (texte != "TWOD_COORDS" && texte != "NO_COORDS")
+                return refuser("NODE_COORD_TYPE « " + texte + " » non pris en charge (TWOD_COORDS)");
+        } else if (motCle == "NODE_COORD_SECTION") {
+            if (!lireCoordonnees(f, true, motCle)) return false;
+        } else if (motCle == "DISPLAY_DATA_SECTION") {
+            if (!lireCoordonnees(f, false, motCle)) return false;
+        } else if (motCle == "DEMAND_SECTION") {
+            if (!lireDemandes(f)) return false;
+        } else if (motCle == "DEPOT_SECTION") {
+            if (!lireDepot(f)) return false;
+        } else if (motCle == "EDGE_WEIGHT_SECTION") {
+            if (!lirePoids(f)) return false;
+        } else {
+            return refuser("mot-clé « " + motCle + " » inconnu ou non pris en charge");
+        }
+    }
+}
+
+// TSPLIB's nearest integer of a real distance.
+int nint(double x) { return static_cast<int>(x + 0.5); }
+
+// The distance of two nodes by the rule of the file, or -1 when it does not fit 32 bits.
+std::int64_t distanceCalculee(TypePoids type, const Coordonnee& a, const Coordonnee& b) {
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    double d = 0;
+    switch (type) {
+        case TypePoids::euc2d: d = std::sqrt(dx * dx + dy * dy) + 0.5; break;
+        case TypePoids::ceil2d: d = std::ceil(std::sqrt(dx * dx + dy * dy)); break;
+        case TypePoids::att: {
+            // Pseudo-Euclidean: rounded up whenever rounding to nearest went down.
+            const double r = std::sqrt((dx * dx + dy * dy) / 10.0);
+            if (r + 1.0 >= static_cast<double>(std::numeric_limits<int>::max())) return -1;
+            const int t = nint(r);
+            return t < r ? t + 1 : t;
+        }
+        default: break;
+    }
+    if (!(d < static_cast<double>(std::numeric_limits<int>::max()))) return -1;
+    return static_cast<int>(d);
+}
+
+}  // namespace
+
+int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
+    FichierVRP f;
+    LecteurVRP lecteurVRP(lecteur, erreur);
+    if (!lecteurVRP.lire(f)) return STATUT_FICHIER_INVALIDE;
+
+    auto refus = [&erreur](const std::string& probleme) {
+        erreur = probleme;
+        return STATUT_FICHIER_INVALIDE;
+    };
+    if (!f.type) return refus("TYPE manquant (TYPE : CVRP attendu)");
+    if (f.dimension == 0) return refus("DIMENSION manquante");
+    if (!f.aCapacite) return refus("CAPACITY manquante");
+    if (f.typePoids == TypePoids::aucun) return refus("EDGE_WEIGHT_TYPE manquant");
+    if (f.typePoids == TypePoids::explicite && f.poids.empty()) return refus("EDGE_WEIGHT_SECTION manquante");
+    if (f.typePoids != TypePoids::explicite && f.coordonnees.empty()) return refus("NODE_COORD_SECTION manquante");
+    if (f.demandes.empty()) return refus("DEMAND_SECTION manquante");
+    if (f.depot == 0) return refus("DEPOT_SECTION manquante");
+
+    // Vertex 0 is the depot, then the other nodes by increasing number.
+    const int d = f.dimension;
+    Instance lue;
+    lue.nom = f.nom;
+    lue.nbrNoeuds = d - 1;
+    lue.dimension = d;
+    lue.capacityVehicle = f.capacite;
+    lue.numeroFichier.push_back(f.depot);
+    for (int noeud = 1; noeud <= d; ++noeud)
+        if (noeud != f.depot) lue.numeroFichier.push_back(noeud);
+
+    lue.quantites.resize(d);
+    for (int v = 0; v < d; ++v) lue.quantites[v] = f.demandes[lue.numeroFichier[v]];
+    if (!f.coordonnees.empty()) {
+        lue.x.resize(d);
+        lue.y.resize(d);
+        for (int v = 0; v < d; ++v) {
+            lue.x[v] = f.coordonnees[lue.numeroFichier[v]].x;
+            lue.y[v] = f.coordonnees[lue.numeroFichier[v]].y;
+        }
+    }
+    lue.distances.assign(static_cast<std::size_t>(d) * d, 0);
+    for (int i = 0; i < d; ++i)
+        for (int j = 0; j < d; ++j) {
+            const int a = lue.numeroFichier[i];
+            const int b = lue.numeroFichier[j];
+            const std::int64_t dij = f.typePoids == TypePoids::explicite
+                                         ? f.poids[static_cast<std::size_t>(a) * (d + 1) + b]
+                                         : distanceCalculee(f.typePoids, f.coordonnees[a], f.coordonnees[b]);
+            if (dij < 0 && f.typePoids != TypePoids::explicite)
+                return refus("distance du nœud " + std::to_string(a) + " au nœud " + std::to_string(b) +
+                             " trop grande pour un entier de 32 bits");
+            lue.distances[static_cast<std::size_t>(i) * d + j] = static_cast<int>(dij);
+        }
+
+    erreur = validerInstance(lue);
+    if (!erreur.empty()) return STATUT_FICHIER_INVALIDE;
+    instance = std::move(lue);
+    return 0;
+}
+
+}  // namespace lecture
