@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "cycle1/cycle1.h"
+#include "reference/cycle1_simple.h"
+#include "support.h"
+
+namespace {
+
+SolutionVRP solutionDe(const Instance& instance, const std::vector<std::vector<int>>& tours) {
+    SolutionVRP solution;
+    creerSolutionVRP(solution);
+    solution.nom = std::string("s");
+    solution.nbrTournees = static_cast<int>(tours.size());
+    assurerTournees(solution, solution.nbrTournees);
+    for (std::size_t t = 0; t < tours.size(); ++t) {
+        char nom[24];
+        std::snprintf(nom, sizeof nom, "t%d", static_cast<int>(t));
+        solution.tournees[t] = test::tourDe(instance, tours[t], nom);
+    }
+    evaluerSolutionVRP(instance, solution, false);
+    return solution;
+}
+
+std::vector<int> clientsDe(const SolutionTSP& tour) {
+    return {tour.sommets.begin() + 1, tour.sommets.begin() + 1 + tour.nbrSommets};
+}
+
+// A random solution of `nbrTournees` tours within a capacity that leaves some
+// room; tour 0 stays empty when `avecVide`.
+SolutionVRP solutionAleatoire(Instance& instance, int nbrTournees, unsigned graine, bool avecVide) {
+    unsigned etat = graine * 2246822519u + 7;
+    auto suivant = [&etat]() { etat = etat * 1664525u + 1013904223u; return etat >> 8; };
+    std::vector<int> clients(instance.nbrNoeuds);
+    std::iota(clients.begin(), clients.end(), 1);
+    for (int i = instance.nbrNoeuds - 1; i > 0; --i) std::swap(clients[i], clients[suivant() % (i + 1)]);
+    int premiere = avecVide ? 1 : 0;
+    int utiles = nbrTournees - premiere;
+    int total = 0;
+    for (int v = 1; v <= instance.nbrNoeuds; ++v) total += instance.quantites[v];
+    instance.capacityVehicle = (total + utiles - 1) / utiles + 10 + static_cast<int>(suivant() % 12);
+    std::vector<std::vector<int>> tours(nbrTournees);
+    std::vector<int> charge(nbrTournees, 0);
+    for (int v : clients) {
+        int t = premiere + static_cast<int>(suivant() % utiles);
+        if (charge[t] + instance.quantites[v] > instance.capacityVehicle)
+            t = static_cast<int>(std::min_element(charge.begin() + premiere, charge.end()) - charge.begin());
+        tours[t].push_back(v);
+        charge[t] += instance.quantites[v];
+    }
+    return solutionDe(instance, tours);
+}
+
+// Matrix with every off-diagonal entry `defaut`, then the listed entries.
+Instance instanceMatrice(int n, int defaut, const std::vector<std::vector<int>>& entrees,
+                         const std::vector<int>& quantites, int capacite) {
+    std::vector<std::vector<int>> m(n + 1, std::vector<int>(n + 1, defaut));
+    for (int i = 0; i <= n; ++i) m[i][i] = 0;
+    for (const auto& e : entrees) m[e[0]][e[1]] = e[2];
+    return test::instanceDe(m, quantites, capacite);
+}
+
+// Links 20, except the cycle 0->1->2->3->0 at 10 and 3->2 at 50, 3->1 at 60:
+// (1, 2, 3) costs 40 and is the only order from which no swap or reversal
+// pays, and from (1, 3, 2) (100) the only paying move leads to it.
+Instance instanceUnSeulOptimum() {
+    return instanceMatrice(3, 20, {{0, 1, 10}, {1, 2, 10}, {2, 3, 10}, {3, 0, 10}, {3, 2, 50}, {3, 1, 60}},
+                           {0, 1, 1, 1}, 100);
+}
+
+// Links 10, except 1->2 at 30 and 2->3 at 50: S = (1, 2) costs 50, D = (3)
+// 20. Customer 2 put first in D gives (2, 3) at 70, reversed to (3, 2) at 30.
+Instance instanceRelocation(int capacite) {
+    return instanceMatrice(3, 10, {{1, 2, 30}, {2, 3, 50}}, {0, 1, 4, 6}, capacite);
+}
+
+TEST(DeplacementIntra, AccepteQuandLaRechercheRattrapeUnDeplacementBrutPlusCher) {
+    Instance instance = instanceUnSeulOptimum();
+    SolutionTSP tour = test::tourDe(instance, {2, 1, 3}, "t");
+    ASSERT_EQ(tour.coutTotal, 70);
+    ASSERT_EQ(test::tourDe(instance, {1, 3, 2}).coutTotal, 100);  // the move alone: 1 from first to last
+    initialiserGenerateur(2);
+    EXPECT_TRUE(tenterDeplacementIntraTournee(instance, tour, 1, 3));
+    EXPECT_EQ(clientsDe(tour), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(tour.coutTotal, 40);
+    EXPECT_EQ(tour.quantiteCollectee, 3);
+    EXPECT_EQ(tour.nom, "t");
+}
+
+TEST(DeplacementIntra, LIdentiteEstAccepteeQuandLaRechercheAmeliore) {
+    Instance instance = instanceUnSeulOptimum();
+    SolutionTSP tour = test::tourDe(instance, {2, 1, 3});
+    initialiserGenerateur(4);
+    EXPECT_TRUE(tenterDeplacementIntraTournee(instance, tour, 2, 2));
+    EXPECT_EQ(clientsDe(tour), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(tour.coutTotal, 40);
+}
+
+// Every destination of every source, against the literal move.
+TEST(DeplacementIntra, ChaqueDeplacementEstCeluiDeLaVersionSimple) {
+    Instance instance = test::instanceAleatoire(7, 3, false);
+    for (int f = 1; f <= 7; ++f)
+        for (int t = 1; t <= 7; ++t) {
+            SolutionTSP rapide = test::tourDe(instance, {5, 2, 7, 1, 4, 6, 3});
+            SolutionTSP simple = rapide;
+            initialiserGenerateur(f * 10 + t);
+            bool r = tenterDeplacementIntraTournee(instance, rapide, f, t);
+            int suivantRapide = tirage();
+            initialiserGenerateur(f * 10 + t);
+            bool s = simple::tenterDeplacementIntraTournee(instance, simple, f, t);
+            EXPECT_EQ(r, s) << f << " -> " << t;
+            EXPECT_EQ(suivantRapide, tirage()) << f << " -> " << t;
+            EXPECT_EQ(clientsDe(rapide), clientsDe(simple)) << f << " -> " << t;
+            EXPECT_EQ(rapide.coutTotal, simple.coutTotal) << f << " -> " << t;
+        }
+}
+
+TEST(DeplacementInter, AccepteQuandLaRechercheRattrapeUneInsertionBrutePlusChere) {
+    Instance instance = instanceRelocation(100);
+    SolutionTSP source = test::tourDe(instance, {1, 2}, "S");
+    SolutionTSP destination = test::tourDe(instance, {3}, "D");
+    ASSERT_GT(test::tourDe(instance, {1}).coutTotal + test::tourDe(instance, {2, 3}).coutTotal,
+              source.coutTotal + destination.coutTotal);
+    initialiserGenerateur(6);
+    EXPECT_TRUE(tenterDeplacementInterTournees(instance, source, destination, 2, 1));
+    EXPECT_EQ(clientsDe(source), (std::vector<int>{1}));
+    EXPECT_EQ(clientsDe(destination), (std::vector<int>{3, 2}));
+    EXPECT_EQ(source.coutTotal, 20);
+    EXPECT_EQ(destination.coutTotal, 30);
+    EXPECT_EQ(source.quantiteCollectee, 1);
+    EXPECT_EQ(destination.quantiteCollectee, 10);
+    EXPECT_EQ(source.nom, "S");
+    EXPECT_EQ(destination.nom, "D");
+}
+
+struct CasCapacite {
+    const char* nom;
+    int capacite;
+    bool accepte;
+};
+
+// D carries 6, the customer moved 4.
+const CasCapacite casCapacite[] = {{"exactementPleine", 10, true}, {"uneUniteDeTrop", 9, false}};
+
+class DeplacementCapacite : public ::testing::TestWithParam<CasCapacite> {};
+
+TEST_P(DeplacementCapacite, PleinAutoriseUneUniteDeTropRefuseeSansTirage) {
+    const CasCapacite& cas = GetParam();
+    Instance instance = instanceRelocation(cas.capacite);
+    SolutionTSP source = test::tourDe(instance, {1, 2});
+    SolutionTSP destination = test::tourDe(instance, {3});
+    initialiserGenerateur(8);
+    std::uint64_t avant = nbrTirages;
+    EXPECT_EQ(tenterDeplacementInterTournees(instance, source, destination, 2, 1), cas.accepte);
+    if (cas.accepte) {
+        EXPECT_GT(nbrTirages, avant);
+        EXPECT_EQ(destination.quantiteCollectee, cas.capacite);
+    } else {
+        EXPECT_EQ(nbrTirages, avant);
+        EXPECT_EQ(clientsDe(source), (std::vector<int>{1, 2}));
+        EXPECT_EQ(clientsDe(destination), (std::vector<int>{3}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, DeplacementCapacite, ::testing::ValuesIn(casCapacite),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(Deplacement, UnCoutEgalEstRefuse) {
+    // Every link 10: a tour of n customers costs 10 (n + 1) in any order.
+    Instance instance = instanceMatrice(3, 10, {}, {0, 1, 1, 1}, 100);
+    SolutionTSP tour = test::tourDe(instance, {1, 2, 3});
+    initialiserGenerateur(9);
+    std::uint64_t avant = nbrTirages;
+    EXPECT_FALSE(tenterDeplacementIntraTournee(instance, tour, 1, 3));
+    EXPECT_GT(nbrTirages, avant);
+    EXPECT_EQ(clientsDe(tour), (std::vector<int>{1, 2, 3}));
+
+    SolutionTSP source = test::tourDe(instance, {1, 2});
+    SolutionTSP destination = test::tourDe(instance, {3});
+    avant = nbrTirages;
+    EXPECT_FALSE(tenterDeplacementInterTournees(instance, source, destination, 1, 2));  // 30 + 20 against 20 + 30
+    EXPECT_GT(nbrTirages, avant);
+    EXPECT_EQ(clientsDe(source), (std::vector<int>{1, 2}));
+    EXPECT_EQ(clientsDe(destination), (std::vector<int>{3}));
+    EXPECT_EQ(source.coutTotal + destination.coutTotal, 50);
+}
+
+// Customers 1 and 2 are next to each other and far from the depot.
+Instance instanceVoisins() {
+    return instanceMatrice(2, 100, {{1, 2, 1}, {2, 1, 1}}, {0, 3, 3}, 10);
+}
+
+TEST(Deplacement, DeplacerLeSeulClientLaisseUneTourneeVide) {
+    Instance instance = instanceVoisins();
+    SolutionTSP source = test::tourDe(instance, {1});
+    SolutionTSP destination = test::tourDe(instance, {2});
+    initialiserGenerateur(12);
+    EXPECT_TRUE(tenterDeplacementInterTournees(instance, source, destination, 1, 2));
+    EXPECT_EQ(source.nbrSommets, 0);
+    EXPECT_EQ(source.sommets[0], 0);
+    EXPECT_EQ(source.sommets[1], 0);
+    EXPECT_EQ(source.coutTotal, 0);
+    EXPECT_EQ(source.quantiteCollectee, 0);
+    EXPECT_EQ(clientsDe(destination), (std::vector<int>{2, 1}));
+    EXPECT_EQ(destination.coutTotal, 201);
+}
+
+TEST(OptiDeplacementVRP, LaTourneeVideResteDansLaSolution) {
+    Instance instance = instanceVoisins();
+    SolutionVRP solution = solutionDe(instance, {{1}, {2}});
+    initialiserGenerateur(13);
+    optiDeplacementVRP(instance, solution);
+    EXPECT_EQ(solution.nbrTournees, 2);
+    EXPECT_EQ(solution.coutTotal, 201);
+    EXPECT_EQ(solution.tournees[0].nbrSommets + solution.tournees[1].nbrSommets, 2);
+    EXPECT_EQ(std::min(solution.tournees[0].nbrSommets, solution.tournees[1].nbrSommets), 0);
+    EXPECT_EQ(test::verifierSolution(instance, solution), "");
+}
+
+TEST(OptiDeplacementVRP, SansTourneeRienNEstTire) {
+    Instance instance = instanceVoisins();
+    SolutionVRP solution = solutionDe(instance, {});
+    solution.coutTotal = -1;
+    solution.quantiteCollectee = -1;
+    std::uint64_t avant = nbrTirages;
+    optiDeplacementVRP(instance, solution);
+    EXPECT_EQ(nbrTirages, avant);
+    EXPECT_EQ(solution.coutTotal, 0);
+    EXPECT_EQ(solution.quantiteCollectee, 0);
+}
+
+TEST(OptiDeplacementVRP, UneTourneeDUnClientFaitDeuxTiragesInutilisables) {
+    Instance instance = instanceVoisins();
+    SolutionVRP solution = solutionDe(instance, {{1}});
+    solution.coutTotal = -1;
+    initialiserGenerateur(14);
+    std::uint64_t avant = nbrTirages;
+    optiDeplacementVRP(instance, solution);
+    EXPECT_EQ(nbrTirages - avant, 4u);  // two attempts of two tour draws, no position
+    const int suivant = tirage();
+    initialiserGenerateur(14);
+    for (int i = 0; i < 4; ++i) tirage();
+    EXPECT_EQ(suivant, tirage());
+    EXPECT_EQ(solution.coutTotal, 200);
+}
+
+// A destination that would then hold more customers than a tour's storage can
+// take (an instance beyond the limit) is refused before any work.
+TEST(DeplacementInter, UneDestinationPleineDuTableauEstRefusee) {
+    for (int dejaLa : {NBRMAXSOMMETS - 3, NBRMAXSOMMETS - 2}) {
+        std::vector<int> quantites(dejaLa + 2, 0);
+        std::vector<std::vector<int>> m(dejaLa + 2, std::vector<int>(dejaLa + 2, 1));
+        Instance instance = test::instanceDe(m, quantites, 1000);
+        std::vector<int> clients(dejaLa);
+        std::iota(clients.begin(), clients.end(), 1);
+        SolutionTSP destination = test::tourDe(instance, clients);
+        SolutionTSP source = test::tourDe(instance, {dejaLa + 1});
+        initialiserGenerateur(15);
+        std::uint64_t avant = nbrTirages;
+        bool accepte = tenterDeplacementInterTournees(instance, source, destination, 1, 1);
+        if (dejaLa + 1 <= NBRMAXSOMMETS - 2) {
+            EXPECT_GT(nbrTirages, avant) << dejaLa;  // still fits: tried
+        } else {
+            EXPECT_FALSE(accepte);
+            EXPECT_EQ(nbrTirages, avant);
+            EXPECT_EQ(destination.nbrSommets, dejaLa);
+            EXPECT_EQ(source.nbrSommets, 1);
+        }
+    }
+}
+
+struct CasDetour {
+    int pv, vs, ps;
+    bool candidat;
+};
+
+// 1.4 * 10 is 14 exactly; 1.4 * 45 is just below 63.
+const CasDetour casDetour[] = {
+    {4, 10, 10, false}, {5, 10, 10, true}, {30, 33, 45, true}, {30, 32, 45, false}, {0, 0, 0, false}, {1, 0, 0, true},
+};
+
+TEST(FiltreDetour, BornesDuFacteur14) {
+    for (const CasDetour& cas : casDetour)
+        EXPECT_EQ(estDetourCandidat(cas.pv, cas.vs, cas.ps), cas.candidat) << cas.pv << "+" << cas.vs << " vs " << cas.ps;
+}
+
+TEST(RechercheDeplacementTSP, MoinsDeDeuxClientsNiTirageNiMessage) {
+    Instance instance = instanceVoisins();
+    for (const std::vector<int>& clients : {std::vector<int>{}, std::vector<int>{2}}) {
+        SolutionTSP tour = test::tourDe(instance, clients);
+        std::uint64_t avant = nbrTirages;
+        test::CaptureSortie capture;
+        rechercheLocaleDeplacementTSP(instance, tour);
+        EXPECT_EQ(capture.texte(), "");
+        EXPECT_EQ(nbrTirages, avant);
+    }
+}
+
+TEST(RechercheDeplacementTSP, MemesDecisionsTiragesEtMessagesQueLaVersionSimple) {
+    int ameliorees = 0;
+    for (unsigned graine = 1; graine <= 16; ++graine) {
+        int n = 2 + static_cast<int>((graine * 7) % 24);
+        Instance instance = test::instanceAleatoire(n, graine + 100, graine % 2 == 0);
+        std::vector<int> clients(n);
+        std::iota(clients.begin(), clients.end(), 1);
+        std::rotate(clients.begin(), clients.begin() + graine % n, clients.end());
+        SolutionTSP rapide = test::tourDe(instance, clients);
+        SolutionTSP simple = rapide;
+        const int depart = rapide.coutTotal;
+
+        initialiserGenerateur(graine);
+        std::uint64_t avant = nbrTirages;
+        std::string texteRapide;
+        {
+            test::CaptureSortie capture;
+            rechercheLocaleDeplacementTSP(instance, rapide);
+            texteRapide = capture.texte();
+        }
+        const std::uint64_t tiragesRapide = nbrTirages - avant;
+        const int suivantRapide = tirage();
+
+        initialiserGenerateur(graine);
+        avant = nbrTirages;
+        std::string texteSimple;
+        {
+            test::CaptureSortie capture;
+            simple::rechercheLocaleDeplacementTSP(instance, simple);
+            texteSimple = capture.texte();
+        }
+        SCOPED_TRACE(::testing::Message() << "graine " << graine << ", n " << n);
+        ASSERT_EQ(tiragesRapide, nbrTirages - avant);
+        ASSERT_EQ(suivantRapide, tirage());
+        EXPECT_EQ(texteRapide, texteSimple);
+        EXPECT_NE(texteRapide.find("\t\t\t\tPatience...\n"), std::string::npos);
+        EXPECT_EQ(clientsDe(rapide), clientsDe(simple));
+        EXPECT_EQ(rapide.coutTotal, simple.coutTotal);
+        EXPECT_EQ(rapide.quantiteCollectee, simple.quantiteCollectee);
+        if (rapide.coutTotal < depart) ++ameliorees;
+    }
+    EXPECT_GT(ameliorees, 8);
+}
+
+struct CasDifferentiel {
+    const char* nom;
+    bool symetrique;
+    bool avecVide;
+};
+
+const CasDifferentiel casDifferentiels[] = {
+    {"symetrique", true, false},
+    {"asymetrique", false, false},
+    {"symetriqueAvecVide", true, true},
+    {"asymetriqueAvecVide", false, true},
+};
+
+class OptiDeplacementDifferentiel : public ::testing::TestWithParam<CasDifferentiel> {};
+
+TEST_P(OptiDeplacementDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
+    const CasDifferentiel& cas = GetParam();
+    int ameliorees = 0;
+    for (unsigned graine = 1; graine <= 40; ++graine) {
+        int nbrTournees = 2 + static_cast<int>(graine % 7);
+        int n = nbrTournees + 2 + static_cast<int>((graine * 5) % 14);
+        Instance instance = test::instanceAleatoire(n, graine * 17 + (cas.symetrique ? 1 : 2), cas.symetrique);
+        SolutionVRP rapide = solutionAleatoire(instance, nbrTournees, graine, cas.avecVide);
+        SolutionVRP simple = rapide;
+        const int depart = rapide.coutTotal;
+
+        initialiserGenerateur(graine);
+        std::uint64_t avant = nbrTirages;
+        optiDeplacementVRP(instance, rapide);
+        const std::uint64_t tiragesRapide = nbrTirages - avant;
+        const int suivantRapide = tirage();
+
+        initialiserGenerateur(graine);
+        avant = nbrTirages;
+        simple::optiDeplacementVRP(instance, simple);
+        const std::uint64_t tiragesSimple = nbrTirages - avant;
+        const int suivantSimple = tirage();
+
+        SCOPED_TRACE(::testing::Message() << "graine " << graine << ", " << nbrTournees << " tournees, n " << n);
+        ASSERT_EQ(tiragesRapide, tiragesSimple);
+        ASSERT_EQ(suivantRapide, suivantSimple);
+        ASSERT_EQ(rapide.nbrTournees, nbrTournees);
+        ASSERT_EQ(simple.nbrTournees, nbrTournees);
+        EXPECT_EQ(rapide.coutTotal, simple.coutTotal);
+        EXPECT_EQ(rapide.quantiteCollectee, simple.quantiteCollectee);
+        for (int t = 0; t < nbrTournees; ++t) {
+            const SolutionTSP& r = rapide.tournees[t];
+            const SolutionTSP& s = simple.tournees[t];
+            ASSERT_EQ(r.nbrSommets, s.nbrSommets) << "tour " << t;
+            EXPECT_TRUE(std::equal(r.sommets.begin(), r.sommets.begin() + r.nbrSommets + 2, s.sommets.begin()))
+                << "tour " << t;
+            EXPECT_EQ(r.coutTotal, s.coutTotal) << "tour " << t;
+            EXPECT_EQ(r.quantiteCollectee, s.quantiteCollectee) << "tour " << t;
+            EXPECT_EQ(r.nom, s.nom) << "tour " << t;
+        }
+        EXPECT_EQ(test::verifierSolution(instance, rapide), "");
+        if (rapide.coutTotal < depart) ++ameliorees;
+    }
+    EXPECT_GT(ameliorees, 20);  // the comparison covers accepted moves, not only refusals
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, OptiDeplacementDifferentiel, ::testing::ValuesIn(casDifferentiels),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+}  // namespace
