@@ -36,3 +36,17 @@ TEST(Generateur, SansGraineCommeLaGraineUn) {
     std::srand(1);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(tirageBrut(sansGraine), std::rand());
 }
+
+TEST(Modulo, CommeLeResteDeLaDivision) {
+    const int diviseurs[] = {1, 2, 3, 7, 16, 31, 258, 1000, 65537, 2147483646, 2147483647};
+    const int valeurs[] = {0, 1, 2, 35, 2147483647, 2147483646, 1073741824, 123456789};
+    for (int n : diviseurs) {
+        Modulo modulo(n);
+        for (int x : valeurs) ASSERT_EQ(modulo(x), x % n) << x << " % " << n;
+        initialiserGenerateur(static_cast<unsigned>(n));
+        for (int i = 0; i < 100000; ++i) {
+            int x = tirage();
+            ASSERT_EQ(modulo(x), x % n) << x << " % " << n;
+        }
+    }
+}

@@ -35,6 +35,7 @@ bool peutRecevoir(const SolutionTSP& tour) {
 }  // namespace
 
 bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, int source, int destination) {
+    ++statistiques.deplacementsEssayes;
     SolutionTSP& candidat = tampon(0);
     const int* s = tour.sommets.data();
     int* c = candidat.sommets.data();
@@ -57,6 +58,7 @@ bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, 
     rechercheLocaleTSP(instance, candidat);
     if (candidat.coutTotal >= tour.coutTotal) return false;
     copierTournee(tour, candidat);
+    ++statistiques.deplacementsAcceptes;
     return true;
 }
 
@@ -66,6 +68,7 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
     // Capacity before any work; the destination may become exactly full.
     if (tourDestination.quantiteCollectee + instance.quantites[v] > instance.capacityVehicle) return false;
     if (!peutRecevoir(tourDestination)) return false;
+    ++statistiques.deplacementsEssayes;
 
     SolutionTSP& candidat1 = tampon(0);
     SolutionTSP& candidat2 = tampon(1);
@@ -92,6 +95,7 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
     if (candidat1.coutTotal + candidat2.coutTotal >= tourSource.coutTotal + tourDestination.coutTotal) return false;
     copierTournee(tourSource, candidat1);
     copierTournee(tourDestination, candidat2);
+    ++statistiques.deplacementsAcceptes;
     return true;
 }
 

@@ -34,6 +34,7 @@ bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, So
     const int margeA = instance.capacityVehicle - (tourA.quantiteCollectee - q[a]) - q[b];
     const int margeB = instance.capacityVehicle - (tourB.quantiteCollectee - q[b]) - q[a];
     if (margeA < 0 || margeB < 0) return false;
+    ++statistiques.echangesEssayes;
 
     SolutionTSP& candidat1 = tampon(0);
     SolutionTSP& candidat2 = tampon(1);
@@ -49,6 +50,7 @@ bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, So
     if (candidat1.coutTotal + candidat2.coutTotal >= tourA.coutTotal + tourB.coutTotal) return false;
     copierTournee(tourA, candidat1);
     copierTournee(tourB, candidat2);
+    ++statistiques.echangesAcceptes;
     return true;
 }
 

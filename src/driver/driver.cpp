@@ -1,11 +1,13 @@
 #include "driver/driver.h"
 
 #include <cerrno>
-#include <climits>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <iomanip>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "cycle1/cycle1.h"
 #include "cycle2/cycle2.h"
@@ -18,19 +20,25 @@ namespace {
 
 const char* const CHEMIN_INSTANCE = "instances/plus de 200 villes/VRP_DLP_18.txt";
 constexpr int STATUT_USAGE = 2;
+constexpr int STATUT_ECRITURE = 4;
 
 const char* const USAGE =
-    "Usage : vrp [--seed N] [INSTANCE]\n"
-    "  INSTANCE    fichier d'instance (format natif ou CVRPLIB .vrp) ;\n"
-    "              par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
-    "  --seed N    graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
-    "              par défaut l'heure courante\n"
-    "  --help      affiche cette aide\n";
+    "Usage : vrp [--seed N] [--sol FICHIER] [--svg FICHIER] [--stats] [INSTANCE]\n"
+    "  INSTANCE      fichier d'instance (format natif ou CVRPLIB .vrp) ;\n"
+    "                par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
+    "  --seed N      graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
+    "                par défaut l'heure courante\n"
+    "  --sol FICHIER écrit la meilleure solution au format CVRPLIB\n"
+    "  --svg FICHIER dessine la meilleure solution (instance avec coordonnées)\n"
+    "  --stats       statistiques de l'exécution par étape, sur la sortie d'erreur\n"
+    "  --help        affiche cette aide\n";
 
 struct Options {
     std::string chemin = CHEMIN_INSTANCE;
     bool graineDonnee = false;
     unsigned int graine = 0;
+    std::string fichierSolution, fichierCarte;
+    bool statistiques = false;
 };
 
 bool lireGraine(const std::string& texte, unsigned int& graine) {
@@ -58,6 +66,14 @@ int lireOptions(int argc, char** argv, Options& options) {
             }
             options.graineDonnee = true;
             ++i;
+        } else if (argument == "--sol" || argument == "--svg") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::cerr << "vrp : " << argument << " attend un nom de fichier\n" << USAGE;
+                return STATUT_USAGE;
+            }
+            (argument == "--sol" ? options.fichierSolution : options.fichierCarte) = argv[++i];
+        } else if (argument == "--stats") {
+            options.statistiques = true;
         } else if (!argument.empty() && argument[0] == '-') {
             std::cerr << "vrp : option inconnue '" << argument << "'\n" << USAGE;
             return STATUT_USAGE;
@@ -113,6 +129,85 @@ void afficherDurees(std::time_t begin, std::time_t end) {
               << " heures, " << minutes << " minutes et " << secondes << " secondes\n";
 }
 
+// What one stage of the run cost, for --stats.
+struct BilanEtape {
+    std::string nom;
+    double secondes = 0;
+    std::uint64_t tirages = 0;
+    Statistiques travail;
+};
+
+class Chronometre {
+public:
+    void etape(const std::string& nom) {
+        auto maintenant = std::chrono::steady_clock::now();
+        if (!bilans_.empty()) {
+            BilanEtape& bilan = bilans_.back();
+            bilan.secondes = std::chrono::duration<double>(maintenant - debut_).count();
+            bilan.tirages = nbrTirages - tirages_;
+            bilan.travail = combiner(statistiques, travail_, -1);
+        }
+        if (!nom.empty()) bilans_.emplace_back().nom = nom;
+        debut_ = maintenant;
+        tirages_ = nbrTirages;
+        travail_ = statistiques;
+    }
+    void afficher(std::ostream& sortie) const;
+
+private:
+    std::vector<BilanEtape> bilans_;
+    std::chrono::steady_clock::time_point debut_;
+    std::uint64_t tirages_ = 0;
+    Statistiques travail_;
+};
+
+void Chronometre::afficher(std::ostream& sortie) const {
+    sortie << "étape\tsecondes\ttirages\tpermutations\tinversions\téchanges\tdéplacements\trégressions"
+              "\toptimisations\n";
+    BilanEtape total;
+    total.nom = "total";
+    auto ligne = [&sortie](const BilanEtape& b) {
+        const Statistiques& t = b.travail;
+        sortie << b.nom << "\t" << std::fixed << std::setprecision(3) << b.secondes << "\t" << b.tirages << "\t"
+               << t.permutationsEssayees << "/" << t.permutationsAcceptees << "\t" << t.inversionsEssayees << "/"
+               << t.inversionsAcceptees << "\t" << t.echangesEssayes << "/" << t.echangesAcceptes << "\t"
+               << t.deplacementsEssayes << "/" << t.deplacementsAcceptes << "\t" << t.regressions << "\t"
+               << t.optimisationsCompletes << "\n";
+    };
+    for (const BilanEtape& b : bilans_) {
+        ligne(b);
+        total.secondes += b.secondes;
+        total.tirages += b.tirages;
+        total.travail = combiner(total.travail, b.travail, 1);
+    }
+    ligne(total);
+    std::uint64_t essais = essaisTotaux(total.travail);
+    if (essais > 0) sortie << "nanosecondes par essai : " << std::setprecision(2) << total.secondes * 1e9 / essais << "\n";
+    sortie << "(essayés/acceptés ; les échanges et déplacements comptent les essais passés au test de capacité)\n";
+}
+
+// Writes the files asked for; returns false after a message when one fails.
+bool ecrireFichiersDemandes(const Options& options, const Instance& instance, const SolutionVRP& meilleure) {
+    bool reussi = true;
+    if (!options.fichierSolution.empty() && !ecrireSolutionCVRPLIB(options.fichierSolution, instance, meilleure)) {
+        std::cerr << "vrp : impossible d'écrire la solution dans '" << options.fichierSolution << "'\n";
+        reussi = false;
+    }
+    if (!options.fichierCarte.empty()) {
+        if (instance.x.empty()) {
+            std::cerr << "vrp : l'instance n'a pas de coordonnées, pas de carte '" << options.fichierCarte << "'\n";
+            reussi = false;
+        } else {
+            std::string titre = (instance.nom.empty() ? options.chemin : instance.nom) + " — " + meilleure.nom;
+            if (!ecrireCarteSVG(options.fichierCarte, instance, meilleure, titre)) {
+                std::cerr << "vrp : impossible d'écrire la carte dans '" << options.fichierCarte << "'\n";
+                reussi = false;
+            }
+        }
+    }
+    return reussi;
+}
+
 }  // namespace
 
 int lancerProgramme(int argc, char** argv) {
@@ -133,22 +228,28 @@ int lancerProgramme(int argc, char** argv) {
     ContenantSolutionsVRP contenantTableauSolutionsVRPpour1erCycle;
     creerContenantVRP(contenantTableauSolutionsVRPpour1erCycle, 13);
 
+    Chronometre chronometre;
+    chronometre.etape("tours géants");
     std::cout << "\nRun production de tours géants pour SPLIT\n";
     produireToursGeants(contenantTableauMeilleuresSolutionsTSPpourSPLIT, instance,
                         GROSSEOPTI_TSP_INITIALE ? rechercheLocaleDeplacementTSP : nullptr);
 
+    chronometre.etape("production VRP");
     std::cout << "\nRun production de VRP pour 1er cycle d'optimisation (grâce à SPLIT et une construction "
                  "directe de solution VRP)\n\n";
     produireSolutionsVRP(contenantTableauMeilleuresSolutionsTSPpourSPLIT, contenantTableauSolutionsVRPpour1erCycle,
                          instance);
 
+    chronometre.etape("1er cycle");
     ContenantSolutionsVRP contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle;
     executerPremierCycle(instance, contenantTableauSolutionsVRPpour1erCycle,
                          contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle);
 
+    chronometre.etape("2ème cycle");
     ContenantSolutionsVRP contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle;
     executerDeuxiemeCycle(instance, contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle,
                           contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle);
+    chronometre.etape("");
 
     afficherParametres(options.chemin, instance);
 
@@ -167,6 +268,7 @@ int lancerProgramme(int argc, char** argv) {
     afficherSolutionVRP(meilleure);
     std::cout << "\n";
     afficherDetailVRP(meilleure);
+    bool fichiersEcrits = ecrireFichiersDemandes(options, instance, meilleure);
 
     libererContenantTSP(contenantTableauMeilleuresSolutionsTSPpourSPLIT, 12);
     libererContenantVRP(contenantTableauSolutionsVRPpour1erCycle, 13);
@@ -179,5 +281,6 @@ int lancerProgramme(int argc, char** argv) {
     std::time_t end = std::time(nullptr);
     afficherDurees(begin, end);
     std::cout.flush();
-    return 0;
+    if (options.statistiques) chronometre.afficher(std::cerr);
+    return fichiersEcrits ? 0 : STATUT_ECRITURE;
 }

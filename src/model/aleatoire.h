@@ -68,3 +68,17 @@ inline int tirage() {
 }
 
 #endif
+
+// x % n for 0 <= x < 2^31 and 0 < n < 2^31, by two multiplications instead of a
+// division (Lemire's exact method), for loops that draw many times modulo one n.
+struct Modulo {
+    std::uint64_t inverse;
+    std::uint32_t n;
+    explicit Modulo(int diviseur)
+        : inverse(~std::uint64_t{0} / static_cast<std::uint32_t>(diviseur) + 1),
+          n(static_cast<std::uint32_t>(diviseur)) {}
+    int operator()(int x) const {
+        std::uint64_t bas = inverse * static_cast<std::uint32_t>(x);
+        return static_cast<int>((static_cast<unsigned __int128>(bas) * n) >> 64);
+    }
+};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/aleatoire.h"
+#include "model/statistiques.h"
 #include "model/types.h"
 
 // ---- Records -------------------------------------------------------------
@@ -64,6 +65,11 @@ std::string validerInstance(const Instance& instance);
 // The number of vertex v for the outside world (the file's own numbering).
 inline int numeroExterne(const Instance& instance, int v) {
     return instance.numeroFichier.empty() ? v : instance.numeroFichier[v];
+}
+// Number of vertex v in a CVRPLIB solution file: its node number minus one for
+// a .vrp file (the depot being node 1 in the usual files), v itself otherwise.
+inline int numeroSolution(const Instance& instance, int v) {
+    return instance.numeroFichier.empty() ? v : instance.numeroFichier[v] - 1;
 }
 
 // ---- Evaluation ------------------------------------------------------------

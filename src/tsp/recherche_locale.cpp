@@ -79,11 +79,13 @@ struct Recherche {
     }
 
     void appliquerPermutation(int p, int q, Cout difference) {
+        ++statistiques.permutationsAcceptees;
         std::swap(s[p], s[q]);
         accepter(difference, p);
     }
 
     void appliquerInversion(int lo, int hi, Cout difference) {
+        ++statistiques.inversionsAcceptees;
         std::reverse(s + lo, s + hi + 1);
         accepter(difference, lo);
     }
@@ -94,11 +96,13 @@ struct Recherche {
         int lo = minimum(p2, p1), hi = maximum(p1, p2);
         Cout limite = seuil();
         Cout difference = differencePermutation(lo, hi);
+        ++statistiques.permutationsEssayees;
         if (difference < limite) {
             appliquerPermutation(lo, hi, difference);
             return true;
         }
         if (hi - lo < 2) return false;
+        ++statistiques.inversionsEssayees;
         difference = differenceInversion(lo, hi);
         if (difference < limite) {
             appliquerInversion(lo, hi, difference);
@@ -108,17 +112,24 @@ struct Recherche {
     }
 
     void phaseAleatoire() {
+        const Modulo modulo(n);
         int echecs = 0;
         while (echecs <= n) {
             int p1, p2;
             do {
-                p1 = tirage() % n + 1;
-                p2 = tirage() % n + 1;
+                p1 = modulo(tirage()) + 1;
+                p2 = modulo(tirage()) + 1;
             } while (p1 == p2);
             bool succes = tenterPaire(p1, p2);
             ++echecs;
             if (succes) echecs = 0;
         }
+    }
+
+    // The scan counts its tries once per row rather than once per pair.
+    static void compterEssais(int permutations, int inversions) {
+        statistiques.permutationsEssayees += static_cast<std::uint64_t>(permutations);
+        statistiques.inversionsEssayees += static_cast<std::uint64_t>(inversions);
     }
 
     // First improvement over the pairs (i, j), i < j, in lexicographic order;
@@ -136,15 +147,18 @@ struct Recherche {
                 int c = s[j - 1], y = s[j], e = s[j + 1];
                 Cout permutation = Cout{Da[y]} + D[y * dim + b] + D[c * dim + x] + Dx[e] - arete[j - 1] - arete[j];
                 if (permutation < limitePermutation) {
+                    compterEssais(j - i - 1, j - i - 2);
                     appliquerPermutation(i, j, permutation - arete[i - 1] - arete[i]);
                     return true;
                 }
                 Cout inversion = Cout{Da[y]} + Dx[e] - arete[j] + ecart[j];
                 if (inversion < limiteInversion) {
+                    compterEssais(j - i - 1, j - i - 1);
                     appliquerInversion(i, j, inversion - arete[i - 1] - ecart[i]);
                     return true;
                 }
             }
+            compterEssais(n - i - 1, n - i - 1);
         }
         return false;
     }
