@@ -1,0 +1,250 @@
+// The solver as a user runs it: the binary on small instances, its report,
+// its exit statuses and the files it writes on request.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Execution {
+    int statut = -1;
+    std::string sortie, erreurs;
+};
+
+std::string lireTout(const fs::path& chemin) {
+    std::ifstream fichier(chemin, std::ios::binary);
+    std::ostringstream texte;
+    texte << fichier.rdbuf();
+    return texte.str();
+}
+
+class Programme : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dossier_ = fs::temp_directory_path() /
+                   ("vrp_programme_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dossier_);
+    }
+    void TearDown() override { fs::remove_all(dossier_); }
+
+    // Runs a command line of quoted words; standard output and error are kept apart.
+    Execution lancer(const std::string& commande, const std::string& binaire = VRP_BINARY) {
+        fs::path out = dossier_ / "sortie.txt", err = dossier_ / "erreurs.txt";
+        std::string ligne = "'" + binaire + "' " + commande + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        int brut = std::system(ligne.c_str());
+        Execution e;
+        e.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
+        e.sortie = lireTout(out);
+        e.erreurs = lireTout(err);
+        return e;
+    }
+
+    // A small instance in the native format: customers on a line at 10, 20, ...
+    // from the depot, symmetric distances, quantities 1..4 repeating.
+    fs::path petiteInstance(int n, int capacite) {
+        std::ostringstream texte;
+        texte << n << " " << capacite << " 0\n";
+        for (int i = 0; i <= n; ++i) {
+            for (int j = 0; j <= n; ++j) texte << std::abs(i - j) * 10 + (i != j ? (i * j) % 3 : 0) << " ";
+            texte << "\n";
+        }
+        for (int v = 1; v <= n; ++v) texte << v << " " << 1 + (v - 1) % 4 << "\n";
+        fs::path chemin = dossier_ / "petite.txt";
+        std::ofstream(chemin) << texte.str();
+        return chemin;
+    }
+
+    static std::string sansHeures(const std::string& texte) {
+        std::istringstream lignes(texte);
+        std::string ligne, resultat;
+        while (std::getline(lignes, ligne))
+            if (ligne.rfind("Exécution ", 0) != 0 && ligne.rfind("Compilation ", 0) != 0 &&
+                ligne.find("a donc été exécuté") == std::string::npos)
+                resultat += ligne + "\n";
+        return resultat;
+    }
+
+    fs::path dossier_;
+};
+
+TEST_F(Programme, RapportCompletDansLOrdre) {
+    fs::path instance = petiteInstance(9, 10);
+    Execution e = lancer("--seed 3 '" + instance.string() + "'");
+    ASSERT_EQ(e.statut, 0) << e.erreurs;
+    const std::vector<std::string> jalons = {
+        "\n\n\n****************** TSP, VRP et Recherche Opérationnelle ****************\n",
+        "------------------------------------------------------------------------\n"
+        "------------------------------------------------------------------------\n\n\n\n",
+        "Fichier " + instance.string() + " ouvert\n",
+        "\nRun production de tours géants pour SPLIT\n",
+        "\nRun production de VRP pour 1er cycle d'optimisation (grâce à SPLIT et une construction directe de "
+        "solution VRP)\n\n",
+        "Entrée dans la boucle qui lance NBRPREMIERCYCLE = 3 fois le 1er cycle d'optimisation",
+        "\tRun numéro 3 du 1er cycle d'optimisation, plus que 0\n",
+        "\n\nRun numéro 1 du 2ème cycle d'optimisation, plus que 1\n",
+        "\n\nRun numéro 2 du 2ème cycle d'optimisation, plus que 0\n",
+        "\n\nProgramme exécuté sur l'instance '" + instance.string() + "' (9) avec les paramètres suivants :\n\n"
+        "         GROSSEOPTI_TSP_INITIALE = false\n"
+        "                 NBRPREMIERCYCLE = 3\n"
+        "                NBRDEUXIEMECYCLE = 2\n"
+        "NBRSOLUTIONSVRPPOURDEUXIEMECYCLE = 5\n"
+        "    NBRDERUNSREGRESSIONRECURSIVE = 5\n"
+        "   PROFONDEURREGRESSIONRECURSIVE = 3\n"
+        "  NBRBRANCHESREGRESSIONRECURSIVE = 4\n\n\n",
+        "Voici contenantTableauSolutionsTSPpourSPLIT : \n",
+        "Voici contenantTableauSolutionsVRPpour1erCycle : \n",
+        "Voici contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle : \n",
+        "Voici contenantTableauSauvegardeSolutionsVRPtrouveesAvecTousLes2emeCycle : \n",
+        "\n\nVoici le détail de la meilleure solution VRP trouvée avec ses solutions TSP (tournées) successives "
+        ":\n\n",
+        "Tournée d'indice 0 --> Nombre de sommets = ",
+        "Compilation effectuée le ",
+        "Exécution lancée le ",
+        "Exécution achevée le ",
+        "\nLe programme a donc été exécuté en ",
+    };
+    std::size_t position = 0;
+    for (const std::string& jalon : jalons) {
+        std::size_t trouve = e.sortie.find(jalon, position);
+        ASSERT_NE(trouve, std::string::npos) << "absent ou hors d'ordre : " << jalon;
+        position = trouve + jalon.size();
+    }
+    EXPECT_TRUE(std::regex_search(e.sortie, std::regex("Compilation effectuée le [A-Z][a-z]{2} [ 0-9]\\d \\d{4} à "
+                                                       "\\d\\d:\\d\\d:\\d\\d\n")));
+    EXPECT_TRUE(std::regex_search(
+        e.sortie, std::regex("Exécution lancée le [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n"
+                             "Exécution achevée le ")));
+    EXPECT_TRUE(std::regex_search(e.sortie, std::regex("\nLe programme a donc été exécuté en (\\d+) secondes : 0 "
+                                                       "jours, 0 heures, 0 minutes et \\d+ secondes\n$")));
+    EXPECT_TRUE(e.erreurs.empty()) << e.erreurs;
+}
+
+TEST_F(Programme, MemeGraineMemeTexte) {
+    fs::path instance = petiteInstance(12, 9);
+    Execution a = lancer("--seed 11 '" + instance.string() + "'");
+    Execution b = lancer("--seed 11 '" + instance.string() + "'");
+    ASSERT_EQ(a.statut, 0);
+    ASSERT_EQ(b.statut, 0);
+    EXPECT_EQ(sansHeures(a.sortie), sansHeures(b.sortie));
+    Execution c = lancer("--seed 12 '" + instance.string() + "'");
+    EXPECT_EQ(c.statut, 0);
+}
+
+TEST_F(Programme, MeilleureSolutionRealisableEtPasPireQueLePremierCycle) {
+    fs::path instance = petiteInstance(14, 12);
+    fs::path sol = dossier_ / "meilleure.sol";
+    Execution e = lancer("--seed 5 --sol '" + sol.string() + "' '" + instance.string() + "'");
+    ASSERT_EQ(e.statut, 0) << e.erreurs;
+    Execution verif = lancer("'" + instance.string() + "' '" + sol.string() + "'", VRP_TOOLS_DIR "/verifier");
+    EXPECT_EQ(verif.statut, 0) << verif.sortie;
+
+    // The first line after each title is the container's cheapest solution.
+    auto premierCout = [&e](const std::string& titre) {
+        std::size_t debut = e.sortie.find("Voici " + titre + " : \n");
+        EXPECT_NE(debut, std::string::npos);
+        std::smatch m;
+        std::string suite = e.sortie.substr(debut);
+        EXPECT_TRUE(std::regex_search(suite, m, std::regex(" : +(-?\\d+); nbr tournées")));
+        return std::stoi(m[1]);
+    };
+    int premierCycle = premierCout("contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle");
+    int deuxiemeCycle = premierCout("contenantTableauSauvegardeSolutionsVRPtrouveesAvecTousLes2emeCycle");
+    EXPECT_LE(deuxiemeCycle, premierCycle);
+    EXPECT_NE(lireTout(sol).find("Cost " + std::to_string(deuxiemeCycle) + "\n"), std::string::npos);
+}
+
+TEST_F(Programme, ArgumentsRefuses) {
+    const std::vector<std::string> mauvais = {"--inconnue", "--seed", "--seed abc", "--seed -1",
+                                              "--seed 4294967296", "a.txt b.txt", "--sol", "--svg ''"};
+    for (const std::string& arguments : mauvais) {
+        Execution e = lancer(arguments);
+        EXPECT_EQ(e.statut, 2) << arguments;
+        EXPECT_TRUE(e.sortie.empty()) << arguments;
+        EXPECT_NE(e.erreurs.find("Usage : vrp"), std::string::npos) << arguments;
+    }
+    Execution aide = lancer("--help");
+    EXPECT_EQ(aide.statut, 0);
+    EXPECT_NE(aide.sortie.find("Usage : vrp"), std::string::npos);
+}
+
+TEST_F(Programme, FichierAbsentSeulementLeMessage) {
+    fs::path absent = dossier_ / "absent.txt";
+    Execution e = lancer("'" + absent.string() + "'");
+    EXPECT_EQ(e.statut, 255);
+    // The banner comes first, as in every run; nothing follows the message.
+    std::string message = "Echec de l'ouverture du fichier" + absent.string() + "\n";
+    ASSERT_GE(e.sortie.size(), message.size());
+    EXPECT_EQ(e.sortie.substr(e.sortie.size() - message.size()), message);
+    EXPECT_EQ(e.sortie.find("Run production"), std::string::npos);
+}
+
+TEST_F(Programme, FichierDeSortieImpossibleRapportComplet) {
+    fs::path instance = petiteInstance(8, 10);
+    Execution e = lancer("--seed 2 --sol '" + (dossier_ / "absent" / "x.sol").string() + "' '" +
+                         instance.string() + "'");
+    EXPECT_EQ(e.statut, 4);
+    EXPECT_NE(e.erreurs.find("impossible d'écrire la solution"), std::string::npos);
+    EXPECT_NE(e.sortie.find("\nLe programme a donc été exécuté en "), std::string::npos);
+    Execution carte = lancer("--seed 2 --svg '" + (dossier_ / "c.svg").string() + "' '" + instance.string() + "'");
+    EXPECT_EQ(carte.statut, 4) << "une instance native n'a pas de coordonnées";
+    EXPECT_NE(carte.erreurs.find("pas de coordonnées"), std::string::npos);
+}
+
+TEST_F(Programme, StatistiquesSurLaSortieDErreurSeulement) {
+    fs::path instance = petiteInstance(8, 10);
+    Execution sans = lancer("--seed 4 '" + instance.string() + "'");
+    Execution avec = lancer("--seed 4 --stats '" + instance.string() + "'");
+    ASSERT_EQ(avec.statut, 0);
+    EXPECT_EQ(sansHeures(sans.sortie), sansHeures(avec.sortie));
+    for (const char* etape : {"tours géants", "production VRP", "1er cycle", "2ème cycle", "total"})
+        EXPECT_NE(avec.erreurs.find(std::string("\n") + etape + "\t"), std::string::npos) << etape;
+}
+
+// The public benchmark instances through the whole program: the written
+// solution passes the checker and the route map has one path per route.
+TEST_F(Programme, InstanceCVRPLIBSolutionEtCarte) {
+    fs::path vrp = test::dossierCVRPLIB() / "P-n16-k8.vrp";
+    if (!fs::exists(vrp)) GTEST_SKIP() << "instances CVRPLIB absentes : " << vrp;
+    fs::path sol = dossier_ / "p16.sol", svg = dossier_ / "p16.svg";
+    Execution e = lancer("--seed 1 --sol '" + sol.string() + "' --svg '" + svg.string() + "' '" + vrp.string() + "'");
+    ASSERT_EQ(e.statut, 0) << e.erreurs;
+    Execution verif = lancer("'" + vrp.string() + "' '" + sol.string() + "'", VRP_TOOLS_DIR "/verifier");
+    EXPECT_EQ(verif.statut, 0) << verif.sortie;
+
+    std::string carte = lireTout(svg);
+    std::string texteSol = lireTout(sol);
+    std::size_t routes = 0;
+    for (std::size_t p = texteSol.find("Route #"); p != std::string::npos; p = texteSol.find("Route #", p + 1)) ++routes;
+    std::size_t chemins = 0;
+    for (std::size_t p = carte.find("<path class=\"tournee\""); p != std::string::npos;
+         p = carte.find("<path class=\"tournee\"", p + 1))
+        ++chemins;
+    EXPECT_GT(routes, 0u);
+    EXPECT_EQ(chemins, routes);
+    EXPECT_EQ(carte.rfind("<?xml", 0), 0u);
+    EXPECT_NE(carte.find("</svg>\n"), std::string::npos);
+    // Well formed enough for a browser: every opened path and circle is closed.
+    auto compter = [&carte](const std::string& motif) {
+        std::size_t n = 0;
+        for (std::size_t p = carte.find(motif); p != std::string::npos; p = carte.find(motif, p + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(compter("<path"), compter("</path>"));
+    EXPECT_EQ(compter("<circle"), compter("</circle>"));
+    EXPECT_EQ(compter("<circle"), 15u);
+}
+
+}  // namespace
