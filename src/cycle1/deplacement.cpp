@@ -4,27 +4,25 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
 #include "tsp/tsp.h"
+#ifdef VRP_PLAIN_KERNELS
+#include "reference/cycle1_simple.h"
+#endif
+
+#ifdef VRP_PLAIN_KERNELS
+// The plain tries, for comparison with the fast ones.
+bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, int source, int destination) {
+    return simple::tenterDeplacementIntraTournee(instance, tour, source, destination);
+}
+bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourSource, SolutionTSP& tourDestination,
+                                    int source, int destination) {
+    return simple::tenterDeplacementInterTournees(instance, tourSource, tourDestination, source, destination);
+}
+#else
 
 namespace {
-
-// Candidate buffers made once per thread: a rejected try touches only them.
-SolutionTSP& tampon(int numero) {
-    static thread_local SolutionTSP tampons[2];
-    SolutionTSP& t = tampons[numero];
-    if (t.sommets.empty()) creerSolutionTSP(t);
-    return t;
-}
-
-// The candidate came from the same tour: its name is already the tour's, and
-// only the tour's own entries (depots included) carry meaning.
-void copierTournee(SolutionTSP& destination, const SolutionTSP& source) {
-    destination.coutTotal = source.coutTotal;
-    destination.quantiteCollectee = source.quantiteCollectee;
-    destination.nbrSommets = source.nbrSommets;
-    std::copy_n(source.sommets.begin(), source.nbrSommets + 2, destination.sommets.begin());
-}
 
 // A tour that receives a customer must keep its closing depot inside its storage.
 bool peutRecevoir(const SolutionTSP& tour) {
@@ -36,7 +34,7 @@ bool peutRecevoir(const SolutionTSP& tour) {
 
 bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, int source, int destination) {
     ++statistiques.deplacementsEssayes;
-    SolutionTSP& candidat = tampon(0);
+    SolutionTSP& candidat = tamponCandidat(0);
     const int* s = tour.sommets.data();
     int* c = candidat.sommets.data();
     const int n = tour.nbrSommets;
@@ -70,8 +68,8 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
     if (!peutRecevoir(tourDestination)) return false;
     ++statistiques.deplacementsEssayes;
 
-    SolutionTSP& candidat1 = tampon(0);
-    SolutionTSP& candidat2 = tampon(1);
+    SolutionTSP& candidat1 = tamponCandidat(0);
+    SolutionTSP& candidat2 = tamponCandidat(1);
     // Source without v: the entries after it, closing depot included, one place forward.
     const int* s = tourSource.sommets.data();
     int* c1 = candidat1.sommets.data();
@@ -98,6 +96,8 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
     ++statistiques.deplacementsAcceptes;
     return true;
 }
+
+#endif
 
 namespace {
 

@@ -2,29 +2,19 @@
 // B, both tours re-optimised, kept when their summed cost drops strictly.
 #include <algorithm>
 
+#include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
 #include "tsp/tsp.h"
+#ifdef VRP_PLAIN_KERNELS
+#include "reference/cycle1_simple.h"
+#endif
 
-namespace {
-
-// Candidate buffers made once per thread: a rejected try touches only them.
-SolutionTSP& tampon(int numero) {
-    static thread_local SolutionTSP tampons[2];
-    SolutionTSP& t = tampons[numero];
-    if (t.sommets.empty()) creerSolutionTSP(t);
-    return t;
+#ifdef VRP_PLAIN_KERNELS
+// The plain try, for comparison with the fast one.
+bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, int pA, int pB) {
+    return simple::tenterEchangeInterTournees(instance, tourA, tourB, pA, pB);
 }
-
-// The candidate came from the same tour: its name is already the tour's, and
-// only the tour's own entries (depots included) carry meaning.
-void copierTournee(SolutionTSP& destination, const SolutionTSP& source) {
-    destination.coutTotal = source.coutTotal;
-    destination.quantiteCollectee = source.quantiteCollectee;
-    destination.nbrSommets = source.nbrSommets;
-    std::copy_n(source.sommets.begin(), source.nbrSommets + 2, destination.sommets.begin());
-}
-
-}  // namespace
+#else
 
 bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, int pA, int pB) {
     const int a = tourA.sommets[pA];
@@ -36,8 +26,8 @@ bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, So
     if (margeA < 0 || margeB < 0) return false;
     ++statistiques.echangesEssayes;
 
-    SolutionTSP& candidat1 = tampon(0);
-    SolutionTSP& candidat2 = tampon(1);
+    SolutionTSP& candidat1 = tamponCandidat(0);
+    SolutionTSP& candidat2 = tamponCandidat(1);
     copierTournee(candidat1, tourA);
     copierTournee(candidat2, tourB);
     candidat1.sommets[pA] = b;
@@ -53,6 +43,8 @@ bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, So
     ++statistiques.echangesAcceptes;
     return true;
 }
+
+#endif
 
 namespace {
 

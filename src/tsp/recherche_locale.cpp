@@ -10,6 +10,14 @@
 #include <algorithm>
 
 #include "tsp/tsp.h"
+#ifdef VRP_PLAIN_KERNELS
+#include "reference/recherche_locale_simple.h"
+#endif
+
+#ifdef VRP_PLAIN_KERNELS
+// The plain search, for comparison with the fast one.
+void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) { simple::rechercheLocaleTSP(instance, tour); }
+#else
 
 namespace {
 
@@ -164,13 +172,6 @@ struct Recherche {
     }
 };
 
-// True cost of the tour's order between positions lo and hi read forward.
-Cout coutTroncon(const Instance& instance, const int* s, int lo, int hi) {
-    Cout total = 0;
-    for (int k = lo; k < hi; ++k) total += distance(instance, s[k], s[k + 1]);
-    return total;
-}
-
 }  // namespace
 
 void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
@@ -181,12 +182,21 @@ void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
     } while (recherche.parcoursSystematique());
 }
 
+#endif
+
+// True cost of the tour's current order.
+static long long coutOrdre(const Instance& instance, const SolutionTSP& tour) {
+    long long total = 0;
+    for (int k = 0; k <= tour.nbrSommets; ++k) total += distance(instance, tour.sommets[k], tour.sommets[k + 1]);
+    return total;
+}
+
 // Single tries on their own, applied in place and undone when refused: the
 // same decision as a candidate evaluated from scratch.
 bool tenterPermutation(const Instance& instance, int p1, int p2, SolutionTSP& tour) {
     int* s = tour.sommets.data();
     std::swap(s[p1], s[p2]);
-    if (coutTroncon(instance, s, 0, tour.nbrSommets + 1) < tour.coutTotal) {
+    if (coutOrdre(instance, tour) < tour.coutTotal) {
         evaluerSolutionTSP(instance, tour, false);
         return true;
     }
@@ -198,7 +208,7 @@ bool tenterInversion(const Instance& instance, int p1, int p2, SolutionTSP& tour
     int lo = minimum(p2, p1), hi = maximum(p1, p2);
     int* s = tour.sommets.data();
     std::reverse(s + lo, s + hi + 1);
-    if (coutTroncon(instance, s, 0, tour.nbrSommets + 1) < tour.coutTotal) {
+    if (coutOrdre(instance, tour) < tour.coutTotal) {
         evaluerSolutionTSP(instance, tour, false);
         return true;
     }

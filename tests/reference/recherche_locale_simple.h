@@ -47,15 +47,16 @@ inline void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
                 p1 = tirage() % n + 1;
                 p2 = tirage() % n + 1;
             } while (p1 == p2);
-            bool succes = tenterPermutation(instance, p1, p2, tour);
-            if (!succes) succes = tenterInversion(instance, p1, p2, tour);
+            bool succes = simple::tenterPermutation(instance, p1, p2, tour);
+            if (!succes) succes = simple::tenterInversion(instance, p1, p2, tour);
             ++echecs;
             if (succes) echecs = 0;
         }
         continuer = false;
         for (int i = 1; i < n && !continuer; ++i)
             for (int j = i + 1; j <= n && !continuer; ++j)
-                if (tenterPermutation(instance, i, j, tour) || tenterInversion(instance, i, j, tour)) continuer = true;
+                if (simple::tenterPermutation(instance, i, j, tour) || simple::tenterInversion(instance, i, j, tour))
+                    continuer = true;
     }
 }
 
