@@ -1,0 +1,71 @@
+// Second optimisation cycle: NBRDERUNSREGRESSIONRECURSIVE regression trees per
+// input solution, each starting from the best solution found so far for it,
+// and the stage that runs the cycle NBRDEUXIEMECYCLE times on the same inputs.
+#include <iostream>
+#include <string>
+
+#include "cycle2/cycle2.h"
+#include "model/parametres.h"
+
+void deuxiemeCycleOptimisation(const Instance& instance, const ContenantSolutionsVRP& entree,
+                               ContenantSolutionsVRP& sortie) {
+    for (int i = 0; i < entree.nbrSolutions; ++i) {
+        std::cout << "\n\tRun 2ème cycle optimisation sur la solution VRP d'indice " << i
+                  << " (ça va jusqu'à l'indice " << entree.nbrSolutions - 1 << ") de la sélection des "
+                  << NBRSOLUTIONSVRPPOURDEUXIEMECYCLE
+                  << " meilleures solutions VRP trouvées par le 1er cycle d'optimisation\n\t";
+        afficherSolutionVRP(entree.solutions[i]);
+
+        SolutionVRP solutionVRPcourante;
+        SolutionVRP solutionVRPmeilleureTrouvee;
+        creerSolutionVRP(solutionVRPcourante);
+        creerSolutionVRP(solutionVRPmeilleureTrouvee);
+        copierSolutionVRP(solutionVRPcourante, entree.solutions[i]);
+        copierSolutionVRP(solutionVRPmeilleureTrouvee, solutionVRPcourante);
+
+        for (int j = 0; j < NBRDERUNSREGRESSIONRECURSIVE; ++j) {
+            std::cout << "\n\t\tRun ayant pour objectif de trouver la " << j + 1
+                      << " ième régression améliorante, on veut minimum " << NBRDERUNSREGRESSIONRECURSIVE
+                      << " régressions améliorantes\n";
+            bool continuer = true;
+            regressionRecursive(instance, solutionVRPcourante, solutionVRPmeilleureTrouvee, 0, continuer);
+            // Every tree starts from the best solution found so far, improved or not.
+            copierSolutionVRP(solutionVRPcourante, solutionVRPmeilleureTrouvee);
+        }
+
+        copierSolutionVRP(sortie.solutions[i], solutionVRPmeilleureTrouvee);
+        ++sortie.nbrSolutions;
+        libererSolutionVRP(solutionVRPcourante);
+        libererSolutionVRP(solutionVRPmeilleureTrouvee);
+    }
+}
+
+// `meilleuresPremierCycle` holds at most NBRSOLUTIONSVRPPOURDEUXIEMECYCLE
+// solutions (the first-cycle stage cuts it so), which the save container's
+// capacity assumes.
+void executerDeuxiemeCycle(const Instance& instance, const ContenantSolutionsVRP& meilleuresPremierCycle,
+                           ContenantSolutionsVRP& sauvegarde) {
+    const int k = meilleuresPremierCycle.nbrSolutions;
+    creerContenantVRP(sauvegarde, NBRDEUXIEMECYCLE * NBRSOLUTIONSVRPPOURDEUXIEMECYCLE);
+    sauvegarde.nom = "contenantTableauSauvegardeSolutionsVRPtrouveesAvecTousLes2emeCycle";
+    sauvegarde.nbrSolutions = 0;
+
+    for (int r = 0; r < NBRDEUXIEMECYCLE; ++r) {
+        std::cout << "\n\nRun numéro " << r + 1 << " du 2ème cycle d'optimisation, plus que "
+                  << NBRDEUXIEMECYCLE - r - 1 << "\n";
+        ContenantSolutionsVRP meilleuresSolutionsVRPtrouvees;
+        creerContenantVRP(meilleuresSolutionsVRPtrouvees, k);
+        meilleuresSolutionsVRPtrouvees.nom = "MeilleuresSolutionsVRPtrouveesAvec2emeCycle_Run" + std::to_string(r);
+        meilleuresSolutionsVRPtrouvees.nbrSolutions = 0;
+        deuxiemeCycleOptimisation(instance, meilleuresPremierCycle, meilleuresSolutionsVRPtrouvees);
+        // Saved in the order of the inputs, before the run's own sort.
+        for (int m = 0; m < k; ++m) {
+            copierSolutionVRP(sauvegarde.solutions[r * k + m], meilleuresSolutionsVRPtrouvees.solutions[m]);
+            ++sauvegarde.nbrSolutions;
+        }
+        std::cout << "\n";
+        trierContenantVRP(meilleuresSolutionsVRPtrouvees);
+        afficherContenantVRP(meilleuresSolutionsVRPtrouvees);
+        libererContenantVRP(meilleuresSolutionsVRPtrouvees, k);
+    }
+}

@@ -1,0 +1,78 @@
+// Recursive regression: a bounded tree of perturbed solutions. Every node takes
+// its parent's solution, applies one random regression, re-optimises it
+// completely and compares it with the best solution known; until some node
+// improves on the best, nodes above the last level open their children.
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "cycle1/cycle1.h"
+#include "cycle2/cycle2.h"
+#include "model/parametres.h"
+#include "tsp/tsp.h"
+
+void optimiserSolutionVRP(const Instance& instance, SolutionVRP& solution) {
+    fusionTournees(instance, solution);
+    do {
+        for (int i = 0; i < solution.nbrTournees; ++i) rechercheLocaleTSP(instance, solution.tournees[i]);
+        evaluerSolutionVRP(instance, solution, false);
+        optiInterVRP(instance, solution);
+        optiDeplacementVRP(instance, solution);
+    } while (fusionTournees(instance, solution));
+}
+
+std::int32_t tirerNombreProgression() {
+    // Shifted unsigned, so that the bits leaving at the top are simply lost.
+    std::uint32_t x = 0;
+    for (int i = 0; i < 50; ++i) x = (x << 1) + static_cast<std::uint32_t>(tirage() % 2);
+    return static_cast<std::int32_t>(x);
+}
+
+int diviseurProgression() {
+    static const int diviseur = static_cast<int>(std::pow(4.0f, 2.6f));
+    return diviseur;
+}
+
+namespace {
+
+// What every node of one tree shares. The node solutions are one per level of
+// the tree: a node's solution is needed only until its last child returns, and
+// the next node of the same level starts after that.
+struct Arbre {
+    const Instance& instance;
+    SolutionVRP& meilleure;
+    bool& continuer;
+    int profondeurRacine;
+    std::vector<SolutionVRP> solutionsParNiveau;
+};
+
+void visiterNoeud(Arbre& arbre, const SolutionVRP& depart, int profondeur) {
+    ++nbrNoeudsRegression;
+    SolutionVRP& solutionVRPtemp = arbre.solutionsParNiveau[profondeur - arbre.profondeurRacine];
+    copierSolutionVRP(solutionVRPtemp, depart);
+    regressionAleatoire(arbre.instance, solutionVRPtemp);
+    optimiserSolutionVRP(arbre.instance, solutionVRPtemp);
+    if (solutionVRPtemp.coutTotal < arbre.meilleure.coutTotal) {
+        copierSolutionVRP(arbre.meilleure, solutionVRPtemp);
+        std::cout << "\t\t";
+        afficherSolutionVRP(solutionVRPtemp);
+        arbre.continuer = false;
+    }
+    if (arbre.continuer && profondeur < PROFONDEURREGRESSIONRECURSIVE) {
+        // Once started, all the children are visited: the flag is not read between them.
+        for (int b = 0; b < NBRBRANCHESREGRESSIONRECURSIVE; ++b) visiterNoeud(arbre, solutionVRPtemp, profondeur + 1);
+    } else {
+        if (tirerNombreProgression() % diviseurProgression() == 0) std::cout << "\t\tPatience ...\n";
+    }
+}
+
+}  // namespace
+
+void regressionRecursive(const Instance& instance, const SolutionVRP& depart, SolutionVRP& meilleure, int profondeur,
+                         bool& continuer) {
+    const int niveaux = (profondeur < PROFONDEURREGRESSIONRECURSIVE ? PROFONDEURREGRESSIONRECURSIVE - profondeur : 0) + 1;
+    Arbre arbre{instance, meilleure, continuer, profondeur, std::vector<SolutionVRP>(niveaux)};
+    for (SolutionVRP& solution : arbre.solutionsParNiveau) creerSolutionVRP(solution);
+    visiterNoeud(arbre, depart, profondeur);
+    for (SolutionVRP& solution : arbre.solutionsParNiveau) libererSolutionVRP(solution);
+}

@@ -1,0 +1,487 @@
+// Random regression: the draws, the moves, the capacity rules and the cases
+// where no move exists. A plain version written step by step (a full working
+// copy per attempt, copied back at the end) is the reference for the fast one.
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "cycle2/cycle2.h"
+#include "support.h"
+
+namespace {
+
+// ---- The plain version ------------------------------------------------------------
+
+namespace litteral {
+
+bool paireAcceptable(const Instance& instance, const SolutionVRP& s, int t1, int t2, int p1, int p2) {
+    const SolutionTSP& a = s.tournees[t1];
+    const SolutionTSP& b = s.tournees[t2];
+    int v1 = a.sommets[p1], v2 = b.sommets[p2];
+    int q1 = a.quantiteCollectee, q2 = b.quantiteCollectee;
+    return instance.capacityVehicle - (q1 - instance.quantites[v1]) - instance.quantites[v2] >= 0 &&
+           instance.capacityVehicle - (q2 - instance.quantites[v2]) - instance.quantites[v1] >= 0;
+}
+
+// Every (t1, t2, p1, p2) that the pair draw could return.
+bool existePaire(const Instance& instance, const SolutionVRP& s) {
+    for (int t1 = 0; t1 < s.nbrTournees; ++t1)
+        for (int t2 = 0; t2 < s.nbrTournees; ++t2)
+            for (int p1 = 1; p1 <= s.tournees[t1].nbrSommets; ++p1)
+                for (int p2 = 1; p2 <= s.tournees[t2].nbrSommets; ++p2)
+                    if (!(t1 == t2 && p1 == p2) && paireAcceptable(instance, s, t1, t2, p1, p2)) return true;
+    return false;
+}
+
+void tirerPaire(const Instance& instance, const SolutionVRP& s, int& t1, int& t2, int& p1, int& p2) {
+    for (;;) {
+        t1 = 0;
+        t2 = 0;
+        t1 = tirage() % s.nbrTournees;
+        t2 = tirage() % s.nbrTournees;
+        while (s.tournees[t1].nbrSommets < 1 || s.tournees[t2].nbrSommets < 1 ||
+               (t1 == t2 && s.tournees[t1].nbrSommets < 2)) {
+            t1 = tirage() % s.nbrTournees;
+            t2 = tirage() % s.nbrTournees;
+        }
+        p1 = tirage() % s.tournees[t1].nbrSommets + 1;
+        p2 = tirage() % s.tournees[t2].nbrSommets + 1;
+        while (t1 == t2 && p1 == p2) {
+            p1 = tirage() % s.tournees[t1].nbrSommets + 1;
+            p2 = tirage() % s.tournees[t2].nbrSommets + 1;
+        }
+        if (paireAcceptable(instance, s, t1, t2, p1, p2)) return;
+    }
+}
+
+void regressionAleatoire(const Instance& instance, SolutionVRP& solution) {
+    bool deuxClients = false, unClient = false;
+    for (int t = 0; t < solution.nbrTournees; ++t) {
+        deuxClients = deuxClients || solution.tournees[t].nbrSommets >= 2;
+        unClient = unClient || solution.tournees[t].nbrSommets >= 1;
+    }
+    bool deplacementPossible = deuxClients || (solution.nbrTournees >= 2 && unClient);
+    if (!deplacementPossible) return;
+    bool permutationPossible = existePaire(instance, solution);
+
+    bool fini = false;
+    while (!fini) {
+        SolutionVRP solutionVRPtemp;
+        creerSolutionVRP(solutionVRPtemp);
+        copierSolutionVRP(solutionVRPtemp, solution);
+        int type = tirage() % 3;
+        if (type == 0 && permutationPossible) {
+            int t1, t2, p1, p2;
+            tirerPaire(instance, solutionVRPtemp, t1, t2, p1, p2);
+            if (t1 == t2) {
+                echangerPositions(solutionVRPtemp.tournees[t1], p1, p2);
+                evaluerSolutionTSP(instance, solutionVRPtemp.tournees[t1], false);
+            } else {
+                int temp = solutionVRPtemp.tournees[t1].sommets[p1];
+                solutionVRPtemp.tournees[t1].sommets[p1] = solutionVRPtemp.tournees[t2].sommets[p2];
+                solutionVRPtemp.tournees[t2].sommets[p2] = temp;
+                evaluerSolutionTSP(instance, solutionVRPtemp.tournees[t1], false);
+                evaluerSolutionTSP(instance, solutionVRPtemp.tournees[t2], false);
+            }
+            fini = true;
+        } else if (type == 1) {
+            int t = tirage() % solutionVRPtemp.nbrTournees;
+            int n = solutionVRPtemp.tournees[t].nbrSommets;
+            if (n >= 2) {
+                int p = tirage() % n + 1;
+                int q = tirage() % n + 1;
+                while (p == q) {
+                    p = tirage() % n + 1;
+                    q = tirage() % n + 1;
+                }
+                int hi = maximum(p, q), lo = minimum(p, q);
+                for (int i = lo; i <= hi; ++i)
+                    solutionVRPtemp.tournees[t].sommets[hi + lo - i] = solution.tournees[t].sommets[i];
+                evaluerSolutionTSP(instance, solutionVRPtemp.tournees[t], false);
+                fini = true;
+            }
+        } else if (type == 2) {
+            int a = tirage() % solutionVRPtemp.nbrTournees;
+            int b = tirage() % solutionVRPtemp.nbrTournees;
+            SolutionTSP& ta = solutionVRPtemp.tournees[a];
+            SolutionTSP& tb = solutionVRPtemp.tournees[b];
+            if (a == b && ta.nbrSommets >= 2) {
+                int n = ta.nbrSommets;
+                int p = tirage() % n + 1;
+                int q = tirage() % n + 1;
+                while (p == q) {
+                    p = tirage() % n + 1;
+                    q = tirage() % n + 1;
+                }
+                int v = ta.sommets[p];
+                if (p < q)
+                    for (int i = p; i <= q - 1; ++i) ta.sommets[i] = ta.sommets[i + 1];
+                else
+                    for (int i = p; i >= q + 1; --i) ta.sommets[i] = ta.sommets[i - 1];
+                ta.sommets[q] = v;
+                evaluerSolutionTSP(instance, ta, false);
+                fini = true;
+            } else if (a != b && ta.nbrSommets >= 1) {
+                int na = ta.nbrSommets, nb = tb.nbrSommets;
+                int p = tirage() % na + 1;
+                int q = tirage() % (nb + 1) + 1;
+                int v = ta.sommets[p];
+                if (tb.quantiteCollectee + instance.quantites[v] <= instance.capacityVehicle) {
+                    for (int i = nb + 2; i >= q + 1; --i) tb.sommets[i] = tb.sommets[i - 1];
+                    tb.sommets[q] = v;
+                    tb.nbrSommets += 1;
+                    for (int i = p; i <= na; ++i) ta.sommets[i] = ta.sommets[i + 1];
+                    ta.nbrSommets -= 1;
+                    evaluerSolutionTSP(instance, ta, false);
+                    evaluerSolutionTSP(instance, tb, false);
+                }
+                fini = true;
+            }
+        }
+        if (fini) {
+            evaluerSolutionVRP(instance, solutionVRPtemp, false);
+            copierSolutionVRP(solution, solutionVRPtemp);
+        }
+        libererSolutionVRP(solutionVRPtemp);
+    }
+}
+
+}  // namespace litteral
+
+// ---- Fixtures -------------------------------------------------------------------
+
+SolutionVRP solutionDe(const Instance& instance, const std::vector<std::vector<int>>& tours) {
+    SolutionVRP solution;
+    creerSolutionVRP(solution);
+    solution.nom = "s";
+    solution.nbrTournees = static_cast<int>(tours.size());
+    assurerTournees(solution, solution.nbrTournees);
+    for (std::size_t t = 0; t < tours.size(); ++t) {
+        SolutionTSP& tour = solution.tournees[t];
+        copierSolutionTSP(tour, test::tourDe(instance, tours[t]));
+        // Entries past the closing depot carry no meaning: a move must not rely on them.
+        std::fill(tour.sommets.begin() + tour.nbrSommets + 2, tour.sommets.end(), 1);
+    }
+    evaluerSolutionVRP(instance, solution, false);
+    return solution;
+}
+
+std::vector<int> clientsDe(const SolutionTSP& tour) {
+    return std::vector<int>(tour.sommets.begin() + 1, tour.sommets.begin() + 1 + tour.nbrSommets);
+}
+
+// Meaningful content only: entries past the closing depot carry no meaning.
+void attendreMemeSolution(const SolutionVRP& a, const SolutionVRP& b) {
+    ASSERT_EQ(a.nom, b.nom);
+    ASSERT_EQ(a.nbrTournees, b.nbrTournees);
+    ASSERT_EQ(a.coutTotal, b.coutTotal);
+    ASSERT_EQ(a.quantiteCollectee, b.quantiteCollectee);
+    for (int t = 0; t < a.nbrTournees; ++t) {
+        const SolutionTSP& x = a.tournees[t];
+        const SolutionTSP& y = b.tournees[t];
+        ASSERT_EQ(x.nbrSommets, y.nbrSommets) << "tour " << t;
+        ASSERT_EQ(x.coutTotal, y.coutTotal) << "tour " << t;
+        ASSERT_EQ(x.quantiteCollectee, y.quantiteCollectee) << "tour " << t;
+        ASSERT_TRUE(std::equal(x.sommets.begin(), x.sommets.begin() + x.nbrSommets + 2, y.sommets.begin()))
+            << "tour " << t;
+    }
+}
+
+// Tours are well formed, within capacity, correctly evaluated and the totals
+// are their sums; together they visit every customer exactly once.
+void attendreSolutionValide(const Instance& instance, const SolutionVRP& s) {
+    std::vector<int> vus;
+    int cout = 0, quantite = 0;
+    for (int t = 0; t < s.nbrTournees; ++t) {
+        SolutionTSP tour = s.tournees[t];
+        ASSERT_EQ(tour.sommets[0], 0);
+        ASSERT_EQ(tour.sommets[tour.nbrSommets + 1], 0);
+        int stocke = tour.coutTotal, charge = tour.quantiteCollectee;
+        evaluerSolutionTSP(instance, tour, false);
+        ASSERT_EQ(stocke, tour.coutTotal);
+        ASSERT_EQ(charge, tour.quantiteCollectee);
+        ASSERT_LE(charge, instance.capacityVehicle);
+        for (int v : clientsDe(tour)) vus.push_back(v);
+        cout += stocke;
+        quantite += charge;
+    }
+    ASSERT_EQ(s.coutTotal, cout);
+    ASSERT_EQ(s.quantiteCollectee, quantite);
+    std::sort(vus.begin(), vus.end());
+    std::vector<int> tous(instance.nbrNoeuds);
+    for (int v = 1; v <= instance.nbrNoeuds; ++v) tous[v - 1] = v;
+    ASSERT_EQ(vus, tous);
+}
+
+// A random feasible solution: customers shuffled and packed into tours that
+// close at random or when full; some empty tours are added at random places.
+SolutionVRP solutionAleatoire(const Instance& instance, std::mt19937& gen) {
+    std::vector<int> clients(instance.nbrNoeuds);
+    for (int v = 1; v <= instance.nbrNoeuds; ++v) clients[v - 1] = v;
+    std::shuffle(clients.begin(), clients.end(), gen);
+    std::vector<std::vector<int>> tours(1);
+    int charge = 0;
+    for (int v : clients) {
+        bool fermer = charge + instance.quantites[v] > instance.capacityVehicle || gen() % 4 == 0;
+        if (fermer && !tours.back().empty()) {
+            tours.emplace_back();
+            charge = 0;
+        }
+        tours.back().push_back(v);
+        charge += instance.quantites[v];
+    }
+    int vides = static_cast<int>(gen() % 3);
+    for (int i = 0; i < vides; ++i) tours.insert(tours.begin() + gen() % (tours.size() + 1), std::vector<int>{});
+    return solutionDe(instance, tours);
+}
+
+// The first draws of a seed, replayed on the same generator.
+std::vector<int> premiersTirages(unsigned graine, int nombre) {
+    initialiserGenerateur(graine);
+    std::vector<int> tirages(nombre);
+    for (int& t : tirages) t = tirage();
+    return tirages;
+}
+
+Instance instanceQuantites(const std::vector<int>& quantites, int capacite) {
+    int n = static_cast<int>(quantites.size()) - 1;
+    Instance instance = test::instanceAleatoire(n, 11, false, 10, capacite);
+    instance.quantites = quantites;
+    return instance;
+}
+
+// ---- No move, no draw ---------------------------------------------------------------
+
+TEST(RegressionAleatoire, SansMovePossibleRienNestTireNiChange) {
+    Instance instance = instanceQuantites({0, 3, 4, 5}, 20);
+    struct Cas {
+        const char* nom;
+        std::vector<std::vector<int>> tours;
+    } cas[] = {
+        {"aucune tournée", {}},
+        {"une tournée vide", {{}}},
+        {"une tournée d'un client", {{2}}},
+        {"plusieurs tournées toutes vides", {{}, {}, {}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        SolutionVRP solution = solutionDe(instance, c.tours);
+        SolutionVRP avant = solution;
+        std::uint64_t tirages = nbrTirages;
+        initialiserGenerateur(1);
+        regressionAleatoire(instance, solution);
+        EXPECT_EQ(nbrTirages, tirages);
+        attendreMemeSolution(solution, avant);
+    }
+}
+
+// ---- One tour of two customers --------------------------------------------------------
+
+// Whatever the kind, the two customers come out exchanged. With free capacity
+// below the difference of their quantities kind 0 can never succeed: its
+// attempts end at once and the call still ends through kinds 1 and 2.
+TEST(RegressionAleatoire, UneTourneeDeDeuxClientsEstEchangee) {
+    struct Cas {
+        int capacite;
+        bool permutationPossible;
+    } cas[] = {{10, true}, {9, false}};  // quantities 3 and 5: free 2 then 1 against a difference of 2
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.capacite);
+        Instance instance = instanceQuantites({0, 3, 5}, c.capacite);
+        bool premierTypeVu[3] = {false, false, false};
+        for (unsigned graine = 1; graine <= 60; ++graine) {
+            int premierType = premiersTirages(graine, 1)[0] % 3;
+            premierTypeVu[premierType] = true;
+            SolutionVRP solution = solutionDe(instance, {{1, 2}});
+            initialiserGenerateur(graine);
+            std::uint64_t tirages = nbrTirages;
+            regressionAleatoire(instance, solution);
+            const std::uint64_t tires = nbrTirages - tirages;
+            ASSERT_EQ(clientsDe(solution.tournees[0]), (std::vector<int>{2, 1})) << "graine " << graine;
+            attendreSolutionValide(instance, solution);
+            if (premierType == 0 && c.permutationPossible) {
+                // Kind 0 then draws t1, t2 (both 0), then positions until different.
+                std::vector<int> t = premiersTirages(graine, 40);
+                std::uint64_t attendus = 3;
+                for (std::size_t i = 3; t[i] % 2 == t[i + 1] % 2; i += 2) attendus += 2;
+                EXPECT_EQ(tires, attendus + 2) << "graine " << graine;
+            }
+            if (premierType == 0 && !c.permutationPossible) {
+                // The failed kind-0 attempt draws nothing more: the next draw is a kind again.
+                int second = premiersTirages(graine, 2)[1] % 3;
+                if (second == 1) {
+                    std::vector<int> t = premiersTirages(graine, 40);
+                    std::uint64_t attendus = 5;  // kind 0, kind 1, tour, p, q
+                    for (std::size_t i = 3; t[i] % 2 == t[i + 1] % 2; i += 2) attendus += 2;
+                    EXPECT_EQ(tires, attendus) << "graine " << graine;
+                }
+            }
+        }
+        EXPECT_TRUE(premierTypeVu[0] && premierTypeVu[1] && premierTypeVu[2]);
+    }
+}
+
+// ---- Relocation between tours -------------------------------------------------------
+
+// The first graine >= `depuis` whose first attempt is a relocation from tour a to tour b (two tours).
+unsigned graineDeplacement(unsigned depuis, int a, int b) {
+    for (unsigned g = depuis;; ++g) {
+        std::vector<int> t = premiersTirages(g, 3);
+        if (t[0] % 3 == 2 && t[1] % 2 == a && t[2] % 2 == b) return g;
+    }
+}
+
+TEST(RegressionAleatoire, DeplacementVersTourneePleineFinitSansChangement) {
+    // Loads 9 and 10 with capacity 10: no relocation between the tours fits.
+    Instance instance = instanceQuantites({0, 4, 5, 10}, 10);
+    for (auto [a, b] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        unsigned graine = graineDeplacement(1, a, b);
+        SolutionVRP solution = solutionDe(instance, {{1, 2}, {3}});
+        SolutionVRP avant = solution;
+        solution.coutTotal = -1;  // stale totals are re-summed all the same
+        solution.quantiteCollectee = -1;
+        initialiserGenerateur(graine);
+        std::uint64_t tirages = nbrTirages;
+        regressionAleatoire(instance, solution);
+        EXPECT_EQ(nbrTirages - tirages, 5u);  // kind, a, b, p, q
+        attendreMemeSolution(solution, avant);
+    }
+}
+
+TEST(RegressionAleatoire, DeplacementPeutViderUneTournee) {
+    Instance instance = instanceQuantites({0, 2, 3, 4}, 20);
+    for (unsigned depuis : {1u, 200u, 900u}) {
+        unsigned graine = graineDeplacement(depuis, 0, 1);
+        std::vector<int> t = premiersTirages(graine, 5);
+        int q = t[4] % 3 + 1;  // p is 1: tour 0 holds one customer
+        std::vector<int> attendu = {2, 3};
+        attendu.insert(attendu.begin() + (q - 1), 1);
+        SolutionVRP solution = solutionDe(instance, {{1}, {2, 3}});
+        initialiserGenerateur(graine);
+        regressionAleatoire(instance, solution);
+        ASSERT_EQ(solution.nbrTournees, 2);
+        EXPECT_EQ(solution.tournees[0].nbrSommets, 0);
+        EXPECT_EQ(solution.tournees[0].sommets[1], 0);
+        EXPECT_EQ(solution.tournees[0].quantiteCollectee, 0);
+        EXPECT_EQ(solution.tournees[0].coutTotal, 0);  // d[0][0]
+        EXPECT_EQ(clientsDe(solution.tournees[1]), attendu) << "q " << q;
+        attendreSolutionValide(instance, solution);
+    }
+}
+
+// ---- The pair draw ------------------------------------------------------------------------
+
+// Two tours exactly full: an exchange between them passes only for equal quantities,
+// and inside a full tour only for equal quantities too.
+TEST(TirerSommets, ToujoursUnePaireQuiTientLaCapacite) {
+    Instance instance = instanceQuantites({0, 4, 6, 6, 4}, 10);
+    SolutionVRP solution = solutionDe(instance, {{1, 2}, {3, 4}});
+    for (unsigned graine = 1; graine <= 200; ++graine) {
+        initialiserGenerateur(graine);
+        int t1, t2, p1, p2;
+        tirerSommets(instance, solution, t1, t2, p1, p2);
+        ASSERT_NE(t1, t2);
+        int v1 = solution.tournees[t1].sommets[p1], v2 = solution.tournees[t2].sommets[p2];
+        ASSERT_EQ(instance.quantites[v1], instance.quantites[v2]);
+    }
+}
+
+TEST(TirerSommets, SansPaireAcceptableNeTireRien) {
+    struct Cas {
+        const char* nom;
+        std::vector<int> quantites;
+        int capacite;
+        std::vector<std::vector<int>> tours;
+    } cas[] = {
+        {"tournées vides", {0, 1, 2}, 10, {{}, {}}},
+        {"un seul client", {0, 1, 2}, 10, {{1}, {}}},
+        {"une tournée trop chargée pour échanger", {0, 3, 5}, 9, {{1, 2}}},
+        {"tournées pleines de quantités toutes différentes", {0, 4, 6, 3, 7}, 10, {{1, 2}, {3, 4}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Instance instance = instanceQuantites(c.quantites, c.capacite);
+        SolutionVRP solution = solutionDe(instance, c.tours);
+        std::uint64_t tirages = nbrTirages;
+        int t1 = 0, t2 = 0, p1 = 0, p2 = 0;
+        tirerSommets(instance, solution, t1, t2, p1, p2);
+        EXPECT_EQ(nbrTirages, tirages);
+        EXPECT_EQ(t1, -1);
+        EXPECT_EQ(p2, -1);
+    }
+}
+
+// Solutions on which some kinds can never move: the call still ends, through
+// the kinds that can, with the same result and draws as the plain version.
+TEST(RegressionAleatoire, CasLimitesFinissentCommeLaVersionSimple) {
+    struct Cas {
+        const char* nom;
+        std::vector<int> quantites;
+        int capacite;
+        std::vector<std::vector<int>> tours;
+    } cas[] = {
+        {"tournées pleines, aucune paire échangeable", {0, 4, 6, 3, 7}, 10, {{1, 2}, {3, 4}}},
+        {"deux clients seuls, aucune inversion possible", {0, 4, 6}, 10, {{1}, {2}}},
+        {"deux clients seuls et pleins, tout déplacement refusé", {0, 10, 10}, 10, {{1}, {2}}},
+        {"un client parmi des tournées vides", {0, 4}, 10, {{}, {1}, {}}},
+        {"une tournée trop chargée pour échanger", {0, 3, 5}, 9, {{1, 2}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Instance instance = instanceQuantites(c.quantites, c.capacite);
+        for (unsigned graine = 1; graine <= 100; ++graine) {
+            SolutionVRP rapide = solutionDe(instance, c.tours);
+            SolutionVRP simple = rapide;
+            initialiserGenerateur(graine);
+            std::uint64_t tirages = nbrTirages;
+            regressionAleatoire(instance, rapide);
+            std::uint64_t tiragesRapide = nbrTirages - tirages;
+            initialiserGenerateur(graine);
+            tirages = nbrTirages;
+            litteral::regressionAleatoire(instance, simple);
+            ASSERT_EQ(tiragesRapide, nbrTirages - tirages) << "graine " << graine;
+            ASSERT_GT(tiragesRapide, 0u);
+            attendreMemeSolution(rapide, simple);
+            attendreSolutionValide(instance, rapide);
+        }
+    }
+}
+
+// ---- Against the plain version on random solutions ------------------------------------------
+
+TEST(RegressionAleatoire, IdentiqueALaVersionSimpleEtToujoursValide) {
+    struct Cas {
+        int n;
+        int maxQuantite;
+        int capacite;
+        bool symetrique;
+    } cas[] = {{6, 10, 30, true}, {12, 10, 30, false}, {20, 9, 10, false}, {25, 20, 40, true}, {40, 10, 100, false}};
+    int appels = 0;
+    for (const Cas& c : cas) {
+        for (unsigned g = 1; g <= 40; ++g) {
+            Instance instance = test::instanceAleatoire(c.n, g, c.symetrique, c.maxQuantite, c.capacite);
+            std::mt19937 gen(g * 31 + c.n);
+            SolutionVRP rapide = solutionAleatoire(instance, gen);
+            SolutionVRP simple = rapide;
+            // Several regressions in a row, so later calls start from moved solutions.
+            for (int k = 0; k < 20; ++k) {
+                unsigned graine = g * 1000 + k;
+                initialiserGenerateur(graine);
+                std::uint64_t tirages = nbrTirages;
+                regressionAleatoire(instance, rapide);
+                std::uint64_t tiragesRapide = nbrTirages - tirages;
+                initialiserGenerateur(graine);
+                tirages = nbrTirages;
+                litteral::regressionAleatoire(instance, simple);
+                ASSERT_EQ(tiragesRapide, nbrTirages - tirages) << "n " << c.n << " graine " << graine;
+                attendreMemeSolution(rapide, simple);
+                attendreSolutionValide(instance, rapide);
+                ++appels;
+            }
+        }
+    }
+    EXPECT_EQ(appels, 5 * 40 * 20);
+}
+
+}  // namespace
