@@ -7,7 +7,7 @@ ARGS ?=
 
 run:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVRP_TESTS=OFF >/dev/null
-	cmake --build build/release --target vrp -j $(JOBS)
+	cmake --build build/release --target vrp verifier generateur -j $(JOBS)
 	./build/release/vrp $(ARGS)
 
 deps:
