@@ -9,6 +9,7 @@
 // std::rand() gives other numbers: build with -DVRP_STD_RAND=ON to draw from it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,35 +25,44 @@ inline int tirage() {
 
 #else
 
+// The generator's state: the last 31 values of the sequence, then values
+// computed ahead in blocks, so that a draw is a load and an increment.
 struct GenerateurAdditif {
-    std::int32_t etat[31];
-    int avant = 3;    // the newer term of the sum
-    int arriere = 0;  // the older term, 31 - 3 positions behind
+    static constexpr int RETARD = 31, BLOC = 256;
+    std::uint32_t valeurs[RETARD + BLOC];
+    int suivante = RETARD + BLOC;  // next value to hand out; the block is spent at the end
+
+    void calculerBloc() {
+        std::copy_n(valeurs + BLOC, RETARD, valeurs);
+        for (int i = RETARD; i < RETARD + BLOC; ++i) valeurs[i] = valeurs[i - 31] + valeurs[i - 3];
+        suivante = RETARD;
+    }
 };
 
 inline int tirageBrut(GenerateurAdditif& g) {
-    std::uint32_t valeur = static_cast<std::uint32_t>(g.etat[g.avant]) + static_cast<std::uint32_t>(g.etat[g.arriere]);
-    g.etat[g.avant] = static_cast<std::int32_t>(valeur);
-    if (++g.avant == 31) g.avant = 0;
-    if (++g.arriere == 31) g.arriere = 0;
-    return static_cast<int>(valeur >> 1);
+    if (g.suivante == GenerateurAdditif::RETARD + GenerateurAdditif::BLOC) g.calculerBloc();
+    return static_cast<int>(g.valeurs[g.suivante++] >> 1);
 }
 
 inline GenerateurAdditif genererEtat(unsigned int graine) {
-    GenerateurAdditif g;
+    // The C library's seeding: 31 words from 16807 * w mod (2^31 - 1) by
+    // Schrage's method in 32-bit arithmetic (seeds from 2^31 on start from a
+    // negative word), then 310 values discarded.
+    std::int32_t etat[31];
     if (graine == 0) graine = 1;
-    g.etat[0] = static_cast<std::int32_t>(graine);
+    etat[0] = static_cast<std::int32_t>(graine);
     std::int32_t mot = static_cast<std::int32_t>(graine);
     for (int i = 1; i < 31; ++i) {
-        // 16807 * mot mod (2^31 - 1) by Schrage's method, in the C library's
-        // 32-bit arithmetic (seeds from 2^31 on start from a negative word).
         std::int64_t haut = mot / 127773, bas = mot % 127773;
         mot = static_cast<std::int32_t>(16807 * bas - 2836 * haut);
         if (mot < 0) mot += 2147483647;
-        g.etat[i] = mot;
+        etat[i] = mot;
     }
-    g.avant = 3;
-    g.arriere = 0;
+    // x[i] = x[i-31] + x[i-3] mod 2^32; the library's first sum adds words 3
+    // and 0, so x[-31..-1] are the words read from word 3 on, round the ring.
+    GenerateurAdditif g;
+    for (int j = 0; j < 31; ++j)
+        g.valeurs[GenerateurAdditif::BLOC + j] = static_cast<std::uint32_t>(etat[(3 + j) % 31]);
     for (int i = 0; i < 310; ++i) tirageBrut(g);
     return g;
 }
