@@ -32,9 +32,18 @@ struct GenerateurAdditif {
     std::uint32_t valeurs[RETARD + BLOC];
     int suivante = RETARD + BLOC;  // next value to hand out; the block is spent at the end
 
+    // x[i] = x[i-31] + x[i-3] mod 2^32; the three latest values stay in
+    // registers so that each sum waits on an addition, not on a store.
     void calculerBloc() {
         std::copy_n(valeurs + BLOC, RETARD, valeurs);
-        for (int i = RETARD; i < RETARD + BLOC; ++i) valeurs[i] = valeurs[i - 31] + valeurs[i - 3];
+        std::uint32_t x3 = valeurs[RETARD - 3], x2 = valeurs[RETARD - 2], x1 = valeurs[RETARD - 1];
+        for (int i = RETARD; i < RETARD + BLOC; ++i) {
+            std::uint32_t x = valeurs[i - RETARD] + x3;
+            valeurs[i] = x;
+            x3 = x2;
+            x2 = x1;
+            x1 = x;
+        }
         suivante = RETARD;
     }
 };
@@ -58,8 +67,8 @@ inline GenerateurAdditif genererEtat(unsigned int graine) {
         if (mot < 0) mot += 2147483647;
         etat[i] = mot;
     }
-    // x[i] = x[i-31] + x[i-3] mod 2^32; the library's first sum adds words 3
-    // and 0, so x[-31..-1] are the words read from word 3 on, round the ring.
+    // The library's first sum adds words 3 and 0, so x[-31..-1] are the words
+    // read from word 3 on, round the ring.
     GenerateurAdditif g;
     for (int j = 0; j < 31; ++j)
         g.valeurs[GenerateurAdditif::BLOC + j] = static_cast<std::uint32_t>(etat[(3 + j) % 31]);
