@@ -32,14 +32,17 @@ std::string echapperXML(const std::string& texte) {
     return sortie;
 }
 
-// Distinct colours for neighbouring route indices: hues a golden angle apart,
-// two lightness levels.
-std::string couleurTournee(int t) {
-    double teinte = std::fmod(t * 137.508, 360.0);
-    int luminosite = t % 2 == 0 ? 38 : 52;
-    std::ostringstream texte;
-    texte << "hsl(" << static_cast<int>(teinte) << ",70%," << luminosite << "%)";
-    return texte.str();
+// A qualitative palette readable on a light background; past its 20 colours
+// the routes are told apart by a dash pattern as well.
+const char* const PALETTE[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2",
+                               "#17becf", "#bcbd22", "#393b79", "#ad494a", "#637939", "#e6550d", "#7b4173",
+                               "#3182bd", "#31a354", "#843c39", "#636363", "#d6616b", "#6b6ecf"};
+constexpr int TAILLEPALETTE = sizeof(PALETTE) / sizeof(PALETTE[0]);
+
+std::string styleTournee(int route) {
+    std::string style = std::string("stroke=\"") + PALETTE[route % TAILLEPALETTE] + "\"";
+    if (route / TAILLEPALETTE % 2 == 1) style += " stroke-dasharray=\"7 3\"";
+    return style;
 }
 
 }  // namespace
@@ -90,13 +93,13 @@ std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution,
         << routes << " tournées — " << n << " clients</text>\n";
 
     svg << "<g fill=\"none\" stroke-width=\"2\" stroke-linejoin=\"round\" stroke-opacity=\"0.85\">\n";
-    for (int t = 0; t < solution.nbrTournees; ++t) {
+    for (int t = 0, route = 0; t < solution.nbrTournees; ++t) {
         const SolutionTSP& tour = solution.tournees[t];
         if (tour.nbrSommets == 0) continue;
-        svg << "<path class=\"tournee\" stroke=\"" << couleurTournee(t) << "\" d=\"M";
+        svg << "<path class=\"tournee\" " << styleTournee(route++) << " d=\"M";
         for (int k = 0; k <= tour.nbrSommets + 1; ++k)
             svg << (k ? " L" : "") << px(tour.sommets[k]) << " " << py(tour.sommets[k]);
-        svg << "\"><title>Tournée " << t << " : " << tour.nbrSommets << " clients, coût " << tour.coutTotal
+        svg << "\"><title>Route " << route << " : " << tour.nbrSommets << " clients, coût " << tour.coutTotal
             << ", charge " << tour.quantiteCollectee << "/" << instance.capacityVehicle << "</title></path>\n";
     }
     svg << "</g>\n<g fill=\"#fff\" stroke=\"#333\" stroke-width=\"0.8\">\n";
