@@ -162,6 +162,7 @@ void regressionAleatoire(const Instance& instance, SolutionVRP& solution) {
     // A pair for kind 0 implies a usable relocation, so this covers every kind
     // (and the solution without a tour, or with one tour of < 2 customers).
     if (!types.deplacement) return;
+    ++statistiques.regressions;
     // Decided at the first draw of kind 0; the solution is the same at every attempt.
     enum class Paire { inconnue, oui, non } paire = Paire::inconnue;
     const int nbrTournees = solution.nbrTournees;

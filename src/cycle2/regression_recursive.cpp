@@ -12,6 +12,7 @@
 #include "tsp/tsp.h"
 
 void optimiserSolutionVRP(const Instance& instance, SolutionVRP& solution) {
+    ++statistiques.optimisationsCompletes;
     fusionTournees(instance, solution);
     do {
         for (int i = 0; i < solution.nbrTournees; ++i) rechercheLocaleTSP(instance, solution.tournees[i]);
