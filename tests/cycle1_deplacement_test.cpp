@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -12,71 +11,18 @@
 
 namespace {
 
-SolutionVRP solutionDe(const Instance& instance, const std::vector<std::vector<int>>& tours) {
-    SolutionVRP solution;
-    creerSolutionVRP(solution);
-    solution.nom = std::string("s");
-    solution.nbrTournees = static_cast<int>(tours.size());
-    assurerTournees(solution, solution.nbrTournees);
-    for (std::size_t t = 0; t < tours.size(); ++t) {
-        char nom[24];
-        std::snprintf(nom, sizeof nom, "t%d", static_cast<int>(t));
-        solution.tournees[t] = test::tourDe(instance, tours[t], nom);
-    }
-    evaluerSolutionVRP(instance, solution, false);
-    return solution;
-}
-
-std::vector<int> clientsDe(const SolutionTSP& tour) {
-    return {tour.sommets.begin() + 1, tour.sommets.begin() + 1 + tour.nbrSommets};
-}
-
-// A random solution of `nbrTournees` tours within a capacity that leaves some
-// room; tour 0 stays empty when `avecVide`.
-SolutionVRP solutionAleatoire(Instance& instance, int nbrTournees, unsigned graine, bool avecVide) {
-    unsigned etat = graine * 2246822519u + 7;
-    auto suivant = [&etat]() { etat = etat * 1664525u + 1013904223u; return etat >> 8; };
-    std::vector<int> clients(instance.nbrNoeuds);
-    std::iota(clients.begin(), clients.end(), 1);
-    for (int i = instance.nbrNoeuds - 1; i > 0; --i) std::swap(clients[i], clients[suivant() % (i + 1)]);
-    int premiere = avecVide ? 1 : 0;
-    int utiles = nbrTournees - premiere;
-    int total = 0;
-    for (int v = 1; v <= instance.nbrNoeuds; ++v) total += instance.quantites[v];
-    instance.capacityVehicle = (total + utiles - 1) / utiles + 10 + static_cast<int>(suivant() % 12);
-    std::vector<std::vector<int>> tours(nbrTournees);
-    std::vector<int> charge(nbrTournees, 0);
-    for (int v : clients) {
-        int t = premiere + static_cast<int>(suivant() % utiles);
-        if (charge[t] + instance.quantites[v] > instance.capacityVehicle)
-            t = static_cast<int>(std::min_element(charge.begin() + premiere, charge.end()) - charge.begin());
-        tours[t].push_back(v);
-        charge[t] += instance.quantites[v];
-    }
-    return solutionDe(instance, tours);
-}
-
-// Matrix with every off-diagonal entry `defaut`, then the listed entries.
-Instance instanceMatrice(int n, int defaut, const std::vector<std::vector<int>>& entrees,
-                         const std::vector<int>& quantites, int capacite) {
-    std::vector<std::vector<int>> m(n + 1, std::vector<int>(n + 1, defaut));
-    for (int i = 0; i <= n; ++i) m[i][i] = 0;
-    for (const auto& e : entrees) m[e[0]][e[1]] = e[2];
-    return test::instanceDe(m, quantites, capacite);
-}
-
 // Links 20, except the cycle 0->1->2->3->0 at 10 and 3->2 at 50, 3->1 at 60:
 // (1, 2, 3) costs 40 and is the only order from which no swap or reversal
 // pays, and from (1, 3, 2) (100) the only paying move leads to it.
 Instance instanceUnSeulOptimum() {
-    return instanceMatrice(3, 20, {{0, 1, 10}, {1, 2, 10}, {2, 3, 10}, {3, 0, 10}, {3, 2, 50}, {3, 1, 60}},
+    return test::instanceMatrice(3, 20, {{0, 1, 10}, {1, 2, 10}, {2, 3, 10}, {3, 0, 10}, {3, 2, 50}, {3, 1, 60}},
                            {0, 1, 1, 1}, 100);
 }
 
 // Links 10, except 1->2 at 30 and 2->3 at 50: S = (1, 2) costs 50, D = (3)
 // 20. Customer 2 put first in D gives (2, 3) at 70, reversed to (3, 2) at 30.
 Instance instanceRelocation(int capacite) {
-    return instanceMatrice(3, 10, {{1, 2, 30}, {2, 3, 50}}, {0, 1, 4, 6}, capacite);
+    return test::instanceMatrice(3, 10, {{1, 2, 30}, {2, 3, 50}}, {0, 1, 4, 6}, capacite);
 }
 
 TEST(DeplacementIntra, AccepteQuandLaRechercheRattrapeUnDeplacementBrutPlusCher) {
@@ -86,7 +32,7 @@ TEST(DeplacementIntra, AccepteQuandLaRechercheRattrapeUnDeplacementBrutPlusCher)
     ASSERT_EQ(test::tourDe(instance, {1, 3, 2}).coutTotal, 100);  // the move alone: 1 from first to last
     initialiserGenerateur(2);
     EXPECT_TRUE(tenterDeplacementIntraTournee(instance, tour, 1, 3));
-    EXPECT_EQ(clientsDe(tour), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(test::clientsDe(tour), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(tour.coutTotal, 40);
     EXPECT_EQ(tour.quantiteCollectee, 3);
     EXPECT_EQ(tour.nom, "t");
@@ -97,7 +43,7 @@ TEST(DeplacementIntra, LIdentiteEstAccepteeQuandLaRechercheAmeliore) {
     SolutionTSP tour = test::tourDe(instance, {2, 1, 3});
     initialiserGenerateur(4);
     EXPECT_TRUE(tenterDeplacementIntraTournee(instance, tour, 2, 2));
-    EXPECT_EQ(clientsDe(tour), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(test::clientsDe(tour), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(tour.coutTotal, 40);
 }
 
@@ -115,7 +61,7 @@ TEST(DeplacementIntra, ChaqueDeplacementEstCeluiDeLaVersionSimple) {
             bool s = simple::tenterDeplacementIntraTournee(instance, simple, f, t);
             EXPECT_EQ(r, s) << f << " -> " << t;
             EXPECT_EQ(suivantRapide, tirage()) << f << " -> " << t;
-            EXPECT_EQ(clientsDe(rapide), clientsDe(simple)) << f << " -> " << t;
+            EXPECT_EQ(test::clientsDe(rapide), test::clientsDe(simple)) << f << " -> " << t;
             EXPECT_EQ(rapide.coutTotal, simple.coutTotal) << f << " -> " << t;
         }
 }
@@ -128,8 +74,8 @@ TEST(DeplacementInter, AccepteQuandLaRechercheRattrapeUneInsertionBrutePlusChere
               source.coutTotal + destination.coutTotal);
     initialiserGenerateur(6);
     EXPECT_TRUE(tenterDeplacementInterTournees(instance, source, destination, 2, 1));
-    EXPECT_EQ(clientsDe(source), (std::vector<int>{1}));
-    EXPECT_EQ(clientsDe(destination), (std::vector<int>{3, 2}));
+    EXPECT_EQ(test::clientsDe(source), (std::vector<int>{1}));
+    EXPECT_EQ(test::clientsDe(destination), (std::vector<int>{3, 2}));
     EXPECT_EQ(source.coutTotal, 20);
     EXPECT_EQ(destination.coutTotal, 30);
     EXPECT_EQ(source.quantiteCollectee, 1);
@@ -162,8 +108,8 @@ TEST_P(DeplacementCapacite, PleinAutoriseUneUniteDeTropRefuseeSansTirage) {
         EXPECT_EQ(destination.quantiteCollectee, cas.capacite);
     } else {
         EXPECT_EQ(nbrTirages, avant);
-        EXPECT_EQ(clientsDe(source), (std::vector<int>{1, 2}));
-        EXPECT_EQ(clientsDe(destination), (std::vector<int>{3}));
+        EXPECT_EQ(test::clientsDe(source), (std::vector<int>{1, 2}));
+        EXPECT_EQ(test::clientsDe(destination), (std::vector<int>{3}));
     }
 }
 
@@ -172,27 +118,27 @@ INSTANTIATE_TEST_SUITE_P(Cas, DeplacementCapacite, ::testing::ValuesIn(casCapaci
 
 TEST(Deplacement, UnCoutEgalEstRefuse) {
     // Every link 10: a tour of n customers costs 10 (n + 1) in any order.
-    Instance instance = instanceMatrice(3, 10, {}, {0, 1, 1, 1}, 100);
+    Instance instance = test::instanceMatrice(3, 10, {}, {0, 1, 1, 1}, 100);
     SolutionTSP tour = test::tourDe(instance, {1, 2, 3});
     initialiserGenerateur(9);
     std::uint64_t avant = nbrTirages;
     EXPECT_FALSE(tenterDeplacementIntraTournee(instance, tour, 1, 3));
     EXPECT_GT(nbrTirages, avant);
-    EXPECT_EQ(clientsDe(tour), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(test::clientsDe(tour), (std::vector<int>{1, 2, 3}));
 
     SolutionTSP source = test::tourDe(instance, {1, 2});
     SolutionTSP destination = test::tourDe(instance, {3});
     avant = nbrTirages;
     EXPECT_FALSE(tenterDeplacementInterTournees(instance, source, destination, 1, 2));  // 30 + 20 against 20 + 30
     EXPECT_GT(nbrTirages, avant);
-    EXPECT_EQ(clientsDe(source), (std::vector<int>{1, 2}));
-    EXPECT_EQ(clientsDe(destination), (std::vector<int>{3}));
+    EXPECT_EQ(test::clientsDe(source), (std::vector<int>{1, 2}));
+    EXPECT_EQ(test::clientsDe(destination), (std::vector<int>{3}));
     EXPECT_EQ(source.coutTotal + destination.coutTotal, 50);
 }
 
 // Customers 1 and 2 are next to each other and far from the depot.
 Instance instanceVoisins() {
-    return instanceMatrice(2, 100, {{1, 2, 1}, {2, 1, 1}}, {0, 3, 3}, 10);
+    return test::instanceMatrice(2, 100, {{1, 2, 1}, {2, 1, 1}}, {0, 3, 3}, 10);
 }
 
 TEST(Deplacement, DeplacerLeSeulClientLaisseUneTourneeVide) {
@@ -206,13 +152,13 @@ TEST(Deplacement, DeplacerLeSeulClientLaisseUneTourneeVide) {
     EXPECT_EQ(source.sommets[1], 0);
     EXPECT_EQ(source.coutTotal, 0);
     EXPECT_EQ(source.quantiteCollectee, 0);
-    EXPECT_EQ(clientsDe(destination), (std::vector<int>{2, 1}));
+    EXPECT_EQ(test::clientsDe(destination), (std::vector<int>{2, 1}));
     EXPECT_EQ(destination.coutTotal, 201);
 }
 
 TEST(OptiDeplacementVRP, LaTourneeVideResteDansLaSolution) {
     Instance instance = instanceVoisins();
-    SolutionVRP solution = solutionDe(instance, {{1}, {2}});
+    SolutionVRP solution = test::solutionDe(instance, {{1}, {2}});
     initialiserGenerateur(13);
     optiDeplacementVRP(instance, solution);
     EXPECT_EQ(solution.nbrTournees, 2);
@@ -224,7 +170,7 @@ TEST(OptiDeplacementVRP, LaTourneeVideResteDansLaSolution) {
 
 TEST(OptiDeplacementVRP, SansTourneeRienNEstTire) {
     Instance instance = instanceVoisins();
-    SolutionVRP solution = solutionDe(instance, {});
+    SolutionVRP solution = test::solutionDe(instance, {});
     solution.coutTotal = -1;
     solution.quantiteCollectee = -1;
     std::uint64_t avant = nbrTirages;
@@ -236,7 +182,7 @@ TEST(OptiDeplacementVRP, SansTourneeRienNEstTire) {
 
 TEST(OptiDeplacementVRP, UneTourneeDUnClientFaitDeuxTiragesInutilisables) {
     Instance instance = instanceVoisins();
-    SolutionVRP solution = solutionDe(instance, {{1}});
+    SolutionVRP solution = test::solutionDe(instance, {{1}});
     solution.coutTotal = -1;
     initialiserGenerateur(14);
     std::uint64_t avant = nbrTirages;
@@ -337,7 +283,7 @@ TEST(RechercheDeplacementTSP, MemesDecisionsTiragesEtMessagesQueLaVersionSimple)
         ASSERT_EQ(suivantRapide, tirage());
         EXPECT_EQ(texteRapide, texteSimple);
         EXPECT_NE(texteRapide.find("\t\t\t\tPatience...\n"), std::string::npos);
-        EXPECT_EQ(clientsDe(rapide), clientsDe(simple));
+        EXPECT_EQ(test::clientsDe(rapide), test::clientsDe(simple));
         EXPECT_EQ(rapide.coutTotal, simple.coutTotal);
         EXPECT_EQ(rapide.quantiteCollectee, simple.quantiteCollectee);
         if (rapide.coutTotal < depart) ++ameliorees;
@@ -367,7 +313,7 @@ TEST_P(OptiDeplacementDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimp
         int nbrTournees = 2 + static_cast<int>(graine % 7);
         int n = nbrTournees + 2 + static_cast<int>((graine * 5) % 14);
         Instance instance = test::instanceAleatoire(n, graine * 17 + (cas.symetrique ? 1 : 2), cas.symetrique);
-        SolutionVRP rapide = solutionAleatoire(instance, nbrTournees, graine, cas.avecVide);
+        SolutionVRP rapide = test::solutionEtCapaciteAleatoires(instance, nbrTournees, graine, cas.avecVide);
         SolutionVRP simple = rapide;
         const int depart = rapide.coutTotal;
 
@@ -387,19 +333,7 @@ TEST_P(OptiDeplacementDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimp
         ASSERT_EQ(tiragesRapide, tiragesSimple);
         ASSERT_EQ(suivantRapide, suivantSimple);
         ASSERT_EQ(rapide.nbrTournees, nbrTournees);
-        ASSERT_EQ(simple.nbrTournees, nbrTournees);
-        EXPECT_EQ(rapide.coutTotal, simple.coutTotal);
-        EXPECT_EQ(rapide.quantiteCollectee, simple.quantiteCollectee);
-        for (int t = 0; t < nbrTournees; ++t) {
-            const SolutionTSP& r = rapide.tournees[t];
-            const SolutionTSP& s = simple.tournees[t];
-            ASSERT_EQ(r.nbrSommets, s.nbrSommets) << "tour " << t;
-            EXPECT_TRUE(std::equal(r.sommets.begin(), r.sommets.begin() + r.nbrSommets + 2, s.sommets.begin()))
-                << "tour " << t;
-            EXPECT_EQ(r.coutTotal, s.coutTotal) << "tour " << t;
-            EXPECT_EQ(r.quantiteCollectee, s.quantiteCollectee) << "tour " << t;
-            EXPECT_EQ(r.nom, s.nom) << "tour " << t;
-        }
+        test::attendreMemeSolution(rapide, simple);
         EXPECT_EQ(test::verifierSolution(instance, rapide), "");
         if (rapide.coutTotal < depart) ++ameliorees;
     }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -12,64 +10,11 @@
 
 namespace {
 
-SolutionVRP solutionDe(const Instance& instance, const std::vector<std::vector<int>>& tours) {
-    SolutionVRP solution;
-    creerSolutionVRP(solution);
-    solution.nom = std::string("s");
-    solution.nbrTournees = static_cast<int>(tours.size());
-    assurerTournees(solution, solution.nbrTournees);
-    for (std::size_t t = 0; t < tours.size(); ++t) {
-        char nom[24];
-        std::snprintf(nom, sizeof nom, "t%d", static_cast<int>(t));
-        solution.tournees[t] = test::tourDe(instance, tours[t], nom);
-    }
-    evaluerSolutionVRP(instance, solution, false);
-    return solution;
-}
-
-std::vector<int> clientsDe(const SolutionTSP& tour) {
-    return {tour.sommets.begin() + 1, tour.sommets.begin() + 1 + tour.nbrSommets};
-}
-
-// A random solution of `nbrTournees` tours within a capacity that leaves some
-// room; tour 0 stays empty when `avecVide`.
-SolutionVRP solutionAleatoire(Instance& instance, int nbrTournees, unsigned graine, bool avecVide) {
-    unsigned etat = graine * 2246822519u + 7;
-    auto suivant = [&etat]() { etat = etat * 1664525u + 1013904223u; return etat >> 8; };
-    std::vector<int> clients(instance.nbrNoeuds);
-    std::iota(clients.begin(), clients.end(), 1);
-    for (int i = instance.nbrNoeuds - 1; i > 0; --i) std::swap(clients[i], clients[suivant() % (i + 1)]);
-    int premiere = avecVide ? 1 : 0;
-    int utiles = nbrTournees - premiere;
-    int total = 0;
-    for (int v = 1; v <= instance.nbrNoeuds; ++v) total += instance.quantites[v];
-    instance.capacityVehicle = (total + utiles - 1) / utiles + 10 + static_cast<int>(suivant() % 12);
-    std::vector<std::vector<int>> tours(nbrTournees);
-    std::vector<int> charge(nbrTournees, 0);
-    for (int v : clients) {
-        int t = premiere + static_cast<int>(suivant() % utiles);
-        if (charge[t] + instance.quantites[v] > instance.capacityVehicle)
-            t = static_cast<int>(std::min_element(charge.begin() + premiere, charge.end()) - charge.begin());
-        tours[t].push_back(v);
-        charge[t] += instance.quantites[v];
-    }
-    return solutionDe(instance, tours);
-}
-
-// Matrix with every off-diagonal entry `defaut`, then the listed entries.
-Instance instanceMatrice(int n, int defaut, const std::vector<std::vector<int>>& entrees,
-                         const std::vector<int>& quantites, int capacite) {
-    std::vector<std::vector<int>> m(n + 1, std::vector<int>(n + 1, defaut));
-    for (int i = 0; i <= n; ++i) m[i][i] = 0;
-    for (const auto& e : entrees) m[e[0]][e[1]] = e[2];
-    return test::instanceDe(m, quantites, capacite);
-}
-
 // Customers 1, 2 close to each other, and 3, 4; depot links 10, other links 20.
 // A = (1, 4) and B = (3, 2) cost 40 each; swapping 4 and 2 gives (1, 2) and
 // (3, 4) at 21 each. Loads 5 + 5 and 4 + 6 become 5 + 6 and 4 + 5.
 Instance instanceDeuxGroupes(int capacite) {
-    return instanceMatrice(4, 20,
+    return test::instanceMatrice(4, 20,
                            {{0, 1, 10}, {1, 0, 10}, {0, 2, 10}, {2, 0, 10}, {0, 3, 10}, {3, 0, 10},
                             {0, 4, 10}, {4, 0, 10}, {1, 2, 1}, {2, 1, 1}, {3, 4, 1}, {4, 3, 1}},
                            {0, 5, 6, 4, 5}, capacite);
@@ -96,7 +41,7 @@ TEST_P(EchangeCapacite, PleinAutoriseUneUniteDeTropRefuseeSansTirage) {
     Instance instance = instanceDeuxGroupes(cas.capacite);
     SolutionTSP a = test::tourDe(instance, {1, 4}, "a");
     SolutionTSP b = test::tourDe(instance, {3, 2}, "b");
-    const std::vector<int> avantA = clientsDe(a), avantB = clientsDe(b);
+    const std::vector<int> avantA = test::clientsDe(a), avantB = test::clientsDe(b);
     initialiserGenerateur(3);
     std::uint64_t avant = nbrTirages;
 
@@ -111,8 +56,8 @@ TEST_P(EchangeCapacite, PleinAutoriseUneUniteDeTropRefuseeSansTirage) {
         EXPECT_EQ(b.quantiteCollectee, 9);
     } else {
         EXPECT_EQ(nbrTirages, avant);
-        EXPECT_EQ(clientsDe(a), avantA);
-        EXPECT_EQ(clientsDe(b), avantB);
+        EXPECT_EQ(test::clientsDe(a), avantA);
+        EXPECT_EQ(test::clientsDe(b), avantB);
         EXPECT_EQ(a.coutTotal + b.coutTotal, 80);
     }
     EXPECT_EQ(a.nom, "a");
@@ -126,15 +71,15 @@ INSTANTIATE_TEST_SUITE_P(Cas, EchangeCapacite, ::testing::ValuesIn(casCapacite),
 
 TEST(Echange, UnCoutEgalEstRefuse) {
     // Every link 10: any tour of two customers costs 30, whatever it holds.
-    Instance instance = instanceMatrice(4, 10, {}, {0, 1, 1, 1, 1}, 100);
+    Instance instance = test::instanceMatrice(4, 10, {}, {0, 1, 1, 1, 1}, 100);
     SolutionTSP a = test::tourDe(instance, {1, 2}, "a");
     SolutionTSP b = test::tourDe(instance, {3, 4}, "b");
     initialiserGenerateur(5);
     std::uint64_t avant = nbrTirages;
     EXPECT_FALSE(tenterEchangeInterTournees(instance, a, b, 1, 2));
     EXPECT_GT(nbrTirages, avant);  // it was tried, not cut short
-    EXPECT_EQ(clientsDe(a), (std::vector<int>{1, 2}));
-    EXPECT_EQ(clientsDe(b), (std::vector<int>{3, 4}));
+    EXPECT_EQ(test::clientsDe(a), (std::vector<int>{1, 2}));
+    EXPECT_EQ(test::clientsDe(b), (std::vector<int>{3, 4}));
     EXPECT_EQ(a.coutTotal, 30);
     EXPECT_EQ(b.coutTotal, 30);
 }
@@ -143,7 +88,7 @@ TEST(Echange, AccepteQuandLesTourneesReoptimiseesPaientMemeSiLEchangeBrutCoutePl
     // Links 20, except 1->3 and 2->4 at 50 and 3->1 and 4->2 at 10. Swapping 2
     // and 3 in (1, 2), (3, 4) gives the raw tours (1, 3) and (2, 4), 90 each
     // against 60 + 60; reversed by the intra-tour search they cost 50 each.
-    Instance instance = instanceMatrice(4, 20, {{1, 3, 50}, {2, 4, 50}, {3, 1, 10}, {4, 2, 10}}, {0, 1, 1, 1, 1}, 100);
+    Instance instance = test::instanceMatrice(4, 20, {{1, 3, 50}, {2, 4, 50}, {3, 1, 10}, {4, 2, 10}}, {0, 1, 1, 1, 1}, 100);
     SolutionTSP a = test::tourDe(instance, {1, 2}, "a");
     SolutionTSP b = test::tourDe(instance, {3, 4}, "b");
     SolutionTSP brutA = test::tourDe(instance, {1, 3});
@@ -152,8 +97,8 @@ TEST(Echange, AccepteQuandLesTourneesReoptimiseesPaientMemeSiLEchangeBrutCoutePl
 
     initialiserGenerateur(7);
     EXPECT_TRUE(tenterEchangeInterTournees(instance, a, b, 2, 1));
-    EXPECT_EQ(clientsDe(a), (std::vector<int>{3, 1}));
-    EXPECT_EQ(clientsDe(b), (std::vector<int>{4, 2}));
+    EXPECT_EQ(test::clientsDe(a), (std::vector<int>{3, 1}));
+    EXPECT_EQ(test::clientsDe(b), (std::vector<int>{4, 2}));
     EXPECT_EQ(a.coutTotal, 50);
     EXPECT_EQ(b.coutTotal, 50);
     EXPECT_EQ(a.nom, "a");
@@ -163,7 +108,7 @@ TEST(Echange, AccepteQuandLesTourneesReoptimiseesPaientMemeSiLEchangeBrutCoutePl
 TEST(OptiInterVRP, MoinsDeDeuxTourneesEstSeulementReevalue) {
     Instance instance = instanceDeuxGroupes(100);
     for (const auto& tours : {std::vector<std::vector<int>>{}, std::vector<std::vector<int>>{{1, 4, 3, 2}}}) {
-        SolutionVRP solution = solutionDe(instance, tours);
+        SolutionVRP solution = test::solutionDe(instance, tours);
         const int attendu = solution.coutTotal;
         solution.coutTotal = -1;
         std::uint64_t avant = nbrTirages;
@@ -177,7 +122,7 @@ TEST(OptiInterVRP, MoinsDeDeuxTourneesEstSeulementReevalue) {
 // picks it is a rejected attempt made of its tour draws alone.
 TEST(OptiInterVRP, UneTourneeVideNeFaitTirerQueLesTournees) {
     Instance instance = instanceDeuxGroupes(100);
-    SolutionVRP solution = solutionDe(instance, {{1, 2, 3}, {}});
+    SolutionVRP solution = test::solutionDe(instance, {{1, 2, 3}, {}});
     initialiserGenerateur(11);
     std::uint64_t avant = nbrTirages;
     optiInterVRP(instance, solution);
@@ -198,7 +143,7 @@ TEST(OptiInterVRP, UneTourneeVideNeFaitTirerQueLesTournees) {
     }
     EXPECT_EQ(tirages, attendus);
     EXPECT_EQ(suivant, tirage());
-    EXPECT_EQ(clientsDe(solution.tournees[0]), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(test::clientsDe(solution.tournees[0]), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(solution.tournees[1].nbrSommets, 0);
 }
 
@@ -224,7 +169,7 @@ TEST_P(OptiInterDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
         int nbrTournees = 2 + static_cast<int>(graine % 7);
         int n = nbrTournees + 2 + static_cast<int>((graine * 5) % 14);
         Instance instance = test::instanceAleatoire(n, graine * 31 + (cas.symetrique ? 1 : 2), cas.symetrique);
-        SolutionVRP rapide = solutionAleatoire(instance, nbrTournees, graine, cas.avecVide);
+        SolutionVRP rapide = test::solutionEtCapaciteAleatoires(instance, nbrTournees, graine, cas.avecVide);
         SolutionVRP simple = rapide;
         const int coutDepart = rapide.coutTotal;
 
@@ -244,19 +189,7 @@ TEST_P(OptiInterDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
         SCOPED_TRACE(::testing::Message() << "graine " << graine << ", " << nbrTournees << " tournees, n " << n);
         ASSERT_EQ(tiragesRapide, tiragesSimple);
         ASSERT_EQ(suivantRapide, suivantSimple);
-        ASSERT_EQ(rapide.nbrTournees, simple.nbrTournees);
-        EXPECT_EQ(rapide.coutTotal, simple.coutTotal);
-        EXPECT_EQ(rapide.quantiteCollectee, simple.quantiteCollectee);
-        for (int t = 0; t < rapide.nbrTournees; ++t) {
-            const SolutionTSP& r = rapide.tournees[t];
-            const SolutionTSP& s = simple.tournees[t];
-            ASSERT_EQ(r.nbrSommets, s.nbrSommets) << "tour " << t;
-            EXPECT_TRUE(std::equal(r.sommets.begin(), r.sommets.begin() + r.nbrSommets + 2, s.sommets.begin()))
-                << "tour " << t;
-            EXPECT_EQ(r.coutTotal, s.coutTotal) << "tour " << t;
-            EXPECT_EQ(r.quantiteCollectee, s.quantiteCollectee) << "tour " << t;
-            EXPECT_EQ(r.nom, s.nom) << "tour " << t;
-        }
+        test::attendreMemeSolution(rapide, simple);
         EXPECT_EQ(test::verifierSolution(instance, rapide), "");
     }
     EXPECT_GT(ameliorees, 20);  // the comparison covers accepted swaps, not only refusals
@@ -268,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, OptiInterDifferentiel, ::testing::ValuesIn(casDiff
 TEST(OptiInterVRP, GardeLeNombreDeClientsDeChaqueTournee) {
     for (unsigned graine = 1; graine <= 10; ++graine) {
         Instance instance = test::instanceAleatoire(18, graine, graine % 2 == 0);
-        SolutionVRP solution = solutionAleatoire(instance, 4, graine, false);
+        SolutionVRP solution = test::solutionEtCapaciteAleatoires(instance, 4, graine, false);
         std::vector<int> avant;
         for (int t = 0; t < 4; ++t) avant.push_back(solution.tournees[t].nbrSommets);
         const int coutAvant = solution.coutTotal;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,25 +11,7 @@ namespace {
 // Every distance 1 except to itself: costs are n + 1 per tour, so every merge
 // changes the cost visibly and an unevaluated tour shows.
 Instance instanceQuantites(const std::vector<int>& quantites, int capacite) {
-    int n = static_cast<int>(quantites.size()) - 1;
-    std::vector<std::vector<int>> m(n + 1, std::vector<int>(n + 1, 1));
-    for (int i = 0; i <= n; ++i) m[i][i] = 0;
-    return test::instanceDe(m, quantites, capacite);
-}
-
-SolutionVRP solutionDe(const Instance& instance, const std::vector<std::vector<int>>& tours) {
-    SolutionVRP solution;
-    creerSolutionVRP(solution);
-    solution.nom = std::string("s");
-    solution.nbrTournees = static_cast<int>(tours.size());
-    assurerTournees(solution, solution.nbrTournees);
-    for (std::size_t t = 0; t < tours.size(); ++t) {
-        char nom[24];
-        std::snprintf(nom, sizeof nom, "t%zu", t);
-        solution.tournees[t] = test::tourDe(instance, tours[t], nom);
-    }
-    evaluerSolutionVRP(instance, solution, false);
-    return solution;
+    return test::instanceMatrice(static_cast<int>(quantites.size()) - 1, 1, {}, quantites, capacite);
 }
 
 struct CasFusion {
@@ -66,7 +47,7 @@ class Fusion : public ::testing::TestWithParam<CasFusion> {};
 TEST_P(Fusion, FusionneLesVoisinsParChargeDecroissante) {
     const CasFusion& cas = GetParam();
     Instance instance = instanceQuantites(cas.quantites, cas.capacite);
-    SolutionVRP solution = solutionDe(instance, cas.tours);
+    SolutionVRP solution = test::solutionDe(instance, cas.tours);
     solution.coutTotal = -1;  // must be re-totalled in every case
 
     EXPECT_EQ(fusionTournees(instance, solution), cas.resultat);
@@ -75,8 +56,7 @@ TEST_P(Fusion, FusionneLesVoisinsParChargeDecroissante) {
     int cout = 0, quantite = 0;
     for (int t = 0; t < solution.nbrTournees; ++t) {
         const SolutionTSP& tour = solution.tournees[t];
-        std::vector<int> clients(tour.sommets.begin() + 1, tour.sommets.begin() + 1 + tour.nbrSommets);
-        EXPECT_EQ(clients, cas.attendu[t]) << "tour " << t;
+        EXPECT_EQ(test::clientsDe(tour), cas.attendu[t]) << "tour " << t;
         EXPECT_EQ(tour.nom, cas.noms[t]) << "tour " << t;
         EXPECT_EQ(tour.sommets[0], 0);
         EXPECT_EQ(tour.sommets[tour.nbrSommets + 1], 0);
@@ -99,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, Fusion, ::testing::ValuesIn(casFusion),
 
 TEST(Fusion, LesTourneesAbsorbeesRestentMarqueesDerriereLeCompte) {
     Instance instance = instanceQuantites({0, 50, 20, 10, 15, 5, 10}, 60);
-    SolutionVRP solution = solutionDe(instance, {{6}, {1}, {4, 5}, {2, 3}});
+    SolutionVRP solution = test::solutionDe(instance, {{6}, {1}, {4, 5}, {2, 3}});
     ASSERT_TRUE(fusionTournees(instance, solution));
     ASSERT_EQ(solution.nbrTournees, 2);
     // The two absorbed tours keep their customers but carry load 0.
@@ -117,7 +97,7 @@ TEST(Fusion, UneFusionQuiDepasseraitLeTableauEstRefusee) {
     std::vector<int> a, b;
     for (int v = 1; v <= parTournee; ++v) a.push_back(v);
     for (int v = parTournee + 1; v <= 2 * parTournee; ++v) b.push_back(v);
-    SolutionVRP solution = solutionDe(instance, {a, b});
+    SolutionVRP solution = test::solutionDe(instance, {a, b});
 
     EXPECT_FALSE(fusionTournees(instance, solution));
     ASSERT_EQ(solution.nbrTournees, 2);
@@ -134,7 +114,7 @@ TEST(Fusion, UneFusionQuiRemplitLeTableauEstFaite) {
     std::vector<int> a, b;
     for (int v = 1; v <= total / 2; ++v) a.push_back(v);
     for (int v = total / 2 + 1; v <= total; ++v) b.push_back(v);
-    SolutionVRP solution = solutionDe(instance, {a, b});
+    SolutionVRP solution = test::solutionDe(instance, {a, b});
 
     EXPECT_TRUE(fusionTournees(instance, solution));
     ASSERT_EQ(solution.nbrTournees, 1);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,24 +11,9 @@
 
 namespace {
 
-SolutionVRP solutionDe(const Instance& instance, const std::vector<std::vector<int>>& tours, const char* nom) {
-    SolutionVRP solution;
-    creerSolutionVRP(solution);
-    solution.nom = std::string(nom);
-    solution.nbrTournees = static_cast<int>(tours.size());
-    assurerTournees(solution, solution.nbrTournees);
-    for (std::size_t t = 0; t < tours.size(); ++t) solution.tournees[t] = test::tourDe(instance, tours[t]);
-    evaluerSolutionVRP(instance, solution, false);
-    return solution;
-}
-
+// The starting solutions as the stage before hands them over.
 ContenantSolutionsVRP contenantDe(const std::vector<SolutionVRP>& solutions) {
-    ContenantSolutionsVRP contenant;
-    creerContenantVRP(contenant, static_cast<int>(solutions.size()));
-    contenant.nom = std::string("contenantTableauSolutionsVRPpour1erCycle");
-    contenant.nbrSolutions = static_cast<int>(solutions.size());
-    for (std::size_t i = 0; i < solutions.size(); ++i) copierSolutionVRP(contenant.solutions[i], solutions[i]);
-    return contenant;
+    return test::contenantDe(solutions, "contenantTableauSolutionsVRPpour1erCycle");
 }
 
 // Tours in use, customers in order, with their figures: what a run may not touch.
@@ -61,7 +44,7 @@ std::string nomApres(int passes) {
 TEST(PremierCycle, UnSeulPassageQuandLaFusionFinaleNeFusionneRien) {
     Instance instance = test::instanceAleatoire(4, 21, true, 1, 12);
     for (int v = 1; v <= 4; ++v) instance.quantites[v] = 6;
-    ContenantSolutionsVRP entree = contenantDe({solutionDe(instance, {{1}, {2}, {3}, {4}}, "a")});
+    ContenantSolutionsVRP entree = contenantDe({test::solutionDe(instance, {{1}, {2}, {3}, {4}}, "a")});
     const std::string avant = empreinte(entree);
     ContenantSolutionsVRP sortie;
     creerContenantVRP(sortie, 1);
@@ -87,7 +70,7 @@ TEST(PremierCycle, UneFusionFinaleReussieRelanceUnPassage) {
                                        {100, 1, 141, 0, 200},
                                        {100, 200, 141, 200, 0}};
     Instance instance = test::instanceDe(m, {0, 3, 5, 7, 5}, 10);
-    ContenantSolutionsVRP entree = contenantDe({solutionDe(instance, {{1, 2}, {3}, {4}}, "a")});
+    ContenantSolutionsVRP entree = contenantDe({test::solutionDe(instance, {{1, 2}, {3}, {4}}, "a")});
     ContenantSolutionsVRP sortie;
     creerContenantVRP(sortie, 1);
     for (unsigned graine = 1; graine <= 5; ++graine) {
@@ -100,35 +83,13 @@ TEST(PremierCycle, UneFusionFinaleReussieRelanceUnPassage) {
     }
 }
 
-// A random solution of `nbrTournees` tours (nbrTournees >= 1), loads within the capacity.
-SolutionVRP solutionAleatoire(const Instance& instance, int nbrTournees, unsigned graine, const char* nom) {
-    unsigned etat = graine * 2246822519u + 3;
-    auto suivant = [&etat]() { etat = etat * 1664525u + 1013904223u; return etat >> 8; };
-    std::vector<std::vector<int>> tours(nbrTournees);
-    std::vector<int> charge(nbrTournees, 0);
-    for (int v = 1; v <= instance.nbrNoeuds; ++v) {
-        int t = static_cast<int>(suivant() % nbrTournees);
-        if (charge[t] + instance.quantites[v] > instance.capacityVehicle) {
-            t = static_cast<int>(std::find(charge.begin(), charge.end(), 0) - charge.begin());
-            if (t == nbrTournees) {
-                tours.emplace_back();
-                charge.push_back(0);
-                ++nbrTournees;
-            }
-        }
-        tours[t].push_back(v);
-        charge[t] += instance.quantites[v];
-    }
-    return solutionDe(instance, tours, nom);
-}
-
 // The result of a run is the passes over each starting solution, index by index.
 TEST(PremierCycle, ResultatsRealisablesRangesParIndiceEtEntreeIntacte) {
     const char* noms[] = {"s0", "s1", "s2", "s3"};
     for (unsigned graine = 1; graine <= 6; ++graine) {
         Instance instance = test::instanceAleatoire(14, graine, graine % 2 == 1, 10, 25);
         std::vector<SolutionVRP> depart;
-        for (int k = 0; k < 4; ++k) depart.push_back(solutionAleatoire(instance, 2 + k, graine * 10 + k, noms[k]));
+        for (int k = 0; k < 4; ++k) depart.push_back(test::solutionAleatoire(instance, graine * 10 + k, noms[k]));
         ContenantSolutionsVRP entree = contenantDe(depart);
         const std::string avant = empreinte(entree);
         ContenantSolutionsVRP sortie;
@@ -163,7 +124,7 @@ std::string lignesAttendues() {
 TEST(EtapePremierCycle, LignesTriEtCoupeSurLesResultatsDesRuns) {
     Instance instance = test::instanceAleatoire(12, 5, false, 10, 25);
     ContenantSolutionsVRP entree =
-        contenantDe({solutionAleatoire(instance, 3, 1, "s0"), solutionAleatoire(instance, 5, 2, "s1")});
+        contenantDe({test::solutionAleatoire(instance, 1, "s0"), test::solutionAleatoire(instance, 2, "s1")});
     const std::string avant = empreinte(entree);
 
     // The runs made by hand from the same seed: the stage draws nothing else.
@@ -204,7 +165,7 @@ TEST(EtapePremierCycle, LignesTriEtCoupeSurLesResultatsDesRuns) {
 // With fewer results than are kept, the count stays on the results there are.
 TEST(EtapePremierCycle, MoinsDeResultatsQueDeSolutionsGardees) {
     Instance instance = test::instanceAleatoire(6, 8, true, 10, 25);
-    ContenantSolutionsVRP entree = contenantDe({solutionAleatoire(instance, 2, 3, "s0")});
+    ContenantSolutionsVRP entree = contenantDe({test::solutionAleatoire(instance, 3, "s0")});
     ContenantSolutionsVRP sauvegarde;
     initialiserGenerateur(5);
     {

@@ -1,8 +1,6 @@
 // The second optimisation cycle and its stage: the headers and their numbers,
 // results at their input's index, never worse than their input, and the order
 // of the save container.
-#include <algorithm>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,45 +10,6 @@
 #include "support.h"
 
 namespace {
-
-SolutionVRP solutionDe(const Instance& instance, const std::vector<std::vector<int>>& tours, const std::string& nom) {
-    SolutionVRP solution;
-    creerSolutionVRP(solution);
-    solution.nom = nom;
-    solution.nbrTournees = static_cast<int>(tours.size());
-    assurerTournees(solution, solution.nbrTournees);
-    for (std::size_t t = 0; t < tours.size(); ++t) copierSolutionTSP(solution.tournees[t], test::tourDe(instance, tours[t]));
-    evaluerSolutionVRP(instance, solution, false);
-    return solution;
-}
-
-// Customers shuffled and packed into tours closed at random or when full.
-SolutionVRP solutionAleatoire(const Instance& instance, unsigned graine, const std::string& nom) {
-    std::mt19937 gen(graine);
-    std::vector<int> clients(instance.nbrNoeuds);
-    for (int v = 1; v <= instance.nbrNoeuds; ++v) clients[v - 1] = v;
-    std::shuffle(clients.begin(), clients.end(), gen);
-    std::vector<std::vector<int>> tours(1);
-    int charge = 0;
-    for (int v : clients) {
-        if (charge + instance.quantites[v] > instance.capacityVehicle || gen() % 3 == 0) {
-            tours.emplace_back();
-            charge = 0;
-        }
-        tours.back().push_back(v);
-        charge += instance.quantites[v];
-    }
-    return solutionDe(instance, tours, nom);
-}
-
-ContenantSolutionsVRP contenantDe(const std::vector<SolutionVRP>& solutions, const std::string& nom) {
-    ContenantSolutionsVRP contenant;
-    creerContenantVRP(contenant, static_cast<int>(solutions.size()));
-    contenant.nom = nom;
-    contenant.nbrSolutions = static_cast<int>(solutions.size());
-    for (std::size_t i = 0; i < solutions.size(); ++i) copierSolutionVRP(contenant.solutions[i], solutions[i]);
-    return contenant;
-}
 
 template <class F>
 std::string sortieDe(F&& f) {
@@ -104,9 +63,9 @@ TEST(DeuxiemeCycleOptimisation, SansAmeliorationLesResultatsSontLesEntrees) {
     for (int i = 0; i < 3; ++i) {
         std::vector<std::vector<int>> tours;
         for (int k = 0; k < 5; ++k) tours.push_back({1 + (k + i) % 5});
-        entrees.push_back(solutionDe(instance, tours, "entree" + std::to_string(i)));
+        entrees.push_back(test::solutionDe(instance, tours, "entree" + std::to_string(i)));
     }
-    ContenantSolutionsVRP entree = contenantDe(entrees, "entree");
+    ContenantSolutionsVRP entree = test::contenantDe(entrees, "entree");
     ContenantSolutionsVRP sortie;
     creerContenantVRP(sortie, 3);
     sortie.nom = "sortie";
@@ -132,8 +91,8 @@ TEST(DeuxiemeCycleOptimisation, SansAmeliorationLesResultatsSontLesEntrees) {
 TEST(ExecuterDeuxiemeCycle, EnTetesResultatsEtOrdreDeSauvegarde) {
     Instance instance = test::instanceAleatoire(8, 21, true, 10, 25);
     std::vector<SolutionVRP> entrees;
-    for (int i = 0; i < 5; ++i) entrees.push_back(solutionAleatoire(instance, 100 + i, "entree" + std::to_string(i)));
-    ContenantSolutionsVRP premierCycle = contenantDe(entrees, "premierCycle");
+    for (int i = 0; i < 5; ++i) entrees.push_back(test::solutionAleatoire(instance, 100 + i, "entree" + std::to_string(i)));
+    ContenantSolutionsVRP premierCycle = test::contenantDe(entrees, "premierCycle");
     ContenantSolutionsVRP sauvegarde;
 
     initialiserGenerateur(17);
@@ -171,7 +130,7 @@ TEST(ExecuterDeuxiemeCycle, EnTetesResultatsEtOrdreDeSauvegarde) {
                    std::to_string(1 - r) + "\n";
         for (int m = 0; m < 5; ++m) attendu += enTeteSolution(m, 4, entrees[m]) + enTetesArbres();
         std::vector<SolutionVRP> resultats(sauvegarde.solutions.begin() + r * 5, sauvegarde.solutions.begin() + r * 5 + 5);
-        ContenantSolutionsVRP run = contenantDe(resultats, "MeilleuresSolutionsVRPtrouveesAvec2emeCycle_Run" + std::to_string(r));
+        ContenantSolutionsVRP run = test::contenantDe(resultats, "MeilleuresSolutionsVRPtrouveesAvec2emeCycle_Run" + std::to_string(r));
         trierContenantVRP(run);
         attendu += "\n" + sortieDe([&] { afficherContenantVRP(run); });
     }

@@ -3,7 +3,6 @@
 // number and the lines printed.
 #include <algorithm>
 #include <climits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,56 +11,6 @@
 #include "support.h"
 
 namespace {
-
-SolutionVRP solutionDe(const Instance& instance, const std::vector<std::vector<int>>& tours,
-                       const std::string& nom = "s") {
-    SolutionVRP solution;
-    creerSolutionVRP(solution);
-    solution.nom = nom;
-    solution.nbrTournees = static_cast<int>(tours.size());
-    assurerTournees(solution, solution.nbrTournees);
-    for (std::size_t t = 0; t < tours.size(); ++t) copierSolutionTSP(solution.tournees[t], test::tourDe(instance, tours[t]));
-    evaluerSolutionVRP(instance, solution, false);
-    return solution;
-}
-
-// Well-formed tours within capacity, stored values equal to a fresh
-// evaluation, totals their sums, every customer exactly once.
-void attendreSolutionValide(const Instance& instance, const SolutionVRP& s) {
-    std::vector<int> vus;
-    int cout = 0, quantite = 0;
-    for (int t = 0; t < s.nbrTournees; ++t) {
-        SolutionTSP tour = s.tournees[t];
-        ASSERT_EQ(tour.sommets[0], 0);
-        ASSERT_EQ(tour.sommets[tour.nbrSommets + 1], 0);
-        int stocke = tour.coutTotal, charge = tour.quantiteCollectee;
-        evaluerSolutionTSP(instance, tour, false);
-        ASSERT_EQ(stocke, tour.coutTotal);
-        ASSERT_EQ(charge, tour.quantiteCollectee);
-        ASSERT_LE(charge, instance.capacityVehicle);
-        for (int i = 1; i <= tour.nbrSommets; ++i) vus.push_back(tour.sommets[i]);
-        cout += stocke;
-        quantite += charge;
-    }
-    ASSERT_EQ(s.coutTotal, cout);
-    ASSERT_EQ(s.quantiteCollectee, quantite);
-    std::sort(vus.begin(), vus.end());
-    std::vector<int> tous(instance.nbrNoeuds);
-    for (int v = 1; v <= instance.nbrNoeuds; ++v) tous[v - 1] = v;
-    ASSERT_EQ(vus, tous);
-}
-
-void attendreMemeSolution(const SolutionVRP& a, const SolutionVRP& b) {
-    ASSERT_EQ(a.nom, b.nom);
-    ASSERT_EQ(a.nbrTournees, b.nbrTournees);
-    ASSERT_EQ(a.coutTotal, b.coutTotal);
-    ASSERT_EQ(a.quantiteCollectee, b.quantiteCollectee);
-    for (int t = 0; t < a.nbrTournees; ++t) {
-        ASSERT_EQ(a.tournees[t].nbrSommets, b.tournees[t].nbrSommets);
-        ASSERT_TRUE(std::equal(a.tournees[t].sommets.begin(), a.tournees[t].sommets.begin() + a.tournees[t].nbrSommets + 2,
-                               b.tournees[t].sommets.begin()));
-    }
-}
 
 // The cheapest solution of a small instance, by enumeration: the best closed
 // tour of every subset that fits a vehicle, then the best partition into them.
@@ -102,7 +51,7 @@ SolutionVRP solutionOptimale(const Instance& instance) {
     }
     std::vector<std::vector<int>> tours;
     for (int m = pleins - 1; m; m ^= choix[m]) tours.push_back(ordre[choix[m]]);
-    SolutionVRP optimale = solutionDe(instance, tours, "optimale");
+    SolutionVRP optimale = test::solutionDe(instance, tours, "optimale");
     EXPECT_EQ(optimale.coutTotal, meilleur[pleins - 1]);
     return optimale;
 }
@@ -123,7 +72,7 @@ Instance instanceDepotLointain(int n) {
 SolutionVRP unClientParTournee(const Instance& instance) {
     std::vector<std::vector<int>> tours;
     for (int v = 1; v <= instance.nbrNoeuds; ++v) tours.push_back({v});
-    return solutionDe(instance, tours, "depart");
+    return test::solutionDe(instance, tours, "depart");
 }
 
 // ---- The progress number ---------------------------------------------------------------------
@@ -153,26 +102,12 @@ TEST(NombreProgression, GardeLesTrenteDeuxDerniersTirages) {
 // The loop ends when the closing fusion merges nothing: the tours come out
 // sorted by load and no two neighbours fit one vehicle any more.
 TEST(OptimiserSolutionVRP, FinitSurUneFusionSansEffet) {
-    std::mt19937 gen(5);
     for (unsigned g = 1; g <= 30; ++g) {
         Instance instance = test::instanceAleatoire(12 + g % 9, g, g % 2 == 0, 10, 25);
-        std::vector<int> clients(instance.nbrNoeuds);
-        for (int v = 1; v <= instance.nbrNoeuds; ++v) clients[v - 1] = v;
-        std::shuffle(clients.begin(), clients.end(), gen);
-        std::vector<std::vector<int>> tours(1);
-        int charge = 0;
-        for (int v : clients) {
-            if (charge + instance.quantites[v] > instance.capacityVehicle || gen() % 3 == 0) {
-                tours.emplace_back();
-                charge = 0;
-            }
-            tours.back().push_back(v);
-            charge += instance.quantites[v];
-        }
-        SolutionVRP solution = solutionDe(instance, tours);
+        SolutionVRP solution = test::solutionAleatoire(instance, g);
         initialiserGenerateur(g);
         optimiserSolutionVRP(instance, solution);
-        attendreSolutionValide(instance, solution);
+        ASSERT_EQ(test::verifierSolution(instance, solution), "");
         for (int t = 1; t < solution.nbrTournees; ++t) {
             ASSERT_GE(solution.tournees[t - 1].quantiteCollectee, solution.tournees[t].quantiteCollectee);
             ASSERT_GT(solution.tournees[t - 1].quantiteCollectee + solution.tournees[t].quantiteCollectee,
@@ -207,8 +142,8 @@ TEST(RegressionRecursive, SansAmeliorationLArbreCompletAQuatreVingtCinqNoeuds) {
             }
             EXPECT_EQ(nbrNoeudsRegression - noeuds, 85u);
             EXPECT_TRUE(continuer);
-            attendreMemeSolution(meilleure, optimale);
-            attendreMemeSolution(depart, departAvant);
+            test::attendreMemeSolution(meilleure, optimale);
+            test::attendreMemeSolution(depart, departAvant);
             std::string reste = sortie;
             for (std::size_t p; (p = reste.find("\t\tPatience ...\n")) != std::string::npos;) reste.erase(p, 15);
             EXPECT_EQ(reste, "");
@@ -248,7 +183,7 @@ TEST(RegressionRecursive, RacineAmelioranteSansEnfants) {
         std::int32_t x = tirerNombreProgression();
         ASSERT_EQ(tiresArbre, tiresNoeud + 50) << "graine " << graine;
         ASSERT_LT(attendue.coutTotal, depart.coutTotal);
-        attendreMemeSolution(meilleure, attendue);
+        test::attendreMemeSolution(meilleure, attendue);
 
         std::string ligne;
         {
@@ -344,7 +279,7 @@ TEST(RegressionRecursive, AmeliorationsEnCoursDArbre) {
             precedent = c;
         }
         EXPECT_EQ(meilleure.coutTotal, precedent);
-        attendreSolutionValide(instance, meilleure);
+        ASSERT_EQ(test::verifierSolution(instance, meilleure), "");
         arbresAmeliores += !couts.empty();
         arbresPartiels += n > 1 && n < 85;
     }

@@ -3,7 +3,6 @@
 // copy per attempt, copied back at the end) is the reference for the fast one.
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 #include "cycle2/cycle2.h"
@@ -151,97 +150,29 @@ void regressionAleatoire(const Instance& instance, SolutionVRP& solution) {
 
 // ---- Fixtures -------------------------------------------------------------------
 
-SolutionVRP solutionDe(const Instance& instance, const std::vector<std::vector<int>>& tours) {
-    SolutionVRP solution;
-    creerSolutionVRP(solution);
-    solution.nom = "s";
-    solution.nbrTournees = static_cast<int>(tours.size());
-    assurerTournees(solution, solution.nbrTournees);
-    for (std::size_t t = 0; t < tours.size(); ++t) {
+// Entries past the closing depot carry no meaning: a move must not rely on them.
+SolutionVRP finsBrouillees(SolutionVRP solution) {
+    for (int t = 0; t < solution.nbrTournees; ++t) {
         SolutionTSP& tour = solution.tournees[t];
-        copierSolutionTSP(tour, test::tourDe(instance, tours[t]));
-        // Entries past the closing depot carry no meaning: a move must not rely on them.
         std::fill(tour.sommets.begin() + tour.nbrSommets + 2, tour.sommets.end(), 1);
     }
-    evaluerSolutionVRP(instance, solution, false);
     return solution;
 }
 
-std::vector<int> clientsDe(const SolutionTSP& tour) {
-    return std::vector<int>(tour.sommets.begin() + 1, tour.sommets.begin() + 1 + tour.nbrSommets);
-}
-
-// Meaningful content only: entries past the closing depot carry no meaning.
-void attendreMemeSolution(const SolutionVRP& a, const SolutionVRP& b) {
-    ASSERT_EQ(a.nom, b.nom);
-    ASSERT_EQ(a.nbrTournees, b.nbrTournees);
-    ASSERT_EQ(a.coutTotal, b.coutTotal);
-    ASSERT_EQ(a.quantiteCollectee, b.quantiteCollectee);
-    for (int t = 0; t < a.nbrTournees; ++t) {
-        const SolutionTSP& x = a.tournees[t];
-        const SolutionTSP& y = b.tournees[t];
-        ASSERT_EQ(x.nbrSommets, y.nbrSommets) << "tour " << t;
-        ASSERT_EQ(x.coutTotal, y.coutTotal) << "tour " << t;
-        ASSERT_EQ(x.quantiteCollectee, y.quantiteCollectee) << "tour " << t;
-        ASSERT_TRUE(std::equal(x.sommets.begin(), x.sommets.begin() + x.nbrSommets + 2, y.sommets.begin()))
-            << "tour " << t;
-    }
-}
-
-// Tours are well formed, within capacity, correctly evaluated and the totals
-// are their sums; together they visit every customer exactly once.
-void attendreSolutionValide(const Instance& instance, const SolutionVRP& s) {
-    std::vector<int> vus;
-    int cout = 0, quantite = 0;
-    for (int t = 0; t < s.nbrTournees; ++t) {
-        SolutionTSP tour = s.tournees[t];
-        ASSERT_EQ(tour.sommets[0], 0);
-        ASSERT_EQ(tour.sommets[tour.nbrSommets + 1], 0);
-        int stocke = tour.coutTotal, charge = tour.quantiteCollectee;
-        evaluerSolutionTSP(instance, tour, false);
-        ASSERT_EQ(stocke, tour.coutTotal);
-        ASSERT_EQ(charge, tour.quantiteCollectee);
-        ASSERT_LE(charge, instance.capacityVehicle);
-        for (int v : clientsDe(tour)) vus.push_back(v);
-        cout += stocke;
-        quantite += charge;
-    }
-    ASSERT_EQ(s.coutTotal, cout);
-    ASSERT_EQ(s.quantiteCollectee, quantite);
-    std::sort(vus.begin(), vus.end());
-    std::vector<int> tous(instance.nbrNoeuds);
-    for (int v = 1; v <= instance.nbrNoeuds; ++v) tous[v - 1] = v;
-    ASSERT_EQ(vus, tous);
-}
-
-// A random feasible solution: customers shuffled and packed into tours that
-// close at random or when full; some empty tours are added at random places.
-SolutionVRP solutionAleatoire(const Instance& instance, std::mt19937& gen) {
-    std::vector<int> clients(instance.nbrNoeuds);
-    for (int v = 1; v <= instance.nbrNoeuds; ++v) clients[v - 1] = v;
-    std::shuffle(clients.begin(), clients.end(), gen);
-    std::vector<std::vector<int>> tours(1);
-    int charge = 0;
-    for (int v : clients) {
-        bool fermer = charge + instance.quantites[v] > instance.capacityVehicle || gen() % 4 == 0;
-        if (fermer && !tours.back().empty()) {
-            tours.emplace_back();
-            charge = 0;
-        }
-        tours.back().push_back(v);
-        charge += instance.quantites[v];
-    }
-    int vides = static_cast<int>(gen() % 3);
-    for (int i = 0; i < vides; ++i) tours.insert(tours.begin() + gen() % (tours.size() + 1), std::vector<int>{});
-    return solutionDe(instance, tours);
-}
-
-// The first draws of a seed, replayed on the same generator.
-std::vector<int> premiersTirages(unsigned graine, int nombre) {
+// Both versions from the same seed: the same draws (their number in `tirages`),
+// the same result, and a sound one.
+void regresserCommeLaVersionSimple(const Instance& instance, SolutionVRP& rapide, SolutionVRP& simple, unsigned graine,
+                                   std::uint64_t& tirages) {
     initialiserGenerateur(graine);
-    std::vector<int> tirages(nombre);
-    for (int& t : tirages) t = tirage();
-    return tirages;
+    std::uint64_t avant = nbrTirages;
+    regressionAleatoire(instance, rapide);
+    tirages = nbrTirages - avant;
+    initialiserGenerateur(graine);
+    avant = nbrTirages;
+    litteral::regressionAleatoire(instance, simple);
+    ASSERT_EQ(tirages, nbrTirages - avant) << "graine " << graine;
+    test::attendreMemeSolution(rapide, simple);
+    ASSERT_EQ(test::verifierSolution(instance, rapide), "") << "graine " << graine;
 }
 
 Instance instanceQuantites(const std::vector<int>& quantites, int capacite) {
@@ -250,6 +181,14 @@ Instance instanceQuantites(const std::vector<int>& quantites, int capacite) {
     instance.quantites = quantites;
     return instance;
 }
+
+// Tours on an instance of the given quantities.
+struct CasTournees {
+    const char* nom;
+    std::vector<int> quantites;
+    int capacite;
+    std::vector<std::vector<int>> tours;
+};
 
 // ---- No move, no draw ---------------------------------------------------------------
 
@@ -266,13 +205,13 @@ TEST(RegressionAleatoire, SansMovePossibleRienNestTireNiChange) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        SolutionVRP solution = solutionDe(instance, c.tours);
+        SolutionVRP solution = finsBrouillees(test::solutionDe(instance, c.tours));
         SolutionVRP avant = solution;
         std::uint64_t tirages = nbrTirages;
         initialiserGenerateur(1);
         regressionAleatoire(instance, solution);
         EXPECT_EQ(nbrTirages, tirages);
-        attendreMemeSolution(solution, avant);
+        test::attendreMemeSolution(solution, avant);
     }
 }
 
@@ -291,27 +230,27 @@ TEST(RegressionAleatoire, UneTourneeDeDeuxClientsEstEchangee) {
         Instance instance = instanceQuantites({0, 3, 5}, c.capacite);
         bool premierTypeVu[3] = {false, false, false};
         for (unsigned graine = 1; graine <= 60; ++graine) {
-            int premierType = premiersTirages(graine, 1)[0] % 3;
+            int premierType = test::tiragesApres(graine, 1)[0] % 3;
             premierTypeVu[premierType] = true;
-            SolutionVRP solution = solutionDe(instance, {{1, 2}});
+            SolutionVRP solution = finsBrouillees(test::solutionDe(instance, {{1, 2}}));
             initialiserGenerateur(graine);
             std::uint64_t tirages = nbrTirages;
             regressionAleatoire(instance, solution);
             const std::uint64_t tires = nbrTirages - tirages;
-            ASSERT_EQ(clientsDe(solution.tournees[0]), (std::vector<int>{2, 1})) << "graine " << graine;
-            attendreSolutionValide(instance, solution);
+            ASSERT_EQ(test::clientsDe(solution.tournees[0]), (std::vector<int>{2, 1})) << "graine " << graine;
+            ASSERT_EQ(test::verifierSolution(instance, solution), "");
             if (premierType == 0 && c.permutationPossible) {
                 // Kind 0 then draws t1, t2 (both 0), then positions until different.
-                std::vector<int> t = premiersTirages(graine, 40);
+                std::vector<int> t = test::tiragesApres(graine, 40);
                 std::uint64_t attendus = 3;
                 for (std::size_t i = 3; t[i] % 2 == t[i + 1] % 2; i += 2) attendus += 2;
                 EXPECT_EQ(tires, attendus + 2) << "graine " << graine;
             }
             if (premierType == 0 && !c.permutationPossible) {
                 // The failed kind-0 attempt draws nothing more: the next draw is a kind again.
-                int second = premiersTirages(graine, 2)[1] % 3;
+                int second = test::tiragesApres(graine, 2)[1] % 3;
                 if (second == 1) {
-                    std::vector<int> t = premiersTirages(graine, 40);
+                    std::vector<int> t = test::tiragesApres(graine, 40);
                     std::uint64_t attendus = 5;  // kind 0, kind 1, tour, p, q
                     for (std::size_t i = 3; t[i] % 2 == t[i + 1] % 2; i += 2) attendus += 2;
                     EXPECT_EQ(tires, attendus) << "graine " << graine;
@@ -327,7 +266,7 @@ TEST(RegressionAleatoire, UneTourneeDeDeuxClientsEstEchangee) {
 // The first graine >= `depuis` whose first attempt is a relocation from tour a to tour b (two tours).
 unsigned graineDeplacement(unsigned depuis, int a, int b) {
     for (unsigned g = depuis;; ++g) {
-        std::vector<int> t = premiersTirages(g, 3);
+        std::vector<int> t = test::tiragesApres(g, 3);
         if (t[0] % 3 == 2 && t[1] % 2 == a && t[2] % 2 == b) return g;
     }
 }
@@ -337,7 +276,7 @@ TEST(RegressionAleatoire, DeplacementVersTourneePleineFinitSansChangement) {
     Instance instance = instanceQuantites({0, 4, 5, 10}, 10);
     for (auto [a, b] : {std::pair{0, 1}, std::pair{1, 0}}) {
         unsigned graine = graineDeplacement(1, a, b);
-        SolutionVRP solution = solutionDe(instance, {{1, 2}, {3}});
+        SolutionVRP solution = finsBrouillees(test::solutionDe(instance, {{1, 2}, {3}}));
         SolutionVRP avant = solution;
         solution.coutTotal = -1;  // stale totals are re-summed all the same
         solution.quantiteCollectee = -1;
@@ -345,7 +284,7 @@ TEST(RegressionAleatoire, DeplacementVersTourneePleineFinitSansChangement) {
         std::uint64_t tirages = nbrTirages;
         regressionAleatoire(instance, solution);
         EXPECT_EQ(nbrTirages - tirages, 5u);  // kind, a, b, p, q
-        attendreMemeSolution(solution, avant);
+        test::attendreMemeSolution(solution, avant);
     }
 }
 
@@ -353,11 +292,11 @@ TEST(RegressionAleatoire, DeplacementPeutViderUneTournee) {
     Instance instance = instanceQuantites({0, 2, 3, 4}, 20);
     for (unsigned depuis : {1u, 200u, 900u}) {
         unsigned graine = graineDeplacement(depuis, 0, 1);
-        std::vector<int> t = premiersTirages(graine, 5);
+        std::vector<int> t = test::tiragesApres(graine, 5);
         int q = t[4] % 3 + 1;  // p is 1: tour 0 holds one customer
         std::vector<int> attendu = {2, 3};
         attendu.insert(attendu.begin() + (q - 1), 1);
-        SolutionVRP solution = solutionDe(instance, {{1}, {2, 3}});
+        SolutionVRP solution = finsBrouillees(test::solutionDe(instance, {{1}, {2, 3}}));
         initialiserGenerateur(graine);
         regressionAleatoire(instance, solution);
         ASSERT_EQ(solution.nbrTournees, 2);
@@ -365,8 +304,8 @@ TEST(RegressionAleatoire, DeplacementPeutViderUneTournee) {
         EXPECT_EQ(solution.tournees[0].sommets[1], 0);
         EXPECT_EQ(solution.tournees[0].quantiteCollectee, 0);
         EXPECT_EQ(solution.tournees[0].coutTotal, 0);  // d[0][0]
-        EXPECT_EQ(clientsDe(solution.tournees[1]), attendu) << "q " << q;
-        attendreSolutionValide(instance, solution);
+        EXPECT_EQ(test::clientsDe(solution.tournees[1]), attendu) << "q " << q;
+        ASSERT_EQ(test::verifierSolution(instance, solution), "");
     }
 }
 
@@ -376,7 +315,7 @@ TEST(RegressionAleatoire, DeplacementPeutViderUneTournee) {
 // and inside a full tour only for equal quantities too.
 TEST(TirerSommets, ToujoursUnePaireQuiTientLaCapacite) {
     Instance instance = instanceQuantites({0, 4, 6, 6, 4}, 10);
-    SolutionVRP solution = solutionDe(instance, {{1, 2}, {3, 4}});
+    SolutionVRP solution = finsBrouillees(test::solutionDe(instance, {{1, 2}, {3, 4}}));
     for (unsigned graine = 1; graine <= 200; ++graine) {
         initialiserGenerateur(graine);
         int t1, t2, p1, p2;
@@ -388,21 +327,16 @@ TEST(TirerSommets, ToujoursUnePaireQuiTientLaCapacite) {
 }
 
 TEST(TirerSommets, SansPaireAcceptableNeTireRien) {
-    struct Cas {
-        const char* nom;
-        std::vector<int> quantites;
-        int capacite;
-        std::vector<std::vector<int>> tours;
-    } cas[] = {
+    const CasTournees cas[] = {
         {"tournées vides", {0, 1, 2}, 10, {{}, {}}},
         {"un seul client", {0, 1, 2}, 10, {{1}, {}}},
         {"une tournée trop chargée pour échanger", {0, 3, 5}, 9, {{1, 2}}},
         {"tournées pleines de quantités toutes différentes", {0, 4, 6, 3, 7}, 10, {{1, 2}, {3, 4}}},
     };
-    for (const Cas& c : cas) {
+    for (const CasTournees& c : cas) {
         SCOPED_TRACE(c.nom);
         Instance instance = instanceQuantites(c.quantites, c.capacite);
-        SolutionVRP solution = solutionDe(instance, c.tours);
+        SolutionVRP solution = finsBrouillees(test::solutionDe(instance, c.tours));
         std::uint64_t tirages = nbrTirages;
         int t1 = 0, t2 = 0, p1 = 0, p2 = 0;
         tirerSommets(instance, solution, t1, t2, p1, p2);
@@ -415,35 +349,22 @@ TEST(TirerSommets, SansPaireAcceptableNeTireRien) {
 // Solutions on which some kinds can never move: the call still ends, through
 // the kinds that can, with the same result and draws as the plain version.
 TEST(RegressionAleatoire, CasLimitesFinissentCommeLaVersionSimple) {
-    struct Cas {
-        const char* nom;
-        std::vector<int> quantites;
-        int capacite;
-        std::vector<std::vector<int>> tours;
-    } cas[] = {
+    const CasTournees cas[] = {
         {"tournées pleines, aucune paire échangeable", {0, 4, 6, 3, 7}, 10, {{1, 2}, {3, 4}}},
         {"deux clients seuls, aucune inversion possible", {0, 4, 6}, 10, {{1}, {2}}},
         {"deux clients seuls et pleins, tout déplacement refusé", {0, 10, 10}, 10, {{1}, {2}}},
         {"un client parmi des tournées vides", {0, 4}, 10, {{}, {1}, {}}},
         {"une tournée trop chargée pour échanger", {0, 3, 5}, 9, {{1, 2}}},
     };
-    for (const Cas& c : cas) {
+    for (const CasTournees& c : cas) {
         SCOPED_TRACE(c.nom);
         Instance instance = instanceQuantites(c.quantites, c.capacite);
         for (unsigned graine = 1; graine <= 100; ++graine) {
-            SolutionVRP rapide = solutionDe(instance, c.tours);
+            SolutionVRP rapide = finsBrouillees(test::solutionDe(instance, c.tours));
             SolutionVRP simple = rapide;
-            initialiserGenerateur(graine);
-            std::uint64_t tirages = nbrTirages;
-            regressionAleatoire(instance, rapide);
-            std::uint64_t tiragesRapide = nbrTirages - tirages;
-            initialiserGenerateur(graine);
-            tirages = nbrTirages;
-            litteral::regressionAleatoire(instance, simple);
-            ASSERT_EQ(tiragesRapide, nbrTirages - tirages) << "graine " << graine;
-            ASSERT_GT(tiragesRapide, 0u);
-            attendreMemeSolution(rapide, simple);
-            attendreSolutionValide(instance, rapide);
+            std::uint64_t tirages = 0;
+            ASSERT_NO_FATAL_FAILURE(regresserCommeLaVersionSimple(instance, rapide, simple, graine, tirages));
+            ASSERT_GT(tirages, 0u);
         }
     }
 }
@@ -461,22 +382,13 @@ TEST(RegressionAleatoire, IdentiqueALaVersionSimpleEtToujoursValide) {
     for (const Cas& c : cas) {
         for (unsigned g = 1; g <= 40; ++g) {
             Instance instance = test::instanceAleatoire(c.n, g, c.symetrique, c.maxQuantite, c.capacite);
-            std::mt19937 gen(g * 31 + c.n);
-            SolutionVRP rapide = solutionAleatoire(instance, gen);
+            SolutionVRP rapide = finsBrouillees(test::solutionAleatoire(instance, g * 31 + c.n));
             SolutionVRP simple = rapide;
             // Several regressions in a row, so later calls start from moved solutions.
+            SCOPED_TRACE(::testing::Message() << "n " << c.n);
             for (int k = 0; k < 20; ++k) {
-                unsigned graine = g * 1000 + k;
-                initialiserGenerateur(graine);
-                std::uint64_t tirages = nbrTirages;
-                regressionAleatoire(instance, rapide);
-                std::uint64_t tiragesRapide = nbrTirages - tirages;
-                initialiserGenerateur(graine);
-                tirages = nbrTirages;
-                litteral::regressionAleatoire(instance, simple);
-                ASSERT_EQ(tiragesRapide, nbrTirages - tirages) << "n " << c.n << " graine " << graine;
-                attendreMemeSolution(rapide, simple);
-                attendreSolutionValide(instance, rapide);
+                std::uint64_t tirages = 0;
+                ASSERT_NO_FATAL_FAILURE(regresserCommeLaVersionSimple(instance, rapide, simple, g * 1000 + k, tirages));
                 ++appels;
             }
         }

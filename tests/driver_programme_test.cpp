@@ -23,13 +23,6 @@ struct Execution {
     std::string sortie, erreurs;
 };
 
-std::string lireTout(const fs::path& chemin) {
-    std::ifstream fichier(chemin, std::ios::binary);
-    std::ostringstream texte;
-    texte << fichier.rdbuf();
-    return texte.str();
-}
-
 class Programme : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,8 +40,8 @@ protected:
         int brut = std::system(ligne.c_str());
         Execution e;
         e.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-        e.sortie = lireTout(out);
-        e.erreurs = lireTout(err);
+        e.sortie = test::lireTout(out);
+        e.erreurs = test::lireTout(err);
         return e;
     }
 
@@ -163,7 +156,7 @@ TEST_F(Programme, MeilleureSolutionRealisableEtPasPireQueLePremierCycle) {
     int premierCycle = premierCout("contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle");
     int deuxiemeCycle = premierCout("contenantTableauSauvegardeSolutionsVRPtrouveesAvecTousLes2emeCycle");
     EXPECT_LE(deuxiemeCycle, premierCycle);
-    EXPECT_NE(lireTout(sol).find("Cost " + std::to_string(deuxiemeCycle) + "\n"), std::string::npos);
+    EXPECT_NE(test::lireTout(sol).find("Cost " + std::to_string(deuxiemeCycle) + "\n"), std::string::npos);
 }
 
 TEST_F(Programme, ArgumentsRefuses) {
@@ -224,8 +217,8 @@ TEST_F(Programme, InstanceCVRPLIBSolutionEtCarte) {
     Execution verif = lancer("'" + vrp.string() + "' '" + sol.string() + "'", VRP_TOOLS_DIR "/verifier");
     EXPECT_EQ(verif.statut, 0) << verif.sortie;
 
-    std::string carte = lireTout(svg);
-    std::string texteSol = lireTout(sol);
+    std::string carte = test::lireTout(svg);
+    std::string texteSol = test::lireTout(sol);
     std::size_t routes = 0;
     for (std::size_t p = texteSol.find("Route #"); p != std::string::npos; p = texteSol.find("Route #", p + 1)) ++routes;
     std::size_t chemins = 0;

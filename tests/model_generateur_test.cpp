@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 const std::string COMMANDEDEFAUT =
     "--graine 18 --clients 240 --depot centre --placement mixte --demandes uniformes --par-tournee 10";
 
-std::string lireTout(const fs::path& chemin) {
-    std::ifstream f(chemin, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 fs::path fichierTemporaire() {
     static int compteur = 0;
     return fs::path(testing::TempDir()) /
@@ -56,9 +51,9 @@ TEST(Generateur, RegeneratesTheDefaultInstanceByteForByte) {
     const fs::path chemin = fichierTemporaire();
     ASSERT_EQ(generer(COMMANDEDEFAUT + " --sortie \"" + chemin.string() + "\"", chemin.string() + ".stdout"), 0);
     const std::string attendu =
-        lireTout(fs::path(VRP_SOURCE_DIR) / "instances" / "plus de 200 villes" / "VRP_DLP_18.txt");
+        test::lireTout(fs::path(VRP_SOURCE_DIR) / "instances" / "plus de 200 villes" / "VRP_DLP_18.txt");
     ASSERT_FALSE(attendu.empty());
-    EXPECT_TRUE(lireTout(chemin) == attendu) << "instances/plus de 200 villes/VRP_DLP_18.txt differs from the "
+    EXPECT_TRUE(test::lireTout(chemin) == attendu) << "instances/plus de 200 villes/VRP_DLP_18.txt differs from the "
                                                 "output of its command in instances/README.md";
     fs::remove(chemin);
     fs::remove(chemin.string() + ".stdout");
@@ -84,8 +79,8 @@ TEST(Generateur, SameSeedSameBytesOtherSeedOtherInstance) {
     ASSERT_EQ(generer("--graine 5 --clients 30 --placement groupes --demandes mixtes", a), 0);
     ASSERT_EQ(generer("--graine 5 --clients 30 --placement groupes --demandes mixtes", b), 0);
     ASSERT_EQ(generer("--graine 6 --clients 30 --placement groupes --demandes mixtes", c), 0);
-    EXPECT_EQ(lireTout(a), lireTout(b));
-    EXPECT_NE(lireTout(a), lireTout(c));
+    EXPECT_EQ(test::lireTout(a), test::lireTout(b));
+    EXPECT_NE(test::lireTout(a), test::lireTout(c));
     for (const fs::path& p : {a, b, c}) fs::remove(p);
 }
 
@@ -179,7 +174,7 @@ TEST(Generateur, DepotAndPlacementOptions) {
 TEST(Generateur, CommandLineErrorsAndHelp) {
     const fs::path sortie = fichierTemporaire();
     EXPECT_EQ(generer("--help", sortie), 0);
-    EXPECT_NE(lireTout(sortie).find("--par-tournee"), std::string::npos);
+    EXPECT_NE(test::lireTout(sortie).find("--par-tournee"), std::string::npos);
     for (const char* arguments : {"--clients 10", "--graine 1", "--graine 1 --clients 0",
                                   "--graine 1 --clients 10 --depot nulle-part", "--graine x --clients 10",
                                   "--graine 1 --clients 10 --par-tournee -2", "--graine 1 --clients"}) {
@@ -190,3 +185,22 @@ TEST(Generateur, CommandLineErrorsAndHelp) {
 }
 
 }  // namespace
+
+// The CVRPLIB form carries the coordinates, and the reader's rounding gives
+// back the native form's matrix and quantities.
+TEST(Generateur, FormatVRPMemeInstanceQueLeNatif) {
+    const std::string arguments = "--graine 5 --clients 30 --placement groupes --par-tournee 6";
+    const Instance natif = genererInstance(arguments);
+    const fs::path chemin = fichierTemporaire().replace_extension(".vrp");
+    ASSERT_EQ(generer(arguments + " --format vrp --sortie \"" + chemin.string() + "\"", "/dev/null"), 0);
+    Instance vrp;
+    std::string erreur;
+    ASSERT_EQ(chargerInstance(chemin.string(), vrp, erreur), 0) << erreur;
+    fs::remove(chemin);
+    EXPECT_EQ(vrp.nbrNoeuds, natif.nbrNoeuds);
+    EXPECT_EQ(vrp.capacityVehicle, natif.capacityVehicle);
+    EXPECT_EQ(vrp.distances, natif.distances);
+    EXPECT_EQ(vrp.quantites, natif.quantites);
+    EXPECT_EQ(vrp.x.size(), 31u);
+    EXPECT_EQ(generer(arguments + " --format vrp --asymetrie 3", "/dev/null"), 2) << "EUC_2D cannot be asymmetric";
+}

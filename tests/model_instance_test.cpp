@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 std::string fixture(const std::string& nom) { return std::string(VRP_SOURCE_DIR) + "/tests/fixtures/" + nom; }
 
-std::string lireTout(const fs::path& chemin) {
-    std::ifstream f(chemin, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 // A file of its own for each text, in the test's temporary folder.
 std::string fichierTemporaire(const std::string& texte, const std::string& suffixe = ".txt") {
     static int compteur = 0;
@@ -420,17 +415,17 @@ TEST(InstanceChargementDeathTest, ExitStatusesAndWhatIsPrinted) {
     const std::string absent = "instances/absent/VRP_inexistant.txt";
     const std::string sortie = fichierNomme("lecture_enfant_sortie.txt", "");
     EXPECT_EXIT(lireDansUnEnfant(absent, sortie), testing::ExitedWithCode(STATUT_FICHIER_ABSENT), "^$");
-    EXPECT_EQ(lireTout(sortie), "Echec de l'ouverture du fichier" + absent + "\n");
+    EXPECT_EQ(test::lireTout(sortie), "Echec de l'ouverture du fichier" + absent + "\n");
 
     const std::string refuse = fichierNomme("lecture_enfant_tronquee.txt", "3 6 0 0 5 6");
     EXPECT_EXIT(lireDansUnEnfant(refuse, sortie), testing::ExitedWithCode(STATUT_FICHIER_INVALIDE),
                 std::regex_replace("^Instance refusée, fichier " + refuse +
                                        " : fichier tronqué : il manque la distance de 0 à 3\n$",
                                    std::regex(R"([.+()])"), R"(\$&)"));
-    EXPECT_EQ(lireTout(sortie), "Fichier " + refuse + " ouvert\n");
+    EXPECT_EQ(test::lireTout(sortie), "Fichier " + refuse + " ouvert\n");
 
     EXPECT_EXIT(lireDansUnEnfant(fixture("quatre_lower_row.vrp"), sortie), testing::ExitedWithCode(0), "^$");
-    EXPECT_EQ(lireTout(sortie), "Fichier " + fixture("quatre_lower_row.vrp") + " ouvert\n");
+    EXPECT_EQ(test::lireTout(sortie), "Fichier " + fixture("quatre_lower_row.vrp") + " ouvert\n");
 }
 
 TEST(InstanceChargement, DefaultInstanceLoads) {
@@ -478,7 +473,7 @@ TEST(InstanceCVRPLIB, PublicInstancesLoadAndTheirSolutionsCostWhatTheySay) {
         ++vus;
         const std::string nom = entree.path().stem().string();
         SCOPED_TRACE(nom);
-        const std::string texte = lireTout(entree.path());
+        const std::string texte = test::lireTout(entree.path());
         std::smatch m;
         ASSERT_TRUE(std::regex_search(texte, m, std::regex(R"(DIMENSION\s*:\s*(\d+))")));
         const int clients = std::stoi(m[1]) - 1;

@@ -8,13 +8,7 @@ namespace {
 
 // A tour with its storage, the given vertices between two depots and the given figures.
 SolutionTSP tour(const std::string& nom, const std::vector<int>& clients, int cout = 0, int quantite = 0) {
-    SolutionTSP t;
-    creerSolutionTSP(t);
-    t.nom = nom;
-    t.nbrSommets = static_cast<int>(clients.size());
-    t.sommets[0] = 0;
-    for (std::size_t i = 0; i < clients.size(); ++i) t.sommets[i + 1] = clients[i];
-    t.sommets[clients.size() + 1] = 0;
+    SolutionTSP t = test::tourNonEvalue(clients, nom);
     t.coutTotal = cout;
     t.quantiteCollectee = quantite;
     return t;
@@ -31,10 +25,6 @@ void remplir(SolutionVRP& s, const std::string& nom, int nbrTournees, int cout) 
         s.tournees[k] = tour(nom + "/" + std::to_string(k), {10 * k + 1, 10 * k + 2}, cout + k, 7);
 }
 
-std::vector<int> sequence(const SolutionTSP& t) {
-    return std::vector<int>(t.sommets.begin(), t.sommets.begin() + t.nbrSommets + 2);
-}
-
 TEST(CopieSolutionTSP, IndependanteDansLesDeuxSens) {
     SolutionTSP source = tour("source", {4, 2, 9}, 31, 12);
     SolutionTSP destination;
@@ -44,7 +34,7 @@ TEST(CopieSolutionTSP, IndependanteDansLesDeuxSens) {
     EXPECT_EQ(destination.coutTotal, 31);
     EXPECT_EQ(destination.quantiteCollectee, 12);
     EXPECT_EQ(destination.nbrSommets, 3);
-    EXPECT_EQ(sequence(destination), (std::vector<int>{0, 4, 2, 9, 0}));
+    EXPECT_EQ(test::sommetsDe(destination), (std::vector<int>{0, 4, 2, 9, 0}));
 
     destination.sommets[2] = 77;
     EXPECT_EQ(source.sommets[2], 2);
@@ -57,7 +47,7 @@ TEST(CopieSolutionTSP, UnTourCourtRemplaceUnTourLong) {
     SolutionTSP source = tour("court", {8});
     copierSolutionTSP(destination, source);
     EXPECT_EQ(destination.nbrSommets, 1);
-    EXPECT_EQ(sequence(destination), (std::vector<int>{0, 8, 0}));
+    EXPECT_EQ(test::sommetsDe(destination), (std::vector<int>{0, 8, 0}));
 }
 
 TEST(CopieSolutionVRP, IndependanteDansLesDeuxSensEtCreeLesTournees) {
@@ -75,7 +65,7 @@ TEST(CopieSolutionVRP, IndependanteDansLesDeuxSensEtCreeLesTournees) {
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(destination.tournees[k].nom, source.tournees[k].nom);
         EXPECT_EQ(destination.tournees[k].coutTotal, 40 + k);
-        EXPECT_EQ(sequence(destination.tournees[k]), sequence(source.tournees[k]));
+        EXPECT_EQ(test::sommetsDe(destination.tournees[k]), test::sommetsDe(source.tournees[k]));
     }
 
     destination.tournees[1].sommets[1] = 99;
@@ -161,7 +151,7 @@ TEST(TriTourneesParQuantite, QuantitesDecroissantes) {
     EXPECT_EQ(s.tournees[0].nom, "y");
     EXPECT_EQ(s.tournees[1].nom, "z");
     EXPECT_EQ(s.tournees[2].nom, "x");
-    EXPECT_EQ(sequence(s.tournees[0]), (std::vector<int>{0, 2, 3, 0}));
+    EXPECT_EQ(test::sommetsDe(s.tournees[0]), (std::vector<int>{0, 2, 3, 0}));
     EXPECT_EQ(s.tournees[2].coutTotal, 5);
     EXPECT_EQ(s.tournees[3].nom, "hors");
 }
@@ -219,7 +209,7 @@ TEST(CopieContenantTSP, LaisseLaSuiteEtNePartageRien) {
     destination.solutions[2] = tour("ancien", {9});
     copierContenantTSP(destination, source);
     EXPECT_EQ(destination.nbrSolutions, 2);
-    EXPECT_EQ(sequence(destination.solutions[0]), (std::vector<int>{0, 3, 1, 0}));
+    EXPECT_EQ(test::sommetsDe(destination.solutions[0]), (std::vector<int>{0, 3, 1, 0}));
     EXPECT_EQ(destination.solutions[2].nom, "ancien");
     destination.solutions[1].sommets[1] = 7;
     EXPECT_EQ(source.solutions[1].sommets[1], 2);
@@ -234,7 +224,7 @@ TEST(EchangerPositions, EchangeDeuxEntreesSeulementSansReevaluer) {
     for (const Cas& c : cas) {
         SolutionTSP t = tour("t", {4, 5, 6}, 17, 8);
         echangerPositions(t, c.p1, c.p2);
-        EXPECT_EQ(sequence(t), c.attendu) << c.p1 << "," << c.p2;
+        EXPECT_EQ(test::sommetsDe(t), c.attendu) << c.p1 << "," << c.p2;
         EXPECT_EQ(t.coutTotal, 17);
         EXPECT_EQ(t.quantiteCollectee, 8);
     }

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,8 +67,8 @@ inline std::filesystem::path dossierCVRPLIB() {
     return std::filesystem::path(VRP_SOURCE_DIR) / ".." / "shared" / "cvrplib";
 }
 
-// A tour 0, v1, ..., vn, 0 with its storage and evaluation.
-inline SolutionTSP tourDe(const Instance& instance, const std::vector<int>& clients, const std::string& nom = "t") {
+// A tour 0, v1, ..., vn, 0 with its storage, its figures left at 0.
+inline SolutionTSP tourNonEvalue(const std::vector<int>& clients, const std::string& nom = "t") {
     SolutionTSP tour;
     creerSolutionTSP(tour);
     tour.nom = nom;
@@ -71,8 +76,143 @@ inline SolutionTSP tourDe(const Instance& instance, const std::vector<int>& clie
     tour.sommets[0] = 0;
     for (std::size_t i = 0; i < clients.size(); ++i) tour.sommets[i + 1] = clients[i];
     tour.sommets[clients.size() + 1] = 0;
+    return tour;
+}
+
+// A tour 0, v1, ..., vn, 0 with its storage and evaluation.
+inline SolutionTSP tourDe(const Instance& instance, const std::vector<int>& clients, const std::string& nom = "t") {
+    SolutionTSP tour = tourNonEvalue(clients, nom);
     evaluerSolutionTSP(instance, tour, false);
     return tour;
+}
+
+// The customers of a tour, depots left out.
+inline std::vector<int> clientsDe(const SolutionTSP& tour) {
+    return std::vector<int>(tour.sommets.begin() + 1, tour.sommets.begin() + 1 + tour.nbrSommets);
+}
+
+// The whole tour, depot to depot.
+inline std::vector<int> sommetsDe(const SolutionTSP& tour) {
+    return std::vector<int>(tour.sommets.begin(), tour.sommets.begin() + tour.nbrSommets + 2);
+}
+
+// A solution of the given tours, all evaluated; tour k is named "t<k>".
+inline SolutionVRP solutionDe(const Instance& instance, const std::vector<std::vector<int>>& tours,
+                              const std::string& nom = "s") {
+    SolutionVRP solution;
+    creerSolutionVRP(solution);
+    solution.nom = nom;
+    solution.nbrTournees = static_cast<int>(tours.size());
+    assurerTournees(solution, solution.nbrTournees);
+    for (std::size_t t = 0; t < tours.size(); ++t) {
+        std::string nomTour = "t";
+        nomTour += std::to_string(t);
+        solution.tournees[t] = tourDe(instance, tours[t], nomTour);
+    }
+    evaluerSolutionVRP(instance, solution, false);
+    return solution;
+}
+
+// A container holding copies of the given solutions.
+inline ContenantSolutionsVRP contenantDe(const std::vector<SolutionVRP>& solutions, const std::string& nom) {
+    ContenantSolutionsVRP contenant;
+    creerContenantVRP(contenant, static_cast<int>(solutions.size()));
+    contenant.nom = nom;
+    contenant.nbrSolutions = static_cast<int>(solutions.size());
+    for (std::size_t i = 0; i < solutions.size(); ++i) copierSolutionVRP(contenant.solutions[i], solutions[i]);
+    return contenant;
+}
+
+// An instance whose off-diagonal distances are all `defaut` except the listed
+// entries {i, j, d} (one direction each).
+inline Instance instanceMatrice(int n, int defaut, const std::vector<std::vector<int>>& entrees,
+                                const std::vector<int>& quantites, int capacite) {
+    std::vector<std::vector<int>> m(n + 1, std::vector<int>(n + 1, defaut));
+    for (int i = 0; i <= n; ++i) m[i][i] = 0;
+    for (const auto& e : entrees) m[e[0]][e[1]] = e[2];
+    return instanceDe(m, quantites, capacite);
+}
+
+// A random feasible solution of the instance as it is: customers shuffled and
+// packed into tours that close at random or when full; up to two empty tours
+// are added at random places.
+inline SolutionVRP solutionAleatoire(const Instance& instance, unsigned graine, const std::string& nom = "s") {
+    std::mt19937 gen(graine);
+    std::vector<int> clients(instance.nbrNoeuds);
+    std::iota(clients.begin(), clients.end(), 1);
+    std::shuffle(clients.begin(), clients.end(), gen);
+    std::vector<std::vector<int>> tours(1);
+    int charge = 0;
+    for (int v : clients) {
+        bool fermer = charge + instance.quantites[v] > instance.capacityVehicle || gen() % 4 == 0;
+        if (fermer && !tours.back().empty()) {
+            tours.emplace_back();
+            charge = 0;
+        }
+        tours.back().push_back(v);
+        charge += instance.quantites[v];
+    }
+    int vides = static_cast<int>(gen() % 3);
+    for (int i = 0; i < vides; ++i) tours.insert(tours.begin() + gen() % (tours.size() + 1), std::vector<int>{});
+    return solutionDe(instance, tours, nom);
+}
+
+// Exactly `nbrTournees` random tours, and a capacity drawn to leave them some
+// room (written into the instance); tour 0 stays empty when `avecVide`.
+inline SolutionVRP solutionEtCapaciteAleatoires(Instance& instance, int nbrTournees, unsigned graine, bool avecVide) {
+    unsigned etat = graine * 2246822519u + 7;
+    auto suivant = [&etat]() { etat = etat * 1664525u + 1013904223u; return etat >> 8; };
+    std::vector<int> clients(instance.nbrNoeuds);
+    std::iota(clients.begin(), clients.end(), 1);
+    for (int i = instance.nbrNoeuds - 1; i > 0; --i) std::swap(clients[i], clients[suivant() % (i + 1)]);
+    int premiere = avecVide ? 1 : 0;
+    int utiles = nbrTournees - premiere;
+    int total = 0;
+    for (int v = 1; v <= instance.nbrNoeuds; ++v) total += instance.quantites[v];
+    instance.capacityVehicle = (total + utiles - 1) / utiles + 10 + static_cast<int>(suivant() % 12);
+    std::vector<std::vector<int>> tours(nbrTournees);
+    std::vector<int> charge(nbrTournees, 0);
+    for (int v : clients) {
+        int t = premiere + static_cast<int>(suivant() % utiles);
+        if (charge[t] + instance.quantites[v] > instance.capacityVehicle)
+            t = static_cast<int>(std::min_element(charge.begin() + premiere, charge.end()) - charge.begin());
+        tours[t].push_back(v);
+        charge[t] += instance.quantites[v];
+    }
+    return solutionDe(instance, tours);
+}
+
+// The first draws the run's generator gives after this seed.
+inline std::vector<int> tiragesApres(unsigned graine, int nombre) {
+    initialiserGenerateur(graine);
+    std::vector<int> tirages(nombre);
+    for (int& t : tirages) t = tirage();
+    return tirages;
+}
+
+// Same content where it has a meaning: names, counts, figures and the tours up
+// to their closing depot (entries past it carry no meaning).
+inline void attendreMemeSolution(const SolutionVRP& a, const SolutionVRP& b) {
+    ASSERT_EQ(a.nom, b.nom);
+    ASSERT_EQ(a.nbrTournees, b.nbrTournees);
+    ASSERT_EQ(a.coutTotal, b.coutTotal);
+    ASSERT_EQ(a.quantiteCollectee, b.quantiteCollectee);
+    for (int t = 0; t < a.nbrTournees; ++t) {
+        const SolutionTSP& x = a.tournees[t];
+        const SolutionTSP& y = b.tournees[t];
+        ASSERT_EQ(x.nom, y.nom) << "tour " << t;
+        ASSERT_EQ(x.nbrSommets, y.nbrSommets) << "tour " << t;
+        ASSERT_EQ(x.coutTotal, y.coutTotal) << "tour " << t;
+        ASSERT_EQ(x.quantiteCollectee, y.quantiteCollectee) << "tour " << t;
+        ASSERT_TRUE(std::equal(x.sommets.begin(), x.sommets.begin() + x.nbrSommets + 2, y.sommets.begin()))
+            << "tour " << t;
+    }
+}
+
+// The whole content of a file, bytes as they are; empty when it cannot be read.
+inline std::string lireTout(const std::filesystem::path& chemin) {
+    std::ifstream fichier(chemin, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(fichier), {});
 }
 
 // Feasibility of a VRP solution: each customer exactly once across the tours in

@@ -28,10 +28,6 @@ const Heuristique kCinqHeuristiques[] = {
 };
 const Heuristique kCheapest = {"cheapestInsertion", construireTSPcheapestInsertion, "solutionTSPcheapestInsertion"};
 
-std::vector<int> sequence(const SolutionTSP& tour) {
-    return std::vector<int>(tour.sommets.begin(), tour.sommets.begin() + tour.nbrSommets + 2);
-}
-
 // Runs a construction on a fresh tour and returns it with the draws it made.
 SolutionTSP construire(Construction construction, const Instance& instance, std::uint64_t& tirages) {
     SolutionTSP tour;
@@ -45,19 +41,11 @@ SolutionTSP construire(Construction construction, const Instance& instance, std:
     return tour;
 }
 
-// The next values the run's generator gives after this seed.
-std::vector<int> tiragesApres(unsigned graine, int combien) {
-    initialiserGenerateur(graine);
-    std::vector<int> valeurs(combien);
-    for (int& v : valeurs) v = tirage();
-    return valeurs;
-}
-
 // A seed whose first draw satisfies the condition.
 template <class Condition>
 unsigned graineTelleQue(Condition condition) {
     for (unsigned graine = 1;; ++graine)
-        if (condition(tiragesApres(graine, 1)[0])) return graine;
+        if (condition(test::tiragesApres(graine, 1)[0])) return graine;
 }
 
 // ---- Edge sizes -----------------------------------------------------------------
@@ -68,7 +56,7 @@ TEST(ConstructionsSansClient, TourDepotDepotSansTirage) {
         initialiserGenerateur(3);
         std::uint64_t tirages = 0;
         SolutionTSP tour = construire(h.construire, instance, tirages);
-        EXPECT_EQ(sequence(tour), (std::vector<int>{0, 0})) << h.libelle;
+        EXPECT_EQ(test::sommetsDe(tour), (std::vector<int>{0, 0})) << h.libelle;
         EXPECT_EQ(tour.nbrSommets, 0) << h.libelle;
         EXPECT_EQ(tour.coutTotal, 0) << h.libelle;
         EXPECT_EQ(tour.nom, h.nom) << h.libelle;
@@ -89,7 +77,7 @@ TEST(ConstructionsUnClient, TourZeroUnZeroEtTiragesAttendus) {
         initialiserGenerateur(5);
         std::uint64_t tirages = 0;
         SolutionTSP tour = construire(c.heuristique.construire, instance, tirages);
-        EXPECT_EQ(sequence(tour), (std::vector<int>{0, 1, 0})) << c.heuristique.libelle;
+        EXPECT_EQ(test::sommetsDe(tour), (std::vector<int>{0, 1, 0})) << c.heuristique.libelle;
         EXPECT_EQ(tour.coutTotal, 8) << c.heuristique.libelle;
         EXPECT_EQ(tour.quantiteCollectee, 4) << c.heuristique.libelle;
         EXPECT_EQ(tour.nom, c.heuristique.nom) << c.heuristique.libelle;
@@ -134,7 +122,7 @@ TEST(ConstructionsDeterministes, OrdreEtEgalitesALaPlusPetitePosition) {
         Instance instance = test::instanceDe(c.matrice, quantites, 10);
         std::uint64_t tirages = 0;
         SolutionTSP tour = construire(c.construire, instance, tirages);
-        EXPECT_EQ(sequence(tour), c.attendu) << c.libelle;
+        EXPECT_EQ(test::sommetsDe(tour), c.attendu) << c.libelle;
         EXPECT_EQ(tour.coutTotal, c.cout) << c.libelle;
         EXPECT_EQ(tour.quantiteCollectee, static_cast<int>(c.matrice.size()) - 1) << c.libelle;
         EXPECT_EQ(tirages, 0u) << c.libelle;
@@ -167,7 +155,7 @@ TEST(PlusProchesVoisinsRandomized, DeuxClientsSelonLePremierTirage) {
         initialiserGenerateur(graine);
         std::uint64_t tirages = 0;
         SolutionTSP tour = construire(construireTSPplusProchesVoisinsRandomized, instance, tirages);
-        EXPECT_EQ(sequence(tour), c.attendu) << "graine " << graine;
+        EXPECT_EQ(test::sommetsDe(tour), c.attendu) << "graine " << graine;
         EXPECT_EQ(tirages, c.tirages) << "graine " << graine;
     }
 }
@@ -215,7 +203,7 @@ TEST(PlusProchesVoisinsRandomized, ChaineDeduiteDesTiragesObserves) {
                 std::set<int> ligne(ligneDistances(instance, u), ligneDistances(instance, u) + n + 1);
                 ASSERT_EQ(static_cast<int>(ligne.size()), n + 1) << "fixture with a tie, row " << u;
             }
-            std::vector<int> tirages = tiragesApres(graine, 5 * n);
+            std::vector<int> tirages = test::tiragesApres(graine, 5 * n);
             std::size_t utilises = 0;
             std::vector<int> attendu = modeleRandomized(instance, tirages, utilises);
             for (int i = 0, pos = 0; i < n - 1; ++i) {
@@ -227,7 +215,7 @@ TEST(PlusProchesVoisinsRandomized, ChaineDeduiteDesTiragesObserves) {
             initialiserGenerateur(graine);
             std::uint64_t nbr = 0;
             SolutionTSP tour = construire(construireTSPplusProchesVoisinsRandomized, instance, nbr);
-            EXPECT_EQ(sequence(tour), attendu) << "n " << n << " graine " << graine;
+            EXPECT_EQ(test::sommetsDe(tour), attendu) << "n " << n << " graine " << graine;
             EXPECT_EQ(nbr, utilises) << "n " << n << " graine " << graine;
         }
     }
@@ -240,7 +228,7 @@ TEST(OrdreAleatoire, ChaqueTiragePrendLeTiemeClientRestant) {
     for (int n : {2, 5, 40}) {
         for (unsigned graine = 1; graine <= 5; ++graine) {
             Instance instance = test::instanceAleatoire(n, graine, true);
-            std::vector<int> tirages = tiragesApres(graine, n);
+            std::vector<int> tirages = test::tiragesApres(graine, n);
             std::vector<int> restants(n);
             std::iota(restants.begin(), restants.end(), 1);
             std::vector<int> attendu{0};
@@ -254,7 +242,7 @@ TEST(OrdreAleatoire, ChaqueTiragePrendLeTiemeClientRestant) {
             initialiserGenerateur(graine);
             std::uint64_t nbr = 0;
             SolutionTSP tour = construire(construireTSPrandom, instance, nbr);
-            EXPECT_EQ(sequence(tour), attendu);
+            EXPECT_EQ(test::sommetsDe(tour), attendu);
             EXPECT_EQ(nbr, static_cast<std::uint64_t>(n));
         }
     }
@@ -272,7 +260,7 @@ TEST(Constructions, ChaqueTourEstUnePermutationEvalueeDesClients) {
                 initialiserGenerateur(n + 3);
                 std::uint64_t tirages = 0;
                 SolutionTSP tour = construire(h.construire, instance, tirages);
-                std::vector<int> s = sequence(tour);
+                std::vector<int> s = test::sommetsDe(tour);
                 ASSERT_EQ(tour.nbrSommets, n) << h.libelle;
                 EXPECT_EQ(s.front(), 0);
                 EXPECT_EQ(s.back(), 0);
@@ -342,11 +330,11 @@ TEST(CheapestInsertion, MemeTourQueLaVersionSimpleAvecDistancesNulles) {
                 etat = etat * 1103515245u + 12345u;
                 if ((etat >> 16) % 6 == 0) d = 0, ++nbrNulles;
             }
-            int premier = tiragesApres(graine, 1)[0] % n + 1;
+            int premier = test::tiragesApres(graine, 1)[0] % n + 1;
             initialiserGenerateur(graine);
             std::uint64_t tirages = 0;
             SolutionTSP tour = construire(construireTSPcheapestInsertion, instance, tirages);
-            EXPECT_EQ(sequence(tour), cheapestInsertionSimple(instance, premier)) << "n " << n << " graine " << graine;
+            EXPECT_EQ(test::sommetsDe(tour), cheapestInsertionSimple(instance, premier)) << "n " << n << " graine " << graine;
             EXPECT_EQ(tirages, 1u);
         }
     }
@@ -392,10 +380,10 @@ TEST(CheapestInsertion, CasConstruitsALaMain) {
         initialiserGenerateur(graineDuPremier(c.premier, n));
         std::uint64_t tirages = 0;
         SolutionTSP tour = construire(construireTSPcheapestInsertion, instance, tirages);
-        EXPECT_EQ(sequence(tour), c.attendu) << c.libelle;
+        EXPECT_EQ(test::sommetsDe(tour), c.attendu) << c.libelle;
         EXPECT_EQ(tour.nom, "solutionTSPcheapestInsertion");
         EXPECT_EQ(tirages, 1u) << c.libelle;
-        EXPECT_EQ(sequence(tour), cheapestInsertionSimple(instance, c.premier)) << c.libelle;
+        EXPECT_EQ(test::sommetsDe(tour), cheapestInsertionSimple(instance, c.premier)) << c.libelle;
     }
 }
 

@@ -15,14 +15,6 @@ const char* const kNoms[6] = {"solutionTSPplusProcheVoisin", "solutionTSPplusPro
                               "solutionTSPcheapestInsertion", "solutionTSPavecTousLesSommetsIndiceCroissant",
                               "solutionTSPplusLointainVoisin", "solutionTSPrandom"};
 
-std::vector<int> sequence(const SolutionTSP& tour) {
-    return std::vector<int>(tour.sommets.begin(), tour.sommets.begin() + tour.nbrSommets + 2);
-}
-
-std::vector<int> clients(const SolutionTSP& tour) {
-    return std::vector<int>(tour.sommets.begin() + 1, tour.sommets.begin() + tour.nbrSommets + 1);
-}
-
 // A giant-tour container whose slots carry a marker name, to see which ones are rewritten.
 ContenantSolutionsTSP contenantMarque() {
     ContenantSolutionsTSP contenant;
@@ -58,9 +50,9 @@ std::vector<SolutionTSP> sansDoublons(const std::vector<SolutionTSP>& tours) {
     for (const SolutionTSP& t : tours) {
         bool doublon = false;
         for (const SolutionTSP& g : gardes) {
-            std::vector<int> inverse = clients(g);
+            std::vector<int> inverse = test::clientsDe(g);
             std::reverse(inverse.begin(), inverse.end());
-            if (t.nbrSommets >= 2 && t.coutTotal == g.coutTotal && (clients(t) == clients(g) || clients(t) == inverse))
+            if (t.nbrSommets >= 2 && t.coutTotal == g.coutTotal && (test::clientsDe(t) == test::clientsDe(g) || test::clientsDe(t) == inverse))
                 doublon = true;
         }
         if (!doublon) gardes.push_back(t);
@@ -75,15 +67,15 @@ void verifierContenu(const Instance& instance, const ContenantSolutionsTSP& cont
     for (int p = 0; p < m; ++p) {
         const SolutionTSP& tour = contenant.solutions[p];
         EXPECT_EQ(tour.nom, gardes[p].nom) << contexte << " slot " << p;
-        EXPECT_EQ(sequence(tour), sequence(gardes[p])) << contexte << " slot " << p;
+        EXPECT_EQ(test::sommetsDe(tour), test::sommetsDe(gardes[p])) << contexte << " slot " << p;
         EXPECT_EQ(tour.coutTotal, gardes[p].coutTotal) << contexte << " slot " << p;
 
         const SolutionTSP& inverse = contenant.solutions[p + m];
-        std::vector<int> attendu = clients(gardes[p]);
+        std::vector<int> attendu = test::clientsDe(gardes[p]);
         std::reverse(attendu.begin(), attendu.end());
         SolutionTSP evalue = test::tourDe(instance, attendu);
         EXPECT_EQ(inverse.nom, gardes[p].nom + "_inverse") << contexte << " slot " << p + m;
-        EXPECT_EQ(sequence(inverse), sequence(evalue)) << contexte << " slot " << p + m;
+        EXPECT_EQ(test::sommetsDe(inverse), test::sommetsDe(evalue)) << contexte << " slot " << p + m;
         EXPECT_EQ(inverse.nbrSommets, gardes[p].nbrSommets) << contexte;
         EXPECT_EQ(inverse.coutTotal, evalue.coutTotal) << contexte << " slot " << p + m;
         EXPECT_EQ(inverse.quantiteCollectee, evalue.quantiteCollectee) << contexte;
@@ -141,7 +133,7 @@ TEST(ProduireToursGeants, UnClientDonneDouzeToursIdentiques) {
     for (int i = 0; i < 12; ++i) {
         const SolutionTSP& tour = contenant.solutions[i];
         EXPECT_EQ(tour.nom, std::string(kNoms[i % 6]) + (i < 6 ? "" : "_inverse"));
-        EXPECT_EQ(sequence(tour), (std::vector<int>{0, 1, 0})) << i;
+        EXPECT_EQ(test::sommetsDe(tour), (std::vector<int>{0, 1, 0})) << i;
         EXPECT_EQ(tour.coutTotal, 8) << i;
         EXPECT_EQ(tour.quantiteCollectee, 4) << i;
     }
@@ -222,7 +214,7 @@ TEST(AjouterToursInverses, UnDoublonRetireSonSlotEtDecaleLesSuivants) {
     EXPECT_EQ(contenant.nom, "geants");
     verifierContenu(instance, contenant, gardes, "uniforme");
     EXPECT_EQ(contenant.solutions[2].nom, "t4");
-    EXPECT_EQ(clients(contenant.solutions[7]), (std::vector<int>{3, 4, 2, 1}));
+    EXPECT_EQ(test::clientsDe(contenant.solutions[7]), (std::vector<int>{3, 4, 2, 1}));
 }
 
 TEST(AjouterToursInverses, SurMatriceAsymetriqueLInverseAPropreCout) {
@@ -235,7 +227,7 @@ TEST(AjouterToursInverses, SurMatriceAsymetriqueLInverseAPropreCout) {
     ASSERT_EQ(contenant.nbrSolutions, 2);
     EXPECT_EQ(contenant.solutions[0].coutTotal, 3);
     EXPECT_EQ(contenant.solutions[1].nom, "aller_inverse");
-    EXPECT_EQ(sequence(contenant.solutions[1]), (std::vector<int>{0, 2, 1, 0}));
+    EXPECT_EQ(test::sommetsDe(contenant.solutions[1]), (std::vector<int>{0, 2, 1, 0}));
     EXPECT_EQ(contenant.solutions[1].coutTotal, 30);
     EXPECT_EQ(contenant.solutions[1].quantiteCollectee, 7);
 

@@ -10,10 +10,7 @@ namespace {
 
 std::vector<std::vector<int>> tournees(const SolutionVRP& s) {
     std::vector<std::vector<int>> r;
-    for (int k = 0; k < s.nbrTournees; ++k) {
-        const SolutionTSP& t = s.tournees[k];
-        r.emplace_back(t.sommets.begin() + 1, t.sommets.begin() + 1 + t.nbrSommets);
-    }
+    for (int k = 0; k < s.nbrTournees; ++k) r.push_back(test::clientsDe(s.tournees[k]));
     return r;
 }
 
@@ -83,12 +80,22 @@ TEST(ConstructionDirecte, GraineTropLourdeSeuleDansSaTournee) {
     EXPECT_EQ(s.nbrTournees, 2);
 }
 
+// A small instance and the tours the construction must give on it.
+struct CasConstruction {
+    const char* quoi;
+    Instance instance;
+    std::vector<std::vector<int>> attendu;
+};
+
+void attendreConstructions(const std::vector<CasConstruction>& cas) {
+    for (const CasConstruction& c : cas) {
+        SolutionVRP s = construire(c.instance);
+        EXPECT_EQ(tournees(s), c.attendu) << c.quoi;
+        EXPECT_EQ(test::verifierSolution(c.instance, s), "") << c.quoi;
+    }
+}
+
 TEST(ConstructionDirecte, EgalitesVersLePlusPetitIndiceEtSensDesDistances) {
-    struct Cas {
-        const char* quoi;
-        Instance instance;
-        std::vector<std::vector<int>> attendu;
-    };
     // Seeds of equal quantity: 2 before 3. Both fit with nothing (capacity 5).
     auto dGraines = matrice(3, {{0, 1, 10}, {0, 2, 10}, {0, 3, 10}});
     // Customers 2 and 3 identical, one place left next to seed 1: 2 wins.
@@ -103,26 +110,16 @@ TEST(ConstructionDirecte, EgalitesVersLePlusPetitIndiceEtSensDesDistances) {
     auto dSens = dCreneaux;
     dSens[1][0] = 12;
     dSens[2][1] = 1;
-    Cas cas[] = {
+    attendreConstructions({
         {"graines", test::instanceDe(dGraines, {0, 1, 5, 5}, 5), {{2}, {3}, {1}}},
         {"insertion", test::instanceDe(dInsertion, {0, 6, 3, 3}, 9), {{2, 1}, {3}}},
         {"lointaines", test::instanceDe(dLointaines, {0, 4, 1, 1}, 10), {{1}, {2}, {3}}},
         {"creneaux egaux", test::instanceDe(dCreneaux, {0, 5, 1}, 10), {{2, 1}}},
         {"sens des distances", test::instanceDe(dSens, {0, 5, 1}, 10), {{1, 2}}},
-    };
-    for (const Cas& c : cas) {
-        SolutionVRP s = construire(c.instance);
-        EXPECT_EQ(tournees(s), c.attendu) << c.quoi;
-        EXPECT_EQ(test::verifierSolution(c.instance, s), "") << c.quoi;
-    }
+    });
 }
 
 TEST(ConstructionDirecte, DistancesEtQuantitesNulles) {
-    struct Cas {
-        const char* quoi;
-        Instance instance;
-        std::vector<std::vector<int>> attendu;
-    };
     // Seed 1 at distance 0 from the depot: zone factor 1, ellipse of length 0, so only
     // 2 (at 0 from both) joins it; 0/0 makes its values NaN, kept as the starting choice.
     auto dGraineAuDepot = matrice(3, {{0, 1, 0}, {0, 2, 0}, {1, 2, 0}, {0, 3, 5}, {1, 3, 5}, {2, 3, 5}});
@@ -131,16 +128,11 @@ TEST(ConstructionDirecte, DistancesEtQuantitesNulles) {
     auto dQuantitesNulles = matrice(3, {{0, 1, 10}, {0, 2, 20}, {0, 3, 40}});
     // Far seeds at distance 0 from the depot: the lowest remaining one instead.
     auto dLointainesNulles = matrice(3, {{0, 1, 10}, {0, 2, 0}, {0, 3, 0}}, 300);
-    Cas cas[] = {
+    attendreConstructions({
         {"graine au depot", test::instanceDe(dGraineAuDepot, {0, 5, 1, 1}, 100), {{2, 1}, {3}}},
         {"quantites nulles", test::instanceDe(dQuantitesNulles, {0, 0, 0, 0}, 10), {{1}, {3}, {2}}},
         {"lointaines au depot", test::instanceDe(dLointainesNulles, {0, 1, 1, 1}, 10), {{1}, {2}, {3}}},
-    };
-    for (const Cas& c : cas) {
-        SolutionVRP s = construire(c.instance);
-        EXPECT_EQ(tournees(s), c.attendu) << c.quoi;
-        EXPECT_EQ(test::verifierSolution(c.instance, s), "") << c.quoi;
-    }
+    });
 }
 
 TEST(ConstructionDirecte, ValeursNonNumeriquesEtInfinies) {

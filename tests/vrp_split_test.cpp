@@ -9,10 +9,6 @@
 
 namespace {
 
-std::vector<int> clients(const SolutionTSP& t) {
-    return std::vector<int>(t.sommets.begin() + 1, t.sommets.begin() + 1 + t.nbrSommets);
-}
-
 SolutionVRP solutionVide() {
     SolutionVRP s;
     creerSolutionVRP(s);
@@ -44,7 +40,7 @@ TEST(Split, CoupesGloutonnesDansLOrdreDuTourGeant) {
         SolutionVRP s = solutionVide();
         split(instance, geant, s);
         ASSERT_EQ(s.nbrTournees, static_cast<int>(c.tournees.size()));
-        for (int j = 0; j < s.nbrTournees; ++j) EXPECT_EQ(clients(s.tournees[j]), c.tournees[j]) << "tour " << j;
+        for (int j = 0; j < s.nbrTournees; ++j) EXPECT_EQ(test::clientsDe(s.tournees[j]), c.tournees[j]) << "tour " << j;
         EXPECT_EQ(test::verifierSolution(instance, s), "");
     }
 }
@@ -58,7 +54,7 @@ TEST(Split, UneSeuleTourneeQuandToutTient) {
     const SolutionTSP& t = s.tournees[0];
     EXPECT_EQ(s.nom, "solutionVRPplusProcheVoisin");
     EXPECT_EQ(t.nom, "TSP numéro 0 de la solutionVRPplusProcheVoisin");
-    EXPECT_EQ(clients(t), clients(geant));
+    EXPECT_EQ(test::clientsDe(t), test::clientsDe(geant));
     EXPECT_EQ(t.sommets[0], 0);
     EXPECT_EQ(t.sommets[9], 0);
     EXPECT_EQ(t.coutTotal, geant.coutTotal);
@@ -122,7 +118,7 @@ TEST(Split, RelusDansLOrdreLesTourneesRedonnentLeTourGeant) {
 
         std::vector<int> relus;
         for (int j = 0; j < s.nbrTournees; ++j) {
-            std::vector<int> c = clients(s.tournees[j]);
+            std::vector<int> c = test::clientsDe(s.tournees[j]);
             ASSERT_FALSE(c.empty()) << "graine " << graine;
             relus.insert(relus.end(), c.begin(), c.end());
             // Greedy: the first customer of the next tour did not fit into this one.
@@ -144,7 +140,7 @@ TEST(Split, ClientTropLourdArreteSansBoucler) {
     SolutionVRP s = solutionVide();
     split(instance, geant, s);
     ASSERT_EQ(s.nbrTournees, 1);
-    EXPECT_EQ(clients(s.tournees[0]), (std::vector<int>{1, 2}));
+    EXPECT_EQ(test::clientsDe(s.tournees[0]), (std::vector<int>{1, 2}));
     EXPECT_LE(s.tournees.size(), static_cast<std::size_t>(NBRMAXSOMMETS));
 }
 
