@@ -38,6 +38,8 @@ const char* const AIDE =
     "  --par-tournee R     nombre moyen visé de clients par tournée (réel > 0, 10 par défaut) :\n"
     "                      capacité = plafond(R * somme des demandes / N), au moins la plus grande demande\n"
     "  --asymetrie A       ajoute à chaque distance de j à i (i < j) un entier tiré de 0 à A (0 par défaut)\n"
+    "  --format F          natif (par défaut) ou vrp (CVRPLIB EUC_2D, avec les coordonnées ;\n"
+    "                      sans --asymetrie)\n"
     "  --sortie FICHIER    écrit dans FICHIER au lieu de la sortie standard\n"
     "  --help              affiche cette aide\n"
     "\n"
@@ -56,6 +58,7 @@ struct Options {
     Demandes demandes = Demandes::uniformes;
     double parTournee = 10.0;
     int asymetrie = 0;
+    bool formatVRP = false;
     std::string sortie;
 };
 
@@ -138,6 +141,10 @@ Options lireOptions(int argc, char** argv) {
         } else if (option == "--asymetrie") {
             if (!lireEntier(valeur, 0, 1000000, entier)) refuser("asymétrie invalide (0 à 1000000) : " + valeur);
             o.asymetrie = static_cast<int>(entier);
+        } else if (option == "--format") {
+            if (valeur == "natif") o.formatVRP = false;
+            else if (valeur == "vrp") o.formatVRP = true;
+            else refuser("format inconnu : " + valeur);
         } else if (option == "--sortie") {
             o.sortie = valeur;
         } else {
@@ -146,6 +153,7 @@ Options lireOptions(int argc, char** argv) {
     }
     if (!o.aGraine) refuser("--graine manquante");
     if (o.clients == 0) refuser("--clients manquant");
+    if (o.formatVRP && o.asymetrie > 0) refuser("le format vrp (EUC_2D) ne peut pas porter d'asymétrie");
     return o;
 }
 
@@ -242,6 +250,17 @@ std::string ecrireInstance(const Options& o) {
             for (int j = i + 1; j <= n; ++j) d[static_cast<std::size_t>(j) * (n + 1) + i] += g.entre(0, o.asymetrie);
 
     std::ostringstream texte;
+    if (o.formatVRP) {
+        // The depot is node 1 and customer v node v + 1; the reader rounds the
+        // Euclidean distances as computed above.
+        texte << "NAME : G-n" << n + 1 << "-s" << o.graine << "\nTYPE : CVRP\nDIMENSION : " << n + 1
+              << "\nEDGE_WEIGHT_TYPE : EUC_2D\nCAPACITY : " << capacite << "\nNODE_COORD_SECTION\n";
+        for (int v = 0; v <= n; ++v) texte << v + 1 << " " << points[v].x << " " << points[v].y << "\n";
+        texte << "DEMAND_SECTION\n";
+        for (int v = 0; v <= n; ++v) texte << v + 1 << " " << (v ? q[v] : 0) << "\n";
+        texte << "DEPOT_SECTION\n1\n-1\nEOF\n";
+        return texte.str();
+    }
     texte << n << "\n" << capacite << "\n0\n";
     for (int i = 0; i <= n; ++i) {
         for (int j = 0; j <= n; ++j) texte << (j ? " " : "") << d[static_cast<std::size_t>(i) * (n + 1) + j];
