@@ -101,13 +101,13 @@ TEST_P(DeplacementCapacite, PleinAutoriseUneUniteDeTropRefuseeSansTirage) {
     SolutionTSP source = test::tourDe(instance, {1, 2});
     SolutionTSP destination = test::tourDe(instance, {3});
     initialiserGenerateur(8);
-    std::uint64_t avant = nbrTirages;
+    std::uint64_t avant = nbrTirages();
     EXPECT_EQ(tenterDeplacementInterTournees(instance, source, destination, 2, 1), cas.accepte);
     if (cas.accepte) {
-        EXPECT_GT(nbrTirages, avant);
+        EXPECT_GT(nbrTirages(), avant);
         EXPECT_EQ(destination.quantiteCollectee, cas.capacite);
     } else {
-        EXPECT_EQ(nbrTirages, avant);
+        EXPECT_EQ(nbrTirages(), avant);
         EXPECT_EQ(test::clientsDe(source), (std::vector<int>{1, 2}));
         EXPECT_EQ(test::clientsDe(destination), (std::vector<int>{3}));
     }
@@ -121,16 +121,16 @@ TEST(Deplacement, UnCoutEgalEstRefuse) {
     Instance instance = test::instanceMatrice(3, 10, {}, {0, 1, 1, 1}, 100);
     SolutionTSP tour = test::tourDe(instance, {1, 2, 3});
     initialiserGenerateur(9);
-    std::uint64_t avant = nbrTirages;
+    std::uint64_t avant = nbrTirages();
     EXPECT_FALSE(tenterDeplacementIntraTournee(instance, tour, 1, 3));
-    EXPECT_GT(nbrTirages, avant);
+    EXPECT_GT(nbrTirages(), avant);
     EXPECT_EQ(test::clientsDe(tour), (std::vector<int>{1, 2, 3}));
 
     SolutionTSP source = test::tourDe(instance, {1, 2});
     SolutionTSP destination = test::tourDe(instance, {3});
-    avant = nbrTirages;
+    avant = nbrTirages();
     EXPECT_FALSE(tenterDeplacementInterTournees(instance, source, destination, 1, 2));  // 30 + 20 against 20 + 30
-    EXPECT_GT(nbrTirages, avant);
+    EXPECT_GT(nbrTirages(), avant);
     EXPECT_EQ(test::clientsDe(source), (std::vector<int>{1, 2}));
     EXPECT_EQ(test::clientsDe(destination), (std::vector<int>{3}));
     EXPECT_EQ(source.coutTotal + destination.coutTotal, 50);
@@ -173,9 +173,9 @@ TEST(OptiDeplacementVRP, SansTourneeRienNEstTire) {
     SolutionVRP solution = test::solutionDe(instance, {});
     solution.coutTotal = -1;
     solution.quantiteCollectee = -1;
-    std::uint64_t avant = nbrTirages;
+    std::uint64_t avant = nbrTirages();
     optiDeplacementVRP(instance, solution);
-    EXPECT_EQ(nbrTirages, avant);
+    EXPECT_EQ(nbrTirages(), avant);
     EXPECT_EQ(solution.coutTotal, 0);
     EXPECT_EQ(solution.quantiteCollectee, 0);
 }
@@ -185,9 +185,9 @@ TEST(OptiDeplacementVRP, UneTourneeDUnClientFaitDeuxTiragesInutilisables) {
     SolutionVRP solution = test::solutionDe(instance, {{1}});
     solution.coutTotal = -1;
     initialiserGenerateur(14);
-    std::uint64_t avant = nbrTirages;
+    std::uint64_t avant = nbrTirages();
     optiDeplacementVRP(instance, solution);
-    EXPECT_EQ(nbrTirages - avant, 4u);  // two attempts of two tour draws, no position
+    EXPECT_EQ(nbrTirages() - avant, 4u);  // two attempts of two tour draws, no position
     const int suivant = tirage();
     initialiserGenerateur(14);
     for (int i = 0; i < 4; ++i) tirage();
@@ -207,13 +207,13 @@ TEST(DeplacementInter, UneDestinationPleineDuTableauEstRefusee) {
         SolutionTSP destination = test::tourDe(instance, clients);
         SolutionTSP source = test::tourDe(instance, {dejaLa + 1});
         initialiserGenerateur(15);
-        std::uint64_t avant = nbrTirages;
+        std::uint64_t avant = nbrTirages();
         bool accepte = tenterDeplacementInterTournees(instance, source, destination, 1, 1);
         if (dejaLa + 1 <= NBRMAXSOMMETS - 2) {
-            EXPECT_GT(nbrTirages, avant) << dejaLa;  // still fits: tried
+            EXPECT_GT(nbrTirages(), avant) << dejaLa;  // still fits: tried
         } else {
             EXPECT_FALSE(accepte);
-            EXPECT_EQ(nbrTirages, avant);
+            EXPECT_EQ(nbrTirages(), avant);
             EXPECT_EQ(destination.nbrSommets, dejaLa);
             EXPECT_EQ(source.nbrSommets, 1);
         }
@@ -239,11 +239,11 @@ TEST(RechercheDeplacementTSP, MoinsDeDeuxClientsNiTirageNiMessage) {
     Instance instance = instanceVoisins();
     for (const std::vector<int>& clients : {std::vector<int>{}, std::vector<int>{2}}) {
         SolutionTSP tour = test::tourDe(instance, clients);
-        std::uint64_t avant = nbrTirages;
+        std::uint64_t avant = nbrTirages();
         test::CaptureSortie capture;
         rechercheLocaleDeplacementTSP(instance, tour);
         EXPECT_EQ(capture.texte(), "");
-        EXPECT_EQ(nbrTirages, avant);
+        EXPECT_EQ(nbrTirages(), avant);
     }
 }
 
@@ -260,18 +260,18 @@ TEST(RechercheDeplacementTSP, MemesDecisionsTiragesEtMessagesQueLaVersionSimple)
         const int depart = rapide.coutTotal;
 
         initialiserGenerateur(graine);
-        std::uint64_t avant = nbrTirages;
+        std::uint64_t avant = nbrTirages();
         std::string texteRapide;
         {
             test::CaptureSortie capture;
             rechercheLocaleDeplacementTSP(instance, rapide);
             texteRapide = capture.texte();
         }
-        const std::uint64_t tiragesRapide = nbrTirages - avant;
+        const std::uint64_t tiragesRapide = nbrTirages() - avant;
         const int suivantRapide = tirage();
 
         initialiserGenerateur(graine);
-        avant = nbrTirages;
+        avant = nbrTirages();
         std::string texteSimple;
         {
             test::CaptureSortie capture;
@@ -279,7 +279,7 @@ TEST(RechercheDeplacementTSP, MemesDecisionsTiragesEtMessagesQueLaVersionSimple)
             texteSimple = capture.texte();
         }
         SCOPED_TRACE(::testing::Message() << "graine " << graine << ", n " << n);
-        ASSERT_EQ(tiragesRapide, nbrTirages - avant);
+        ASSERT_EQ(tiragesRapide, nbrTirages() - avant);
         ASSERT_EQ(suivantRapide, tirage());
         EXPECT_EQ(texteRapide, texteSimple);
         EXPECT_NE(texteRapide.find("\t\t\t\tPatience...\n"), std::string::npos);
@@ -318,15 +318,15 @@ TEST_P(OptiDeplacementDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimp
         const int depart = rapide.coutTotal;
 
         initialiserGenerateur(graine);
-        std::uint64_t avant = nbrTirages;
+        std::uint64_t avant = nbrTirages();
         optiDeplacementVRP(instance, rapide);
-        const std::uint64_t tiragesRapide = nbrTirages - avant;
+        const std::uint64_t tiragesRapide = nbrTirages() - avant;
         const int suivantRapide = tirage();
 
         initialiserGenerateur(graine);
-        avant = nbrTirages;
+        avant = nbrTirages();
         simple::optiDeplacementVRP(instance, simple);
-        const std::uint64_t tiragesSimple = nbrTirages - avant;
+        const std::uint64_t tiragesSimple = nbrTirages() - avant;
         const int suivantSimple = tirage();
 
         SCOPED_TRACE(::testing::Message() << "graine " << graine << ", " << nbrTournees << " tournees, n " << n);

@@ -43,19 +43,19 @@ TEST_P(EchangeCapacite, PleinAutoriseUneUniteDeTropRefuseeSansTirage) {
     SolutionTSP b = test::tourDe(instance, {3, 2}, "b");
     const std::vector<int> avantA = test::clientsDe(a), avantB = test::clientsDe(b);
     initialiserGenerateur(3);
-    std::uint64_t avant = nbrTirages;
+    std::uint64_t avant = nbrTirages();
 
     bool resultat = cas.inverse ? tenterEchangeInterTournees(instance, b, a, 2, 2)
                                 : tenterEchangeInterTournees(instance, a, b, 2, 2);
 
     EXPECT_EQ(resultat, cas.accepte);
     if (cas.accepte) {
-        EXPECT_GT(nbrTirages, avant);  // the candidates went through the intra-tour search
+        EXPECT_GT(nbrTirages(), avant);  // the candidates went through the intra-tour search
         EXPECT_EQ(a.coutTotal + b.coutTotal, 42);
         EXPECT_EQ(a.quantiteCollectee, 11);
         EXPECT_EQ(b.quantiteCollectee, 9);
     } else {
-        EXPECT_EQ(nbrTirages, avant);
+        EXPECT_EQ(nbrTirages(), avant);
         EXPECT_EQ(test::clientsDe(a), avantA);
         EXPECT_EQ(test::clientsDe(b), avantB);
         EXPECT_EQ(a.coutTotal + b.coutTotal, 80);
@@ -75,9 +75,9 @@ TEST(Echange, UnCoutEgalEstRefuse) {
     SolutionTSP a = test::tourDe(instance, {1, 2}, "a");
     SolutionTSP b = test::tourDe(instance, {3, 4}, "b");
     initialiserGenerateur(5);
-    std::uint64_t avant = nbrTirages;
+    std::uint64_t avant = nbrTirages();
     EXPECT_FALSE(tenterEchangeInterTournees(instance, a, b, 1, 2));
-    EXPECT_GT(nbrTirages, avant);  // it was tried, not cut short
+    EXPECT_GT(nbrTirages(), avant);  // it was tried, not cut short
     EXPECT_EQ(test::clientsDe(a), (std::vector<int>{1, 2}));
     EXPECT_EQ(test::clientsDe(b), (std::vector<int>{3, 4}));
     EXPECT_EQ(a.coutTotal, 30);
@@ -111,9 +111,9 @@ TEST(OptiInterVRP, MoinsDeDeuxTourneesEstSeulementReevalue) {
         SolutionVRP solution = test::solutionDe(instance, tours);
         const int attendu = solution.coutTotal;
         solution.coutTotal = -1;
-        std::uint64_t avant = nbrTirages;
+        std::uint64_t avant = nbrTirages();
         optiInterVRP(instance, solution);
-        EXPECT_EQ(nbrTirages, avant);
+        EXPECT_EQ(nbrTirages(), avant);
         EXPECT_EQ(solution.coutTotal, attendu);
     }
 }
@@ -124,9 +124,9 @@ TEST(OptiInterVRP, UneTourneeVideNeFaitTirerQueLesTournees) {
     Instance instance = instanceDeuxGroupes(100);
     SolutionVRP solution = test::solutionDe(instance, {{1, 2, 3}, {}});
     initialiserGenerateur(11);
-    std::uint64_t avant = nbrTirages;
+    std::uint64_t avant = nbrTirages();
     optiInterVRP(instance, solution);
-    const std::uint64_t tirages = nbrTirages - avant;
+    const std::uint64_t tirages = nbrTirages() - avant;
     const int suivant = tirage();
 
     // Replay: 3 customers, so 4 rejected attempts, each drawing pairs of tours
@@ -174,16 +174,16 @@ TEST_P(OptiInterDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
         const int coutDepart = rapide.coutTotal;
 
         initialiserGenerateur(graine);
-        std::uint64_t avant = nbrTirages;
+        std::uint64_t avant = nbrTirages();
         optiInterVRP(instance, rapide);
         if (rapide.coutTotal < coutDepart) ++ameliorees;
-        const std::uint64_t tiragesRapide = nbrTirages - avant;
+        const std::uint64_t tiragesRapide = nbrTirages() - avant;
         const int suivantRapide = tirage();
 
         initialiserGenerateur(graine);
-        avant = nbrTirages;
+        avant = nbrTirages();
         simple::optiInterVRP(instance, simple);
-        const std::uint64_t tiragesSimple = nbrTirages - avant;
+        const std::uint64_t tiragesSimple = nbrTirages() - avant;
         const int suivantSimple = tirage();
 
         SCOPED_TRACE(::testing::Message() << "graine " << graine << ", " << nbrTournees << " tournees, n " << n);

@@ -88,9 +88,9 @@ TEST(NombreProgression, GardeLesTrenteDeuxDerniersTirages) {
         for (int i = 18; i < 50; ++i) attendu = attendu * 2 + bits[i];
         if (attendu >= (1LL << 31)) attendu -= (1LL << 32);
         initialiserGenerateur(graine);
-        std::uint64_t tirages = nbrTirages;
+        std::uint64_t tirages = nbrTirages();
         std::int32_t x = tirerNombreProgression();
-        ASSERT_EQ(nbrTirages - tirages, 50u);
+        ASSERT_EQ(nbrTirages() - tirages, 50u);
         ASSERT_EQ(x, attendu) << "graine " << graine;
         (x < 0 ? negatif : positif) = true;
     }
@@ -162,24 +162,24 @@ TEST(RegressionRecursive, RacineAmelioranteSansEnfants) {
         SolutionVRP meilleure = depart;
         bool continuer = true;
         initialiserGenerateur(graine);
-        std::uint64_t noeuds = nbrNoeudsRegression, tirages = nbrTirages;
+        std::uint64_t noeuds = nbrNoeudsRegression, tirages = nbrTirages();
         std::string sortie;
         {
             test::CaptureSortie capture;
             regressionRecursive(instance, depart, meilleure, 0, continuer);
             sortie = capture.texte();
         }
-        const std::uint64_t tiresArbre = nbrTirages - tirages;
+        const std::uint64_t tiresArbre = nbrTirages() - tirages;
         ASSERT_EQ(nbrNoeudsRegression - noeuds, 1u);
         ASSERT_FALSE(continuer);
 
         // The same node replayed step by step.
         initialiserGenerateur(graine);
-        tirages = nbrTirages;
+        tirages = nbrTirages();
         SolutionVRP attendue = depart;
         regressionAleatoire(instance, attendue);
         optimiserSolutionVRP(instance, attendue);
-        const std::uint64_t tiresNoeud = nbrTirages - tirages;
+        const std::uint64_t tiresNoeud = nbrTirages() - tirages;
         std::int32_t x = tirerNombreProgression();
         ASSERT_EQ(tiresArbre, tiresNoeud + 50) << "graine " << graine;
         ASSERT_LT(attendue.coutTotal, depart.coutTotal);

@@ -164,13 +164,13 @@ SolutionVRP finsBrouillees(SolutionVRP solution) {
 void regresserCommeLaVersionSimple(const Instance& instance, SolutionVRP& rapide, SolutionVRP& simple, unsigned graine,
                                    std::uint64_t& tirages) {
     initialiserGenerateur(graine);
-    std::uint64_t avant = nbrTirages;
+    std::uint64_t avant = nbrTirages();
     regressionAleatoire(instance, rapide);
-    tirages = nbrTirages - avant;
+    tirages = nbrTirages() - avant;
     initialiserGenerateur(graine);
-    avant = nbrTirages;
+    avant = nbrTirages();
     litteral::regressionAleatoire(instance, simple);
-    ASSERT_EQ(tirages, nbrTirages - avant) << "graine " << graine;
+    ASSERT_EQ(tirages, nbrTirages() - avant) << "graine " << graine;
     test::attendreMemeSolution(rapide, simple);
     ASSERT_EQ(test::verifierSolution(instance, rapide), "") << "graine " << graine;
 }
@@ -207,10 +207,10 @@ TEST(RegressionAleatoire, SansMovePossibleRienNestTireNiChange) {
         SCOPED_TRACE(c.nom);
         SolutionVRP solution = finsBrouillees(test::solutionDe(instance, c.tours));
         SolutionVRP avant = solution;
-        std::uint64_t tirages = nbrTirages;
+        std::uint64_t tirages = nbrTirages();
         initialiserGenerateur(1);
         regressionAleatoire(instance, solution);
-        EXPECT_EQ(nbrTirages, tirages);
+        EXPECT_EQ(nbrTirages(), tirages);
         test::attendreMemeSolution(solution, avant);
     }
 }
@@ -234,9 +234,9 @@ TEST(RegressionAleatoire, UneTourneeDeDeuxClientsEstEchangee) {
             premierTypeVu[premierType] = true;
             SolutionVRP solution = finsBrouillees(test::solutionDe(instance, {{1, 2}}));
             initialiserGenerateur(graine);
-            std::uint64_t tirages = nbrTirages;
+            std::uint64_t tirages = nbrTirages();
             regressionAleatoire(instance, solution);
-            const std::uint64_t tires = nbrTirages - tirages;
+            const std::uint64_t tires = nbrTirages() - tirages;
             ASSERT_EQ(test::clientsDe(solution.tournees[0]), (std::vector<int>{2, 1})) << "graine " << graine;
             ASSERT_EQ(test::verifierSolution(instance, solution), "");
             if (premierType == 0 && c.permutationPossible) {
@@ -281,9 +281,9 @@ TEST(RegressionAleatoire, DeplacementVersTourneePleineFinitSansChangement) {
         solution.coutTotal = -1;  // stale totals are re-summed all the same
         solution.quantiteCollectee = -1;
         initialiserGenerateur(graine);
-        std::uint64_t tirages = nbrTirages;
+        std::uint64_t tirages = nbrTirages();
         regressionAleatoire(instance, solution);
-        EXPECT_EQ(nbrTirages - tirages, 5u);  // kind, a, b, p, q
+        EXPECT_EQ(nbrTirages() - tirages, 5u);  // kind, a, b, p, q
         test::attendreMemeSolution(solution, avant);
     }
 }
@@ -337,10 +337,10 @@ TEST(TirerSommets, SansPaireAcceptableNeTireRien) {
         SCOPED_TRACE(c.nom);
         Instance instance = instanceQuantites(c.quantites, c.capacite);
         SolutionVRP solution = finsBrouillees(test::solutionDe(instance, c.tours));
-        std::uint64_t tirages = nbrTirages;
+        std::uint64_t tirages = nbrTirages();
         int t1 = 0, t2 = 0, p1 = 0, p2 = 0;
         tirerSommets(instance, solution, t1, t2, p1, p2);
-        EXPECT_EQ(nbrTirages, tirages);
+        EXPECT_EQ(nbrTirages(), tirages);
         EXPECT_EQ(t1, -1);
         EXPECT_EQ(p2, -1);
     }

@@ -26,9 +26,9 @@ TEST(Generateur, MemeSuiteQueStdRand) {
 
 TEST(Generateur, CompteLesTirages) {
     initialiserGenerateur(7);
-    std::uint64_t avant = nbrTirages;
+    std::uint64_t avant = nbrTirages();
     for (int i = 0; i < 5; ++i) tirage();
-    EXPECT_EQ(nbrTirages - avant, 5u);
+    EXPECT_EQ(nbrTirages() - avant, 5u);
 }
 
 TEST(Generateur, SansGraineCommeLaGraineUn) {

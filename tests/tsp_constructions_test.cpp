@@ -35,9 +35,9 @@ SolutionTSP construire(Construction construction, const Instance& instance, std:
     std::fill(tour.sommets.begin(), tour.sommets.end(), -7);  // nothing may be read before written
     tour.nom = "ancien";
     tour.nbrSommets = 99;
-    std::uint64_t avant = nbrTirages;
+    std::uint64_t avant = nbrTirages();
     construction(instance, tour);
-    tirages = nbrTirages - avant;
+    tirages = nbrTirages() - avant;
     return tour;
 }
 

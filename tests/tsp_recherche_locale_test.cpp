@@ -38,15 +38,15 @@ TEST_P(RechercheLocaleDifferentielle, MemesDecisionsEtMemesTiragesQueLaVersionSi
         SolutionTSP simple = rapide;
 
         initialiserGenerateur(graine);
-        std::uint64_t avant = nbrTirages;
+        std::uint64_t avant = nbrTirages();
         rechercheLocaleTSP(instance, rapide);
-        std::uint64_t tiragesRapide = nbrTirages - avant;
+        std::uint64_t tiragesRapide = nbrTirages() - avant;
         int suivantRapide = tirage();
 
         initialiserGenerateur(graine);
-        avant = nbrTirages;
+        avant = nbrTirages();
         simple::rechercheLocaleTSP(instance, simple);
-        std::uint64_t tiragesSimple = nbrTirages - avant;
+        std::uint64_t tiragesSimple = nbrTirages() - avant;
         int suivantSimple = tirage();
 
         ASSERT_EQ(tiragesRapide, tiragesSimple) << "taille " << cas.taille << " graine " << graine;
@@ -71,9 +71,9 @@ TEST(RechercheLocaleTSP, MoinsDeDeuxClientsNeTirePasEtNeChangeRien) {
     for (std::vector<int> clients : {std::vector<int>{}, std::vector<int>{2}}) {
         SolutionTSP tour = test::tourDe(instance, clients);
         SolutionTSP avantRecherche = tour;
-        std::uint64_t tirages = nbrTirages;
+        std::uint64_t tirages = nbrTirages();
         rechercheLocaleTSP(instance, tour);
-        EXPECT_EQ(nbrTirages, tirages);
+        EXPECT_EQ(nbrTirages(), tirages);
         EXPECT_EQ(tour.coutTotal, avantRecherche.coutTotal);
         EXPECT_EQ(tour.sommets, avantRecherche.sommets);
     }

@@ -28,7 +28,7 @@ ContenantSolutionsTSP contenantMarque() {
 // the local search of each, which is the order of the draws.
 std::vector<SolutionTSP> sixToursAmeliores(const Instance& instance, unsigned graine, std::uint64_t& tirages) {
     initialiserGenerateur(graine);
-    const std::uint64_t avant = nbrTirages;
+    const std::uint64_t avant = nbrTirages();
     std::vector<SolutionTSP> tours(6);
     for (SolutionTSP& t : tours) creerSolutionTSP(t);
     construireTSPplusProcheVoisin(instance, tours[0]);
@@ -38,7 +38,7 @@ std::vector<SolutionTSP> sixToursAmeliores(const Instance& instance, unsigned gr
     construireTSPplusLointainVoisin(instance, tours[4]);
     construireTSPrandom(instance, tours[5]);
     for (SolutionTSP& t : tours) rechercheLocaleTSP(instance, t);
-    tirages = nbrTirages - avant;
+    tirages = nbrTirages() - avant;
     return tours;
 }
 
@@ -100,7 +100,7 @@ TEST(ProduireToursGeants, SixToursAmeliores_SansDoublons_PuisLeursInverses) {
 
                 ContenantSolutionsTSP contenant = contenantMarque();
                 initialiserGenerateur(graine);
-                std::uint64_t avant = nbrTirages;
+                std::uint64_t avant = nbrTirages();
                 {
                     test::CaptureSortie capture;
                     produireToursGeants(contenant, instance);
@@ -109,7 +109,7 @@ TEST(ProduireToursGeants, SixToursAmeliores_SansDoublons_PuisLeursInverses) {
                                        std::to_string(graine);
                 EXPECT_EQ(contenant.nom, "contenantTableauSolutionsTSPpourSPLIT");
                 // The draws of the six built by hand, and no other.
-                EXPECT_EQ(nbrTirages - avant, tiragesAttendus) << contexte;
+                EXPECT_EQ(nbrTirages() - avant, tiragesAttendus) << contexte;
                 EXPECT_EQ(tirage(), suivantAttendu) << contexte;
                 verifierContenu(instance, contenant, gardes, contexte);
                 if (gardes.size() == 6) ++casComplets;

@@ -144,12 +144,12 @@ public:
         if (!bilans_.empty()) {
             BilanEtape& bilan = bilans_.back();
             bilan.secondes = std::chrono::duration<double>(maintenant - debut_).count();
-            bilan.tirages = nbrTirages - tirages_;
+            bilan.tirages = nbrTirages() - tirages_;
             bilan.travail = combiner(statistiques, travail_, -1);
         }
         if (!nom.empty()) bilans_.emplace_back().nom = nom;
         debut_ = maintenant;
-        tirages_ = nbrTirages;
+        tirages_ = nbrTirages();
         travail_ = statistiques;
     }
     void afficher(std::ostream& sortie) const;

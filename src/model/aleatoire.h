@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-inline std::uint64_t nbrTirages = 0;
-
 #ifdef VRP_STD_RAND
 
+inline std::uint64_t compteurTirages = 0;
+inline std::uint64_t nbrTirages() { return compteurTirages; }
 inline void initialiserGenerateur(unsigned int graine) { std::srand(graine); }
 inline int tirage() {
-    ++nbrTirages;
+    ++compteurTirages;
     return std::rand();
 }
 
@@ -28,23 +28,28 @@ inline int tirage() {
 // The generator's state: the last 31 values of the sequence, then values
 // computed ahead in blocks, so that a draw is a load and an increment.
 struct GenerateurAdditif {
-    static constexpr int RETARD = 31, BLOC = 256;
+    static constexpr int RETARD = 31, BLOC = 255;
     std::uint32_t valeurs[RETARD + BLOC];
     int suivante = RETARD + BLOC;  // next value to hand out; the block is spent at the end
+    std::uint64_t blocs = 0;       // blocks computed since the seeding
 
-    // x[i] = x[i-31] + x[i-3] mod 2^32; the three latest values stay in
-    // registers so that each sum waits on an addition, not on a store.
+    // x[i] = x[i-31] + x[i-3] mod 2^32, three at a time: the three latest
+    // values stay in registers, so each sum waits on an addition, not a store.
     void calculerBloc() {
         std::copy_n(valeurs + BLOC, RETARD, valeurs);
-        std::uint32_t x3 = valeurs[RETARD - 3], x2 = valeurs[RETARD - 2], x1 = valeurs[RETARD - 1];
-        for (int i = RETARD; i < RETARD + BLOC; ++i) {
-            std::uint32_t x = valeurs[i - RETARD] + x3;
-            valeurs[i] = x;
-            x3 = x2;
-            x2 = x1;
-            x1 = x;
+        std::uint32_t a = valeurs[RETARD - 3], b = valeurs[RETARD - 2], c = valeurs[RETARD - 1];
+        for (int i = RETARD; i < RETARD + BLOC; i += 3) {
+            valeurs[i] = a += valeurs[i - RETARD];
+            valeurs[i + 1] = b += valeurs[i + 1 - RETARD];
+            valeurs[i + 2] = c += valeurs[i + 2 - RETARD];
         }
         suivante = RETARD;
+        ++blocs;
+    }
+
+    // Values handed out since the seeding.
+    std::uint64_t consommees() const {
+        return blocs * BLOC - static_cast<std::uint64_t>(RETARD + BLOC - suivante);
     }
 };
 
@@ -78,13 +83,20 @@ inline GenerateurAdditif genererEtat(unsigned int graine) {
 
 // Before any seeding the sequence is that of seed 1, as for std::rand().
 inline GenerateurAdditif generateur = genererEtat(1);
+// The seeding's own 310 values, and the draws made before the last seeding.
+inline const std::uint64_t valeursDeGraine = genererEtat(1).consommees();
+inline std::uint64_t tiragesAnterieurs = 0;
 
-inline void initialiserGenerateur(unsigned int graine) { generateur = genererEtat(graine); }
+// Draws made so far, counted from the generator's position rather than by an
+// increment on every draw.
+inline std::uint64_t nbrTirages() { return tiragesAnterieurs + generateur.consommees() - valeursDeGraine; }
 
-inline int tirage() {
-    ++nbrTirages;
-    return tirageBrut(generateur);
+inline void initialiserGenerateur(unsigned int graine) {
+    tiragesAnterieurs = nbrTirages();
+    generateur = genererEtat(graine);
 }
+
+inline int tirage() { return tirageBrut(generateur); }
 
 #endif
 

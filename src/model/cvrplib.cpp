@@ -79,7 +79,8 @@ bool LecteurVRP::entier(int& v, const std::string& quoi) {
     const Mot lu = lecteur_.lireMot(mot, LONGUEURMAXENTIER);
     if (lu == Mot::fin) return refuser("fichier tronqué : il manque " + quoi);
     if (lu == Mot::tropLong) return refuser("valeur trop longue pour un entier (" + quoi + ")");
-    if (!enEntier(mot, v)) return refuser("« " + mot + " » n'est pas un entier de 32 bits (" + quoi + ")");
+    if (!enEntier(mot, v))
+        return refuser("« " + texteLisible(mot) + " » n'est pas un entier de 32 bits (" + quoi + ")");
     return true;
 }
 
@@ -88,7 +89,7 @@ bool LecteurVRP::reel(double& v, const std::string& quoi) {
     const Mot lu = lecteur_.lireMot(mot, LONGUEURMAXREEL);
     if (lu == Mot::fin) return refuser("fichier tronqué : il manque " + quoi);
     if (lu == Mot::tropLong) return refuser("valeur trop longue pour un nombre (" + quoi + ")");
-    if (!enReel(mot, v)) return refuser("« " + mot + " » n'est pas un nombre (" + quoi + ")");
+    if (!enReel(mot, v)) return refuser("« " + texteLisible(mot) + " » n'est pas un nombre (" + quoi + ")");
     return true;
 }
 
@@ -109,7 +110,7 @@ bool LecteurVRP::lireDimension(FichierVRP& f) {
     std::string texte;
     int d = 0;
     if (!valeur(texte, "DIMENSION")) return false;
-    if (!enEntier(texte, d)) return refuser("DIMENSION « " + texte + " » n'est pas un entier");
+    if (!enEntier(texte, d)) return refuser("DIMENSION « " + texteLisible(texte) + " » n'est pas un entier");
     if (d < 2) return refuser("DIMENSION " + std::to_string(d) + " : il faut un dépôt et au moins un client");
     if (d - 1 > NBRMAXSOMMETS - 2)
         return refuser("DIMENSION " + std::to_string(d) + " : " + std::to_string(d - 1) +
@@ -232,7 +233,7 @@ bool LecteurVRP::lire(FichierVRP& f) {
         if (motCle.empty()) {
             std::string mot;
             lecteur_.lireMot(mot, LONGUEURMAXMOTCLE);
-            return refuser("mot-clé attendu à la place de « " + mot + " »");
+            return refuser("mot-clé attendu à la place de « " + texteLisible(mot) + " »");
         }
         if (motCle == "EOF") return true;
         for (const std::string& deja : vus)
@@ -247,31 +248,33 @@ bool LecteurVRP::lire(FichierVRP& f) {
             if (!valeur(texte, motCle)) return false;
         } else if (motCle == "TYPE") {
             if (!valeur(texte, motCle)) return false;
-            if (texte != "CVRP") return refuser("TYPE « " + texte + " » : ce solveur ne traite que le type CVRP");
+            if (texte != "CVRP")
+                return refuser("TYPE « " + texteLisible(texte) + " » : ce solveur ne traite que le type CVRP");
             f.type = true;
         } else if (motCle == "DIMENSION") {
             if (!lireDimension(f)) return false;
         } else if (motCle == "CAPACITY") {
             if (!valeur(texte, motCle)) return false;
-            if (!enEntier(texte, f.capacite)) return refuser("CAPACITY « " + texte + " » n'est pas un entier");
+            if (!enEntier(texte, f.capacite))
+                return refuser("CAPACITY « " + texteLisible(texte) + " » n'est pas un entier");
             f.aCapacite = true;
         } else if (motCle == "EDGE_WEIGHT_TYPE") {
             if (!valeur(texte, motCle)) return false;
             f.typePoids = typePoidsDe(texte);
             if (f.typePoids == TypePoids::aucun)
-                return refuser("EDGE_WEIGHT_TYPE « " + texte +
+                return refuser("EDGE_WEIGHT_TYPE « " + texteLisible(texte) +
                                " » non pris en charge (EUC_2D, CEIL_2D, ATT ou EXPLICIT)");
         } else if (motCle == "EDGE_WEIGHT_FORMAT") {
             if (!valeur(texte, motCle)) return false;
             f.formatPoids = formatPoidsDe(texte);
             if (f.formatPoids == FormatPoids::aucun)
-                return refuser("EDGE_WEIGHT_FORMAT « " + texte +
+                return refuser("EDGE_WEIGHT_FORMAT « " + texteLisible(texte) +
                                " » non pris en charge (FULL_MATRIX, LOWER_ROW, UPPER_ROW, LOWER_DIAG_ROW, "
                                "UPPER_DIAG_ROW ou FUNCTION)");
         } else if (motCle == "NODE_COORD_TYPE") {
             if (!valeur(texte, motCle)) return false;
             if (texte != "TWOD_COORDS" && texte != "NO_COORDS")
-                return refuser("NODE_COORD_TYPE « " + texte + " » non pris en charge (TWOD_COORDS)");
+                return refuser("NODE_COORD_TYPE « " + texteLisible(texte) + " » non pris en charge (TWOD_COORDS)");
         } else if (motCle == "NODE_COORD_SECTION") {
             if (!lireCoordonnees(f, true, motCle)) return false;
         } else if (motCle == "DISPLAY_DATA_SECTION") {

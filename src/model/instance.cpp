@@ -91,6 +91,22 @@ bool enReel(const std::string& mot, double& valeur) {
     return true;
 }
 
+std::string texteLisible(const std::string& mot) {
+    static const char chiffres[] = "0123456789abcdef";
+    std::string lisible;
+    for (char c : mot) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            lisible += "\\x";
+            lisible += chiffres[u >> 4];
+            lisible += chiffres[u & 0xf];
+        } else {
+            lisible += c;
+        }
+    }
+    return lisible;
+}
+
 namespace {
 
 // Reads one integer named `quoi` for the messages; false with `erreur` set
@@ -107,8 +123,8 @@ bool lireEntier(Lecteur& lecteur, int& valeur, const std::string& quoi, std::str
         return false;
     }
     if (!enEntier(mot, valeur)) {
-        erreur = "ligne " + std::to_string(lecteur.ligne()) + " : « " + mot + " » n'est pas un entier de 32 bits (" +
-                 quoi + ")";
+        erreur = "ligne " + std::to_string(lecteur.ligne()) + " : « " + texteLisible(mot) +
+                 " » n'est pas un entier de 32 bits (" + quoi + ")";
         return false;
     }
     return true;

@@ -49,6 +49,10 @@ private:
 bool enEntier(const std::string& mot, int& valeur);
 // A finite decimal real, as written in coordinate sections.
 bool enReel(const std::string& mot, double& valeur);
+// A word of the file as quoted in a message: control characters (a NUL, an
+// escape sequence, a carriage return) become \xNN, so that a binary or
+// hostile file gives a readable message and cannot drive the terminal.
+std::string texteLisible(const std::string& mot);
 
 // Entry points over a stream; the public functions of model.h wrap them.
 int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur);

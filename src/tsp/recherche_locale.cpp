@@ -31,6 +31,9 @@ struct Recherche {
     int* s;        // the tour's vertices, positions 0..n+1
     int n;         // customers
     Cout cout;     // true cost of the current order
+    // What a candidate must gain at least, strictly: its true cost is compared
+    // with the stored cost, which equals the true one after the first accepted move.
+    Cout limite;
     int quantite = -1;  // the tour's quantity, computed at the first accepted move
     int arete[NBRMAXSOMMETS];          // arete[k]: cost of the edge from position k to k+1
     Cout avant[NBRMAXSOMMETS + 1];     // avant[k]: cost of the edges before position k, forward
@@ -43,6 +46,7 @@ struct Recherche {
         ecart[0] = 0;
         rafraichirDepuis(0);
         cout = avant[n + 1];
+        limite = Cout{t.coutTotal} - cout;
     }
 
     int d(int a, int b) const { return D[a * dim + b]; }
@@ -55,10 +59,6 @@ struct Recherche {
             ecart[k + 1] = ecart[k] + d(s[k + 1], s[k]) - arete[k];
         }
     }
-
-    // What a candidate may gain at most and still be kept: its true cost must be
-    // strictly below the stored cost.
-    Cout seuil() const { return Cout{tour.coutTotal} - cout; }
 
     // Swap of positions p < q. Edges (p-1,p), (p,p+1), (q-1,q), (q,q+1) become
     // (p-1,q), (q,p+1), (q-1,p), (p,q+1); for q = p+1 the middle edge turns round.
@@ -79,6 +79,7 @@ struct Recherche {
         cout += difference;
         rafraichirDepuis(premierePositionChangee - 1);
         tour.coutTotal = static_cast<int>(cout);
+        limite = 0;
         if (quantite < 0) {
             quantite = 0;
             for (int i = 0; i <= n; ++i) quantite += instance.quantites[s[i]];
@@ -102,7 +103,6 @@ struct Recherche {
     // For adjacent positions the inversion is the swap that has just failed.
     bool tenterPaire(int p1, int p2) {
         int lo = minimum(p2, p1), hi = maximum(p1, p2);
-        Cout limite = seuil();
         Cout difference = differencePermutation(lo, hi);
         ++statistiques.permutationsEssayees;
         if (difference < limite) {
@@ -143,7 +143,6 @@ struct Recherche {
     // First improvement over the pairs (i, j), i < j, in lexicographic order;
     // for each i the terms that do not depend on j are taken out of the loop.
     bool parcoursSystematique() {
-        Cout limite = seuil();
         for (int i = 1; i < n; ++i) {
             if (tenterPaire(i, i + 1)) return true;
             int a = s[i - 1], x = s[i], b = s[i + 1];
