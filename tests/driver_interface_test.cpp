@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -38,13 +40,6 @@ struct Execution {
     double secondes = 0;
     long rssMaxKo = 0;  // peak resident memory of the run
 };
-
-std::string lireTout(const fs::path& chemin) {
-    std::ifstream fichier(chemin, std::ios::binary);
-    std::ostringstream texte;
-    texte << fichier.rdbuf();
-    return texte.str();
-}
 
 class Interface : public ::testing::Test {
 protected:
@@ -115,8 +110,8 @@ protected:
         e.secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
         e.rssMaxKo = usage.ru_maxrss;
         e.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-        e.sortie = lireTout(out);
-        e.erreurs = lireTout(err);
+        e.sortie = test::lireTout(out);
+        e.erreurs = test::lireTout(err);
         return e;
     }
 
