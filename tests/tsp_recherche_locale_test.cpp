@@ -27,6 +27,22 @@ SolutionTSP tourMelange(const Instance& instance, unsigned graine) {
     return test::tourDe(instance, clients, "geant");
 }
 
+// "n30_asym_coutHaut_11": size, matrix, stored cost (exact, too low, too high), index.
+std::string nomDuCas(const Cas& c, std::size_t indice) {
+    std::string nom("n");
+    nom += std::to_string(c.taille);
+    nom += c.symetrique ? "_sym" : "_asym";
+    if (c.decalageCout != 0) nom += c.decalageCout < 0 ? "_coutBas" : "_coutHaut";
+    nom += '_';
+    nom += std::to_string(indice);
+    return nom;
+}
+
+void PrintTo(const Cas& c, std::ostream* sortie) {
+    *sortie << c.taille << " clients, " << (c.symetrique ? "symétrique" : "asymétrique") << ", coût stocké "
+            << (c.decalageCout >= 0 ? "+" : "") << c.decalageCout;
+}
+
 class RechercheLocaleDifferentielle : public ::testing::TestWithParam<Cas> {};
 
 TEST_P(RechercheLocaleDifferentielle, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
@@ -64,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Cas{0, true, 0}, Cas{1, false, 0}, Cas{2, false, 0}, Cas{2, true, 0}, Cas{3, false, 0},
                       Cas{5, true, 0}, Cas{8, false, 0}, Cas{16, false, 0}, Cas{16, true, 0}, Cas{30, false, 0},
                       Cas{30, true, -40}, Cas{30, false, 25}, Cas{60, false, 0}, Cas{120, true, 0},
-                      Cas{258, false, 0}, Cas{258, true, 7}));
+                      Cas{258, false, 0}, Cas{258, true, 7}),
+    [](const ::testing::TestParamInfo<Cas>& info) { return nomDuCas(info.param, info.index); });
 
 TEST(RechercheLocaleTSP, MoinsDeDeuxClientsNeTirePasEtNeChangeRien) {
     Instance instance = test::instanceAleatoire(3, 5, false);
