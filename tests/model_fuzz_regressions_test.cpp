@@ -9,24 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/regle_lecture.h"
 #include "model/model.h"
+#include "support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lireTout(const fs::path& chemin) {
-    std::ifstream fichier(chemin, std::ios::binary);
-    std::ostringstream texte;
-    texte << fichier.rdbuf();
-    return texte.str();
-}
-
-bool sansCaractereDeControle(const std::string& texte) {
-    for (char c : texte)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
-    return true;
-}
 
 // Refusals quoted the offending word as it stood in the file: a NUL, an
 // escape sequence or a carriage return went raw to the terminal. They are now
@@ -70,7 +59,7 @@ TEST(RegressionsFuzz, GrainesDesCiblesDeFuzzing) {
         ASSERT_TRUE(fs::is_directory(dossier)) << dossier;
         int acceptees = 0, refusees = 0;
         for (const auto& entree : fs::directory_iterator(dossier)) {
-            const std::string texte = lireTout(entree.path());
+            const std::string texte = test::lireTout(entree.path());
             Instance instance;
             std::string erreur;
             const int statut =
