@@ -8,13 +8,13 @@
 // ../shared/cvrplib beside the checkout); a missing one is skipped.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <streambuf>
 #include <string>
-#include <unistd.h>
 
 #include "cycle1/cycle1.h"
 #include "model/aleatoire.h"

@@ -57,7 +57,11 @@ void BM_rechercheLocale(benchmark::State& state) {
 }
 
 BENCHMARK(BM_rechercheLocale<rechercheLocaleTSP>)->Name("rapide")->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_rechercheLocale<simple::rechercheLocaleTSP>)->Name("simple")->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rechercheLocale<simple::rechercheLocaleTSP>)
+    ->Name("simple")
+    ->Arg(16)
+    ->Arg(255)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

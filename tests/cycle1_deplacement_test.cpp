@@ -16,7 +16,7 @@ namespace {
 // pays, and from (1, 3, 2) (100) the only paying move leads to it.
 Instance instanceUnSeulOptimum() {
     return test::instanceMatrice(3, 20, {{0, 1, 10}, {1, 2, 10}, {2, 3, 10}, {3, 0, 10}, {3, 2, 50}, {3, 1, 60}},
-                           {0, 1, 1, 1}, 100);
+                                 {0, 1, 1, 1}, 100);
 }
 
 // Links 10, except 1->2 at 30 and 2->3 at 50: S = (1, 2) costs 50, D = (3)
@@ -137,9 +137,7 @@ TEST(Deplacement, UnCoutEgalEstRefuse) {
 }
 
 // Customers 1 and 2 are next to each other and far from the depot.
-Instance instanceVoisins() {
-    return test::instanceMatrice(2, 100, {{1, 2, 1}, {2, 1, 1}}, {0, 3, 3}, 10);
-}
+Instance instanceVoisins() { return test::instanceMatrice(2, 100, {{1, 2, 1}, {2, 1, 1}}, {0, 3, 3}, 10); }
 
 TEST(Deplacement, DeplacerLeSeulClientLaisseUneTourneeVide) {
     Instance instance = instanceVoisins();
@@ -232,7 +230,8 @@ const CasDetour casDetour[] = {
 
 TEST(FiltreDetour, BornesDuFacteur14) {
     for (const CasDetour& cas : casDetour)
-        EXPECT_EQ(estDetourCandidat(cas.pv, cas.vs, cas.ps), cas.candidat) << cas.pv << "+" << cas.vs << " vs " << cas.ps;
+        EXPECT_EQ(estDetourCandidat(cas.pv, cas.vs, cas.ps), cas.candidat)
+            << cas.pv << "+" << cas.vs << " vs " << cas.ps;
 }
 
 TEST(RechercheDeplacementTSP, MoinsDeDeuxClientsNiTirageNiMessage) {

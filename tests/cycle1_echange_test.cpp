@@ -15,9 +15,19 @@ namespace {
 // (3, 4) at 21 each. Loads 5 + 5 and 4 + 6 become 5 + 6 and 4 + 5.
 Instance instanceDeuxGroupes(int capacite) {
     return test::instanceMatrice(4, 20,
-                           {{0, 1, 10}, {1, 0, 10}, {0, 2, 10}, {2, 0, 10}, {0, 3, 10}, {3, 0, 10},
-                            {0, 4, 10}, {4, 0, 10}, {1, 2, 1}, {2, 1, 1}, {3, 4, 1}, {4, 3, 1}},
-                           {0, 5, 6, 4, 5}, capacite);
+                                 {{0, 1, 10},
+                                  {1, 0, 10},
+                                  {0, 2, 10},
+                                  {2, 0, 10},
+                                  {0, 3, 10},
+                                  {3, 0, 10},
+                                  {0, 4, 10},
+                                  {4, 0, 10},
+                                  {1, 2, 1},
+                                  {2, 1, 1},
+                                  {3, 4, 1},
+                                  {4, 3, 1}},
+                                 {0, 5, 6, 4, 5}, capacite);
 }
 
 struct CasCapacite {
@@ -88,7 +98,8 @@ TEST(Echange, AccepteQuandLesTourneesReoptimiseesPaientMemeSiLEchangeBrutCoutePl
     // Links 20, except 1->3 and 2->4 at 50 and 3->1 and 4->2 at 10. Swapping 2
     // and 3 in (1, 2), (3, 4) gives the raw tours (1, 3) and (2, 4), 90 each
     // against 60 + 60; reversed by the intra-tour search they cost 50 each.
-    Instance instance = test::instanceMatrice(4, 20, {{1, 3, 50}, {2, 4, 50}, {3, 1, 10}, {4, 2, 10}}, {0, 1, 1, 1, 1}, 100);
+    Instance instance =
+        test::instanceMatrice(4, 20, {{1, 3, 50}, {2, 4, 50}, {3, 1, 10}, {4, 2, 10}}, {0, 1, 1, 1, 1}, 100);
     SolutionTSP a = test::tourDe(instance, {1, 2}, "a");
     SolutionTSP b = test::tourDe(instance, {3, 4}, "b");
     SolutionTSP brutA = test::tourDe(instance, {1, 3});

@@ -91,7 +91,8 @@ TEST(DeuxiemeCycleOptimisation, SansAmeliorationLesResultatsSontLesEntrees) {
 TEST(ExecuterDeuxiemeCycle, EnTetesResultatsEtOrdreDeSauvegarde) {
     Instance instance = test::instanceAleatoire(8, 21, true, 10, 25);
     std::vector<SolutionVRP> entrees;
-    for (int i = 0; i < 5; ++i) entrees.push_back(test::solutionAleatoire(instance, 100 + i, "entree" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i)
+        entrees.push_back(test::solutionAleatoire(instance, 100 + i, "entree" + std::to_string(i)));
     ContenantSolutionsVRP premierCycle = test::contenantDe(entrees, "premierCycle");
     ContenantSolutionsVRP sauvegarde;
 
@@ -129,8 +130,10 @@ TEST(ExecuterDeuxiemeCycle, EnTetesResultatsEtOrdreDeSauvegarde) {
         attendu += "\n\nRun numéro " + std::to_string(r + 1) + " du 2ème cycle d'optimisation, plus que " +
                    std::to_string(1 - r) + "\n";
         for (int m = 0; m < 5; ++m) attendu += enTeteSolution(m, 4, entrees[m]) + enTetesArbres();
-        std::vector<SolutionVRP> resultats(sauvegarde.solutions.begin() + r * 5, sauvegarde.solutions.begin() + r * 5 + 5);
-        ContenantSolutionsVRP run = test::contenantDe(resultats, "MeilleuresSolutionsVRPtrouveesAvec2emeCycle_Run" + std::to_string(r));
+        std::vector<SolutionVRP> resultats(sauvegarde.solutions.begin() + r * 5,
+                                           sauvegarde.solutions.begin() + r * 5 + 5);
+        ContenantSolutionsVRP run =
+            test::contenantDe(resultats, "MeilleuresSolutionsVRPtrouveesAvec2emeCycle_Run" + std::to_string(r));
         trierContenantVRP(run);
         attendu += "\n" + sortieDe([&] { afficherContenantVRP(run); });
     }

@@ -209,7 +209,9 @@ TEST(RegressionRecursive, DrapeauBaisseOuDernierNiveauSansEnfants) {
         int profondeur;
         bool continuer;
         std::uint64_t noeuds;
-    } cas[] = {{0, false, 1}, {PROFONDEURREGRESSIONRECURSIVE, true, 1}, {PROFONDEURREGRESSIONRECURSIVE - 1, true, 5},
+    } cas[] = {{0, false, 1},
+               {PROFONDEURREGRESSIONRECURSIVE, true, 1},
+               {PROFONDEURREGRESSIONRECURSIVE - 1, true, 5},
                {PROFONDEURREGRESSIONRECURSIVE - 2, true, 21}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.profondeur);
@@ -247,7 +249,7 @@ TEST(RegressionRecursive, AmeliorationsEnCoursDArbre) {
     for (int k = 0; k <= 85; ++k) tailles.push_back(noeudsSiPremiereAmeliorationAu(k));
     ASSERT_EQ(tailles[0], 85);
     ASSERT_EQ(tailles[1], 1);
-    ASSERT_EQ(tailles[2], 1 + 4);          // the root's first child: its 3 siblings remain, as leaves
+    ASSERT_EQ(tailles[2], 1 + 4);                  // the root's first child: its 3 siblings remain, as leaves
     ASSERT_EQ(tailles[4], 1 + 1 + 1 + 4 + 3 + 3);  // the first leaf: its siblings, then its parent's and grandparent's
     int arbresAmeliores = 0, arbresPartiels = 0;
     for (unsigned g = 1; g <= 40; ++g) {

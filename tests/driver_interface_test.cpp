@@ -44,9 +44,8 @@ struct Execution {
 class Interface : public ::testing::Test {
 protected:
     void SetUp() override {
-        dossier_ = fs::temp_directory_path() /
-                   ("vrp_interface_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dossier_ = fs::temp_directory_path() / ("vrp_interface_" + std::to_string(::getpid()) + "_" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dossier_);
     }
     void TearDown() override {
@@ -90,7 +89,8 @@ protected:
         if (!motif.empty()) {
             ::close(tube[0]);
             // A write to a pipe whose reader is gone fails with EPIPE instead of a signal.
-            struct sigaction ignorer {}, ancien {};
+            struct sigaction ignorer {
+            }, ancien{};
             ignorer.sa_handler = SIG_IGN;
             ::sigaction(SIGPIPE, &ignorer, &ancien);
             std::string bloc = tete;
@@ -297,10 +297,10 @@ TEST_F(Interface, FichierDeSortieImpossible) {
     const std::vector<Cas> cas = {
         // Opens, but the data cannot be stored: the failure is seen when the file is closed.
         {{"--sol", "/dev/full", "--svg", svg.string()}, "impossible d'écrire la solution dans '/dev/full'", svg},
-        {{"--sol", (dossier_ / "un_dossier").string(), "--svg", svg.string()}, "impossible d'écrire la solution",
-         svg},
+        {{"--sol", (dossier_ / "un_dossier").string(), "--svg", svg.string()}, "impossible d'écrire la solution", svg},
         {{"--sol", sol.string(), "--svg", "/dev/full"}, "impossible d'écrire la carte dans '/dev/full'", sol},
-        {{"--sol", sol.string(), "--svg", (dossier_ / "absent" / "c.svg").string()}, "impossible d'écrire la carte",
+        {{"--sol", sol.string(), "--svg", (dossier_ / "absent" / "c.svg").string()},
+         "impossible d'écrire la carte",
          sol},
     };
     for (const Cas& c : cas) {

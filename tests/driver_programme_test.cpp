@@ -26,9 +26,8 @@ struct Execution {
 class Programme : public ::testing::Test {
 protected:
     void SetUp() override {
-        dossier_ = fs::temp_directory_path() /
-                   ("vrp_programme_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dossier_ = fs::temp_directory_path() / ("vrp_programme_" + std::to_string(::getpid()) + "_" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dossier_);
     }
     void TearDown() override { fs::remove_all(dossier_); }
@@ -89,14 +88,15 @@ TEST_F(Programme, RapportCompletDansLOrdre) {
         "\tRun numéro 3 du 1er cycle d'optimisation, plus que 0\n",
         "\n\nRun numéro 1 du 2ème cycle d'optimisation, plus que 1\n",
         "\n\nRun numéro 2 du 2ème cycle d'optimisation, plus que 0\n",
-        "\n\nProgramme exécuté sur l'instance '" + instance.string() + "' (9) avec les paramètres suivants :\n\n"
-        "         GROSSEOPTI_TSP_INITIALE = false\n"
-        "                 NBRPREMIERCYCLE = 3\n"
-        "                NBRDEUXIEMECYCLE = 2\n"
-        "NBRSOLUTIONSVRPPOURDEUXIEMECYCLE = 5\n"
-        "    NBRDERUNSREGRESSIONRECURSIVE = 5\n"
-        "   PROFONDEURREGRESSIONRECURSIVE = 3\n"
-        "  NBRBRANCHESREGRESSIONRECURSIVE = 4\n\n\n",
+        "\n\nProgramme exécuté sur l'instance '" + instance.string() +
+            "' (9) avec les paramètres suivants :\n\n"
+            "         GROSSEOPTI_TSP_INITIALE = false\n"
+            "                 NBRPREMIERCYCLE = 3\n"
+            "                NBRDEUXIEMECYCLE = 2\n"
+            "NBRSOLUTIONSVRPPOURDEUXIEMECYCLE = 5\n"
+            "    NBRDERUNSREGRESSIONRECURSIVE = 5\n"
+            "   PROFONDEURREGRESSIONRECURSIVE = 3\n"
+            "  NBRBRANCHESREGRESSIONRECURSIVE = 4\n\n\n",
         "Voici contenantTableauSolutionsTSPpourSPLIT : \n",
         "Voici contenantTableauSolutionsVRPpour1erCycle : \n",
         "Voici contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle : \n",
@@ -160,8 +160,8 @@ TEST_F(Programme, MeilleureSolutionRealisableEtPasPireQueLePremierCycle) {
 }
 
 TEST_F(Programme, ArgumentsRefuses) {
-    const std::vector<std::string> mauvais = {"--inconnue", "--seed", "--seed abc", "--seed -1",
-                                              "--seed 4294967296", "a.txt b.txt", "--sol", "--svg ''"};
+    const std::vector<std::string> mauvais = {"--inconnue",        "--seed",      "--seed abc", "--seed -1",
+                                              "--seed 4294967296", "a.txt b.txt", "--sol",      "--svg ''"};
     for (const std::string& arguments : mauvais) {
         Execution e = lancer(arguments);
         EXPECT_EQ(e.statut, 2) << arguments;
@@ -186,8 +186,8 @@ TEST_F(Programme, FichierAbsentSeulementLeMessage) {
 
 TEST_F(Programme, FichierDeSortieImpossibleRapportComplet) {
     fs::path instance = petiteInstance(8, 10);
-    Execution e = lancer("--seed 2 --sol '" + (dossier_ / "absent" / "x.sol").string() + "' '" +
-                         instance.string() + "'");
+    Execution e =
+        lancer("--seed 2 --sol '" + (dossier_ / "absent" / "x.sol").string() + "' '" + instance.string() + "'");
     EXPECT_EQ(e.statut, 4);
     EXPECT_NE(e.erreurs.find("impossible d'écrire la solution"), std::string::npos);
     EXPECT_NE(e.sortie.find("\nLe programme a donc été exécuté en "), std::string::npos);
@@ -220,7 +220,8 @@ TEST_F(Programme, InstanceCVRPLIBSolutionEtCarte) {
     std::string carte = test::lireTout(svg);
     std::string texteSol = test::lireTout(sol);
     std::size_t routes = 0;
-    for (std::size_t p = texteSol.find("Route #"); p != std::string::npos; p = texteSol.find("Route #", p + 1)) ++routes;
+    for (std::size_t p = texteSol.find("Route #"); p != std::string::npos; p = texteSol.find("Route #", p + 1))
+        ++routes;
     std::size_t chemins = 0;
     for (std::size_t p = carte.find("<path class=\"tournee\""); p != std::string::npos;
          p = carte.find("<path class=\"tournee\"", p + 1))

@@ -77,10 +77,8 @@ Cas casNumero(int r, int nMax) {
     Cas c;
     const int i = r / GRAINES_PAR_INSTANCE;
     const int petites[] = {1, 2, 3, 4, 5};
-    if (i % 40 == 39 && nMax < NMAX)
-        c.n = nMax + 1 + (i / 40) * 7 % (NMAX - nMax);
-    else
-        c.n = i % 4 == 0 ? petites[(i / 4) % 5] : 1 + (i * 7 + i / nMax) % nMax;
+    if (i % 40 == 39 && nMax < NMAX) c.n = nMax + 1 + (i / 40) * 7 % (NMAX - nMax);
+    else c.n = i % 4 == 0 ? petites[(i / 4) % 5] : 1 + (i * 7 + i / nMax) % nMax;
     c.distances = i % 11 == 5 ? Distances::toutesNulles : (i % 3 == 0 ? Distances::aleatoires : Distances::grille);
     c.symetrique = (i / 2) % 2 == 0;
     c.quantites = static_cast<Quantites>(i % 17 == 8 ? 3 : (i / 3) % 3);
@@ -127,10 +125,17 @@ Instance instanceDuCas(const Cas& c) {
     const int egale = 1 + suivant(9);
     for (int v = 1; v <= n; ++v) {
         switch (c.quantites) {
-            case Quantites::aleatoires: q[v] = 1 + suivant(10); break;
-            case Quantites::egales: q[v] = egale; break;
-            case Quantites::zeroEtCapacite: q[v] = suivant(3) == 0 ? 0 : 1 + suivant(10); break;
-            case Quantites::toutesNulles: break;
+            case Quantites::aleatoires:
+                q[v] = 1 + suivant(10);
+                break;
+            case Quantites::egales:
+                q[v] = egale;
+                break;
+            case Quantites::zeroEtCapacite:
+                q[v] = suivant(3) == 0 ? 0 : 1 + suivant(10);
+                break;
+            case Quantites::toutesNulles:
+                break;
         }
     }
     int plusGrande = 1, somme = 0;
@@ -173,7 +178,8 @@ std::string verifierTourGeant(const Instance& instance, const SolutionTSP& tour)
         quantite += instance.quantites[v];
     }
     for (int p = 0; p <= n; ++p) cout += distance(instance, tour.sommets[p], tour.sommets[p + 1]);
-    if (cout != tour.coutTotal) return (o << tour.nom << " : coût " << tour.coutTotal << ", recalculé " << cout, o.str());
+    if (cout != tour.coutTotal)
+        return (o << tour.nom << " : coût " << tour.coutTotal << ", recalculé " << cout, o.str());
     if (quantite != tour.quantiteCollectee) return tour.nom + " : quantité stockée fausse";
     return "";
 }
@@ -181,10 +187,12 @@ std::string verifierTourGeant(const Instance& instance, const SolutionTSP& tour)
 std::string verifierContenant(const Instance& instance, const ContenantSolutionsVRP& contenant, int attendues) {
     std::ostringstream o;
     if (contenant.nbrSolutions != attendues)
-        return (o << contenant.nom << " : " << contenant.nbrSolutions << " solutions au lieu de " << attendues, o.str());
+        return (o << contenant.nom << " : " << contenant.nbrSolutions << " solutions au lieu de " << attendues,
+                o.str());
     for (int s = 0; s < contenant.nbrSolutions; ++s) {
         const std::string faute = test::verifierSolution(instance, contenant.solutions[s]);
-        if (!faute.empty()) return (o << contenant.nom << "[" << s << "] " << contenant.solutions[s].nom << " : " << faute, o.str());
+        if (!faute.empty())
+            return (o << contenant.nom << "[" << s << "] " << contenant.solutions[s].nom << " : " << faute, o.str());
     }
     return "";
 }
@@ -227,8 +235,7 @@ std::string executer(const Instance& instance, unsigned graine, std::string& tex
         return faute;
     const int gardees = std::min(NBRSOLUTIONSVRPPOURDEUXIEMECYCLE, NBRPREMIERCYCLE * pourPremierCycle.nbrSolutions);
     if (faute = verifierContenant(instance, premierCycle, gardees); !faute.empty()) return faute;
-    if (faute = verifierContenant(instance, deuxiemeCycle, NBRDEUXIEMECYCLE * gardees); !faute.empty())
-        return faute;
+    if (faute = verifierContenant(instance, deuxiemeCycle, NBRDEUXIEMECYCLE * gardees); !faute.empty()) return faute;
     if (coutMinimal(deuxiemeCycle) > coutMinimal(premierCycle))
         return "meilleur coût du 2ème cycle " + std::to_string(coutMinimal(deuxiemeCycle)) + " pire que celui du 1er " +
                std::to_string(coutMinimal(premierCycle));

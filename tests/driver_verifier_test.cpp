@@ -35,8 +35,9 @@ protected:
     // Runs the checker on a solution text; returns its status, its output in `sortie`.
     int verifier(const std::string& solution, std::string& sortie) {
         std::ofstream(dossier_ / "s.sol") << solution;
-        std::string commande = std::string("'") + VRP_TOOLS_DIR + "/verifier' '" + (dossier_ / "instance.txt").string() +
-                               "' '" + (dossier_ / "s.sol").string() + "' > '" + (dossier_ / "out.txt").string() + "'";
+        std::string commande = std::string("'") + VRP_TOOLS_DIR + "/verifier' '" +
+                               (dossier_ / "instance.txt").string() + "' '" + (dossier_ / "s.sol").string() + "' > '" +
+                               (dossier_ / "out.txt").string() + "'";
         int brut = std::system(commande.c_str());
         sortie = test::lireTout(dossier_ / "out.txt");
         return WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;

@@ -34,7 +34,7 @@ TEST(EvaluerSolutionTSP, CoutEtQuantiteDansLeSensDuParcours) {
         {{3, 5}, 4 + 6 + 7, 2 + 9},  // 17 and 11
         {{5, 3}, 8 + 1 + 5, 9 + 2},  // reversed: 14, the matrix is not symmetric
         {{1}, 1 + 10, 1},
-        {{}, 3, 0},                  // no customer: d[0][0] and the depot's quantity
+        {{}, 3, 0},  // no customer: d[0][0] and the depot's quantity
     };
     for (const CasEvaluation& c : cas) {
         SolutionTSP tour = test::tourDe(instance, c.clients);
@@ -94,10 +94,10 @@ TEST(EvaluerSolutionVRP, VerbeuxRecalculeEtAfficheChaqueTournee) {
     EXPECT_EQ(s.tournees[1].quantiteCollectee, 3);
     EXPECT_EQ(s.coutTotal, 39);
     EXPECT_EQ(s.quantiteCollectee, 14);
-    EXPECT_EQ(capture.texte(), "!! sv !!\n" + TIRETS +
-                                   "Coût total t0 : " + blancs(54) + "17; nbr sommets : 2; quantités : 11\n" +
-                                   "Coût total t1 : " + blancs(54) + "22; nbr sommets : 1; quantités : 3\n" + TIRETS +
-                                   "Coût total sv : " + blancs(54) + "39; nbr tournées : 2; quantités : 14\n");
+    EXPECT_EQ(capture.texte(), "!! sv !!\n" + TIRETS + "Coût total t0 : " + blancs(54) +
+                                   "17; nbr sommets : 2; quantités : 11\n" + "Coût total t1 : " + blancs(54) +
+                                   "22; nbr sommets : 1; quantités : 3\n" + TIRETS + "Coût total sv : " + blancs(54) +
+                                   "39; nbr tournées : 2; quantités : 14\n");
 }
 
 TEST(EvaluerSolutionVRP, SansTourneeDonneZero) {
@@ -113,8 +113,8 @@ TEST(EvaluerSolutionVRP, SansTourneeDonneZero) {
 
     test::CaptureSortie capture;
     evaluerSolutionVRP(instance, s, true);
-    EXPECT_EQ(capture.texte(), "!! z !!\n" + TIRETS + TIRETS + "Coût total z : " + blancs(55) +
-                                   "0; nbr tournées : 0; quantités : 0\n");
+    EXPECT_EQ(capture.texte(),
+              "!! z !!\n" + TIRETS + TIRETS + "Coût total z : " + blancs(55) + "0; nbr tournées : 0; quantités : 0\n");
 }
 
 // Alignment: 56 - L blanks for a name of L bytes, none from 56 bytes on.
@@ -186,7 +186,8 @@ TEST(AfficherContenant, TitreLignesEnUsageEtLigneVide) {
     };
     const Cas cas[] = {
         {0, "Voici cv : \n\n", "Voici ct : \n\n"},
-        {2, "Voici cv : \n\t" + ligneVRP + "\t" + ligneVRP1 + "\n", "Voici ct : \n\t" + ligneTSP + "\t" + ligneTSP1 + "\n"},
+        {2, "Voici cv : \n\t" + ligneVRP + "\t" + ligneVRP1 + "\n",
+         "Voici ct : \n\t" + ligneTSP + "\t" + ligneTSP1 + "\n"},
     };
     for (const Cas& c : cas) {
         vrp.nbrSolutions = tsp.nbrSolutions = c.nbrSolutions;

@@ -9,8 +9,8 @@ TEST(Generateur, MemeSuiteQueStdRand) {
 #ifdef VRP_STD_RAND
     GTEST_SKIP() << "built to draw from std::rand() itself";
 #else
-    const unsigned graines[] = {0u, 1u, 2u, 3u, 42u, 12345u, 127773u, 2147483646u, 2147483647u,
-                                2147483648u, 3000000000u, 4294967295u};
+    const unsigned graines[] = {0u,      1u,          2u,          3u,          42u,         12345u,
+                                127773u, 2147483646u, 2147483647u, 2147483648u, 3000000000u, 4294967295u};
     for (unsigned graine : graines) {
         std::srand(graine);
         initialiserGenerateur(graine);

@@ -29,7 +29,8 @@ TEST(RegressionsFuzz, MotsCitesSansCaracteresDeControle) {
     };
     const std::string tete = "NAME : t\nDIMENSION : 3\n";
     const std::vector<Cas> cas = {
-        {"octets nuls", false, std::string("2 \0\0 0", 6), "« \\x00\\x00 » n'est pas un entier de 32 bits (la capacité)"},
+        {"octets nuls", false, std::string("2 \0\0 0", 6),
+         "« \\x00\\x00 » n'est pas un entier de 32 bits (la capacité)"},
         {"séquence d'échappement", false, "3\x1b[31m 6 0", "« 3\\x1b[31m » n'est pas un entier"},
         {"effacement", false, "3 6\x7f 0", "« 6\\x7f »"},
         {"retour chariot dans une valeur", true, tete + "TYPE : CV\rRP\n", "TYPE « CV\\x0dRP » : ce solveur"},
@@ -55,7 +56,8 @@ TEST(RegressionsFuzz, MotsCitesSansCaracteresDeControle) {
 // untouched; both kinds are present, so that fuzzing starts from both sides.
 TEST(RegressionsFuzz, GrainesDesCiblesDeFuzzing) {
     for (const bool vrp : {false, true}) {
-        const fs::path dossier = fs::path(VRP_SOURCE_DIR) / "tests" / "fuzz" / (vrp ? "corpus_cvrplib" : "corpus_natif");
+        const fs::path dossier =
+            fs::path(VRP_SOURCE_DIR) / "tests" / "fuzz" / (vrp ? "corpus_cvrplib" : "corpus_natif");
         ASSERT_TRUE(fs::is_directory(dossier)) << dossier;
         int acceptees = 0, refusees = 0;
         for (const auto& entree : fs::directory_iterator(dossier)) {

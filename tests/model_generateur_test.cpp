@@ -3,11 +3,11 @@
 // help says.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "support.h"
 
@@ -54,7 +54,7 @@ TEST(Generateur, RegeneratesTheDefaultInstanceByteForByte) {
         test::lireTout(fs::path(VRP_SOURCE_DIR) / "instances" / "plus de 200 villes" / "VRP_DLP_18.txt");
     ASSERT_FALSE(attendu.empty());
     EXPECT_TRUE(test::lireTout(chemin) == attendu) << "instances/plus de 200 villes/VRP_DLP_18.txt differs from the "
-                                                "output of its command in instances/README.md";
+                                                      "output of its command in instances/README.md";
     fs::remove(chemin);
     fs::remove(chemin.string() + ".stdout");
 }
@@ -88,11 +88,12 @@ TEST(Generateur, DemandProfilesAndCapacity) {
     const struct {
         const char* profil;
         int min, max;
-    } cas[] = {{"unitaires", 1, 1}, {"petites", 1, 10}, {"grandes", 50, 100}, {"mixtes", 1, 100}, {"uniformes", 1, 100}};
+    } cas[] = {
+        {"unitaires", 1, 1}, {"petites", 1, 10}, {"grandes", 50, 100}, {"mixtes", 1, 100}, {"uniformes", 1, 100}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.profil);
-        const Instance instance = genererInstance("--graine 3 --clients 200 --demandes " + std::string(c.profil) +
-                                                  " --par-tournee 7.5");
+        const Instance instance =
+            genererInstance("--graine 3 --clients 200 --demandes " + std::string(c.profil) + " --par-tournee 7.5");
         long long somme = 0;
         int petites = 0;
         for (int v = 1; v <= 200; ++v) {
@@ -175,9 +176,9 @@ TEST(Generateur, CommandLineErrorsAndHelp) {
     const fs::path sortie = fichierTemporaire();
     EXPECT_EQ(generer("--help", sortie), 0);
     EXPECT_NE(test::lireTout(sortie).find("--par-tournee"), std::string::npos);
-    for (const char* arguments : {"--clients 10", "--graine 1", "--graine 1 --clients 0",
-                                  "--graine 1 --clients 10 --depot nulle-part", "--graine x --clients 10",
-                                  "--graine 1 --clients 10 --par-tournee -2", "--graine 1 --clients"}) {
+    for (const char* arguments :
+         {"--clients 10", "--graine 1", "--graine 1 --clients 0", "--graine 1 --clients 10 --depot nulle-part",
+          "--graine x --clients 10", "--graine 1 --clients 10 --par-tournee -2", "--graine 1 --clients"}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(generer(arguments, sortie), 2);
     }

@@ -3,13 +3,13 @@
 // (exit statuses and what it prints), and the public benchmark instances.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
-#include <unistd.h>
 
 #include "support.h"
 
@@ -63,7 +63,8 @@ TEST(InstanceNative, AnyLayoutAndTrailingValuesLoadTheSame) {
         const char* texte;
     } cas[] = {
         {"une ligne", "3 6 0 0 5 6 6 5 0 5 3 6 5 0 8 6 3 8 0 1 3 2 4 3 2"},
-        {"une valeur par ligne, tabulations et CRLF", "3\r\n6\r\n0\r\n0\t5\t6\t6\r\n5\n0\n5\n3\n6 5 0 8\n6 3 8 0\n1\n3\n2\n4\n3\n2"},
+        {"une valeur par ligne, tabulations et CRLF",
+         "3\r\n6\r\n0\r\n0\t5\t6\t6\r\n5\n0\n5\n3\n6 5 0 8\n6 3 8 0\n1\n3\n2\n4\n3\n2"},
         {"signes explicites", "+3 +6 +0 0 5 6 6 5 0 5 3 6 5 0 8 6 3 8 0 1 3 2 4 3 2"},
         {"valeurs en trop après le dernier couple", "3 6 0 0 5 6 6 5 0 5 3 6 5 0 8 6 3 8 0 1 3 2 4 3 2 7 -9 texte 1.5"},
         {"couples dans le désordre", "3 6 0 0 5 6 6 5 0 5 3 6 5 0 8 6 3 8 0 3 2 1 3 2 4\n"},
@@ -129,11 +130,13 @@ std::vector<Refus> refusNatifs() {
         {"arrêté dans la matrice", TETE + "0 5 6", "il manque la distance de 0 à 3"},
         {"arrêté dans les couples", TETE + MATRICE + "1 3 2 4 3", "il manque la quantité du couple 3 sur 3"},
         {"sans couples", TETE + MATRICE, "il manque le sommet du couple 1 sur 3"},
-        {"mot dans la matrice", TETE + "0 5 six 6", "ligne 1 : « six » n'est pas un entier de 32 bits (la distance de 0 à 2)"},
+        {"mot dans la matrice", TETE + "0 5 six 6",
+         "ligne 1 : « six » n'est pas un entier de 32 bits (la distance de 0 à 2)"},
         {"réel", TETE + "0 5 6.0 6", "« 6.0 » n'est pas un entier"},
         {"signe seul", "3 6 - 0", "« - » n'est pas un entier"},
         {"hors de 32 bits", "3 2147483648 0", "« 2147483648 » n'est pas un entier de 32 bits (la capacité)"},
-        {"nombre trop long", "3 6 0 0 0000000000005", "ligne 1 : valeur trop longue pour un entier (la distance de 0 à 1)"},
+        {"nombre trop long", "3 6 0 0 0000000000005",
+         "ligne 1 : valeur trop longue pour un entier (la distance de 0 à 1)"},
         {"ligne de l'erreur", "3 6 0\n0 5 6 6\n5 x", "ligne 3 : « x »"},
         {"aucun client", "0 6 0 0", "nombre de clients 0 hors de 1 à " + limite},
         {"clients négatifs", "-2 6 0", "nombre de clients -2 hors de 1 à " + limite},
@@ -147,7 +150,8 @@ std::vector<Refus> refusNatifs() {
         {"client sans couple", TETE + MATRICE + "1 3 1 4 3 2", "aucun couple ne donne la quantité du client 2"},
         {"couple du dépôt à 0", TETE + MATRICE + "0 0 2 4 3 2", "aucun couple ne donne la quantité du client 1"},
         {"quantité négative", TETE + MATRICE + "1 3 2 -1 3 2", "quantité -1 du client 2 hors de 0 à la capacité 6"},
-        {"quantité au-delà de la capacité", TETE + MATRICE + "1 3 2 7 3 2", "quantité 7 du client 2 hors de 0 à la capacité 6"},
+        {"quantité au-delà de la capacité", TETE + MATRICE + "1 3 2 7 3 2",
+         "quantité 7 du client 2 hors de 0 à la capacité 6"},
         {"distance négative", TETE + "0 5 6 6 -5 0 5 3 6 5 0 8 6 3 8 0 " + COUPLES, "distance négative -5 de 1 à 0"},
         {"distances trop grandes", TETE + "0 357913942 6 6 5 0 5 3 6 5 0 8 6 3 8 0 " + COUPLES,
          "distances trop grandes : 6 arêtes de longueur 357913942"},
@@ -191,9 +195,11 @@ std::vector<Refus> refusCVRPLIB() {
     const std::string d = std::to_string(NBRMAXSOMMETS);
     const std::string explicite = "EDGE_WEIGHT_TYPE : EXPLICIT\nEDGE_WEIGHT_FORMAT : LOWER_ROW\n";
     return {
-        {"type TSP", vrp({{"tete", "NAME : t\nTYPE : TSP\nDIMENSION : 4\n"}}), "TYPE « TSP » : ce solveur ne traite que le type CVRP"},
+        {"type TSP", vrp({{"tete", "NAME : t\nTYPE : TSP\nDIMENSION : 4\n"}}),
+         "TYPE « TSP » : ce solveur ne traite que le type CVRP"},
         {"sans type", vrp({{"tete", "NAME : t\nDIMENSION : 4\n"}}), "TYPE manquant"},
-        {"longueur de tournée", vrp({{"capacite", "CAPACITY : 6\nDISTANCE : 100\n"}}), "DISTANCE : contrainte que ce solveur ne traite pas"},
+        {"longueur de tournée", vrp({{"capacite", "CAPACITY : 6\nDISTANCE : 100\n"}}),
+         "DISTANCE : contrainte que ce solveur ne traite pas"},
         {"temps de service", vrp({{"capacite", "CAPACITY : 6\nSERVICE_TIME : 10\n"}}), "SERVICE_TIME : contrainte"},
         {"fenêtres de temps", vrp({{"fin", "TIME_WINDOW_SECTION\n1 0 10\nEOF\n"}}), "TIME_WINDOW_SECTION : contrainte"},
         {"nombre de véhicules", vrp({{"capacite", "CAPACITY : 6\nVEHICLES : 2\n"}}), "VEHICLES : contrainte"},
@@ -203,8 +209,10 @@ std::vector<Refus> refusCVRPLIB() {
         {"dépôt hors des nœuds", vrp({{"depot", "DEPOT_SECTION\n5\n-1\n"}}), "dépôt 5 hors de 1 à 4"},
         {"trop de clients", vrp({{"tete", "NAME : t\nTYPE : CVRP\nDIMENSION : " + d + "\n"}}),
          std::to_string(NBRMAXSOMMETS - 1) + " clients, plus que les " + std::to_string(NBRMAXSOMMETS - 2)},
-        {"aucun client", vrp({{"tete", "TYPE : CVRP\nDIMENSION : 1\n"}}), "DIMENSION 1 : il faut un dépôt et au moins un client"},
-        {"type de poids inconnu", vrp({{"poids", "EDGE_WEIGHT_TYPE : GEO\n"}}), "EDGE_WEIGHT_TYPE « GEO » non pris en charge"},
+        {"aucun client", vrp({{"tete", "TYPE : CVRP\nDIMENSION : 1\n"}}),
+         "DIMENSION 1 : il faut un dépôt et au moins un client"},
+        {"type de poids inconnu", vrp({{"poids", "EDGE_WEIGHT_TYPE : GEO\n"}}),
+         "EDGE_WEIGHT_TYPE « GEO » non pris en charge"},
         {"format inconnu", vrp({{"poids", "EDGE_WEIGHT_TYPE : EXPLICIT\nEDGE_WEIGHT_FORMAT : UPPER_COL\n"}}),
          "EDGE_WEIGHT_FORMAT « UPPER_COL » non pris en charge"},
         {"sans capacité", vrp({{"capacite", ""}}), "CAPACITY manquante"},
@@ -212,15 +220,18 @@ std::vector<Refus> refusCVRPLIB() {
         {"capacité non entière", vrp({{"capacite", "CAPACITY : 6.5\n"}}), "CAPACITY « 6.5 » n'est pas un entier"},
         {"sans demandes", vrp({{"demandes", ""}}), "DEMAND_SECTION manquante"},
         {"sans coordonnées", vrp({{"coordonnees", ""}}), "NODE_COORD_SECTION manquante"},
-        {"demande du dépôt", vrp({{"demandes", "DEMAND_SECTION\n1 1\n2 3\n3 4\n4 2\n"}}), "quantité 1 donnée au dépôt (sommet 1)"},
+        {"demande du dépôt", vrp({{"demandes", "DEMAND_SECTION\n1 1\n2 3\n3 4\n4 2\n"}}),
+         "quantité 1 donnée au dépôt (sommet 1)"},
         {"demande au-delà de la capacité", vrp({{"demandes", "DEMAND_SECTION\n1 0\n2 3\n3 9\n4 2\n"}}),
          "quantité 9 du client 3 hors de 0 à la capacité 6"},
-        {"nœud répété", vrp({{"demandes", "DEMAND_SECTION\n1 0\n2 3\n2 4\n4 2\n"}}), "nœud 2 répété dans DEMAND_SECTION"},
+        {"nœud répété", vrp({{"demandes", "DEMAND_SECTION\n1 0\n2 3\n2 4\n4 2\n"}}),
+         "nœud 2 répété dans DEMAND_SECTION"},
         {"nœud hors limites", vrp({{"coordonnees", "NODE_COORD_SECTION\n1 0 0\n2 3 4\n7 6 0\n4 1 6\n"}}),
          "ligne 9 : nœud 7 de NODE_COORD_SECTION hors de 1 à 4"},
         {"coordonnée non numérique", vrp({{"coordonnees", "NODE_COORD_SECTION\n1 0 0\n2 3 x\n3 6 0\n4 1 6\n"}}),
          "« x » n'est pas un nombre (une coordonnée du nœud 2)"},
-        {"section tronquée", vrp({{"coordonnees", "NODE_COORD_SECTION\n1 0 0\n2 3 4\n"}, {"demandes", ""}, {"depot", ""}, {"fin", ""}}),
+        {"section tronquée",
+         vrp({{"coordonnees", "NODE_COORD_SECTION\n1 0 0\n2 3 4\n"}, {"demandes", ""}, {"depot", ""}, {"fin", ""}}),
          "il manque un numéro de nœud de NODE_COORD_SECTION"},
         {"section avant DIMENSION", "TYPE : CVRP\nDEMAND_SECTION\n1 0\n", "DEMAND_SECTION avant DIMENSION"},
         {"mot-clé inconnu", vrp({{"fin", "FOO : 3\nEOF\n"}}), "mot-clé « FOO » inconnu"},
@@ -229,7 +240,12 @@ std::vector<Refus> refusCVRPLIB() {
          "distance du nœud 1 au nœud 2 trop grande pour un entier de 32 bits"},
         {"somme de distances trop grande", vrp({{"coordonnees", "NODE_COORD_SECTION\n1 0 0\n2 4e8 0\n3 6 0\n4 1 6\n"}}),
          "distances trop grandes : 6 arêtes de longueur 400000000"},
-        {"poids manquants", vrp({{"poids", explicite}, {"coordonnees", "EDGE_WEIGHT_SECTION\n5 6 5 6 3\n"}, {"demandes", ""}, {"depot", ""}, {"fin", ""}}),
+        {"poids manquants",
+         vrp({{"poids", explicite},
+              {"coordonnees", "EDGE_WEIGHT_SECTION\n5 6 5 6 3\n"},
+              {"demandes", ""},
+              {"depot", ""},
+              {"fin", ""}}),
          "il manque le poids de 4 à 3"},
         {"poids non entier", vrp({{"poids", explicite}, {"coordonnees", "EDGE_WEIGHT_SECTION\n5 6 5.5 6 3 8\n"}}),
          "« 5.5 » n'est pas un entier de 32 bits (le poids de 3 à 2)"},
@@ -301,8 +317,8 @@ TEST(InstanceCVRPLIB, EveryFormatOfTheFourVertexInstanceGivesTheSameMatrix) {
     ASSERT_EQ(chargerInstance(fixture("quatre.txt"), native, erreur), 0) << erreur;
     attendreQuatre(native);
     // EUC_2D rounds 2.83 up to 3 and 6.08 down to 6; the upper-row file has a .txt name.
-    for (const char* nom : {"quatre_euc2d.vrp", "quatre_full_matrix.vrp", "quatre_lower_row.vrp", "quatre_upper_row.txt",
-                            "quatre_lower_diag_row.vrp", "quatre_upper_diag_row.vrp"}) {
+    for (const char* nom : {"quatre_euc2d.vrp", "quatre_full_matrix.vrp", "quatre_lower_row.vrp",
+                            "quatre_upper_row.txt", "quatre_lower_diag_row.vrp", "quatre_upper_diag_row.vrp"}) {
         SCOPED_TRACE(nom);
         Instance instance;
         ASSERT_EQ(chargerInstance(fixture(nom), instance, erreur), 0) << erreur;
@@ -332,7 +348,9 @@ TEST(InstanceCVRPLIB, CeilAndPseudoEuclideanRules) {
         SCOPED_TRACE(c.type);
         Instance instance;
         std::string erreur;
-        ASSERT_EQ(lireInstanceCVRPLIB(vrp({{"poids", std::string("EDGE_WEIGHT_TYPE : ") + c.type + "\n"}}), instance, erreur), 0)
+        ASSERT_EQ(
+            lireInstanceCVRPLIB(vrp({{"poids", std::string("EDGE_WEIGHT_TYPE : ") + c.type + "\n"}}), instance, erreur),
+            0)
             << erreur;
         EXPECT_EQ(matrice(instance), c.attendue);
     }
@@ -354,7 +372,8 @@ TEST(InstanceCVRPLIB, DepotOtherThanTheFirstNodeIsRenumbered) {
     ASSERT_EQ(lireInstanceCVRPLIB(texte, instance, erreur), 0) << erreur;
     // Vertex 0 is node 3, then nodes 1, 2, 4 in their order.
     EXPECT_EQ(instance.numeroFichier, (std::vector<int>{3, 1, 2, 4}));
-    EXPECT_EQ(matrice(instance), (std::vector<std::vector<int>>{{0, 31, 32, 34}, {13, 0, 12, 14}, {23, 21, 0, 24}, {43, 41, 42, 0}}));
+    EXPECT_EQ(matrice(instance),
+              (std::vector<std::vector<int>>{{0, 31, 32, 34}, {13, 0, 12, 14}, {23, 21, 0, 24}, {43, 41, 42, 0}}));
     EXPECT_EQ(instance.quantites, (std::vector<int>{0, 5, 6, 7}));
     EXPECT_EQ(instance.x, (std::vector<double>{30, 10, 20, 40}));
     EXPECT_EQ(instance.capacityVehicle, 10);
@@ -419,9 +438,9 @@ TEST(InstanceChargementDeathTest, ExitStatusesAndWhatIsPrinted) {
 
     const std::string refuse = fichierNomme("lecture_enfant_tronquee.txt", "3 6 0 0 5 6");
     EXPECT_EXIT(lireDansUnEnfant(refuse, sortie), testing::ExitedWithCode(STATUT_FICHIER_INVALIDE),
-                std::regex_replace("^Instance refusée, fichier " + refuse +
-                                       " : fichier tronqué : il manque la distance de 0 à 3\n$",
-                                   std::regex(R"([.+()])"), R"(\$&)"));
+                std::regex_replace(
+                    "^Instance refusée, fichier " + refuse + " : fichier tronqué : il manque la distance de 0 à 3\n$",
+                    std::regex(R"([.+()])"), R"(\$&)"));
     EXPECT_EQ(test::lireTout(sortie), "Fichier " + refuse + " ouvert\n");
 
     EXPECT_EXIT(lireDansUnEnfant(fixture("quatre_lower_row.vrp"), sortie), testing::ExitedWithCode(0), "^$");
@@ -431,9 +450,9 @@ TEST(InstanceChargementDeathTest, ExitStatusesAndWhatIsPrinted) {
 TEST(InstanceChargement, DefaultInstanceLoads) {
     Instance instance;
     std::string erreur;
-    ASSERT_EQ(chargerInstance(std::string(VRP_SOURCE_DIR) + "/instances/plus de 200 villes/VRP_DLP_18.txt", instance,
-                              erreur),
-              0)
+    ASSERT_EQ(
+        chargerInstance(std::string(VRP_SOURCE_DIR) + "/instances/plus de 200 villes/VRP_DLP_18.txt", instance, erreur),
+        0)
         << erreur;
     EXPECT_EQ(instance.nbrNoeuds, 240);
 }
@@ -482,8 +501,9 @@ TEST(InstanceCVRPLIB, PublicInstancesLoadAndTheirSolutionsCostWhatTheySay) {
         const int statut = chargerInstance(entree.path().string(), instance, erreur);
         if (clients > NBRMAXSOMMETS - 2) {
             EXPECT_EQ(statut, STATUT_FICHIER_INVALIDE);
-            EXPECT_NE(erreur.find(std::to_string(clients) + " clients, plus que les " + std::to_string(NBRMAXSOMMETS - 2)),
-                      std::string::npos)
+            EXPECT_NE(
+                erreur.find(std::to_string(clients) + " clients, plus que les " + std::to_string(NBRMAXSOMMETS - 2)),
+                std::string::npos)
                 << erreur;
             EXPECT_NE(erreur.find("VRP_NBRMAXSOMMETS"), std::string::npos) << erreur;
             continue;

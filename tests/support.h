@@ -37,7 +37,10 @@ inline Instance instanceAleatoire(int n, unsigned graine, bool symetrique, int m
                                   int maxDistance = 100) {
     std::vector<std::vector<int>> m(n + 1, std::vector<int>(n + 1, 0));
     unsigned etat = graine * 2654435761u + 1;
-    auto suivant = [&etat]() { etat = etat * 1103515245u + 12345u; return (etat >> 8) & 0xffffff; };
+    auto suivant = [&etat]() {
+        etat = etat * 1103515245u + 12345u;
+        return (etat >> 8) & 0xffffff;
+    };
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j)
             if (i != j) m[i][j] = 1 + static_cast<int>(suivant() % maxDistance);
@@ -161,7 +164,10 @@ inline SolutionVRP solutionAleatoire(const Instance& instance, unsigned graine, 
 // room (written into the instance); tour 0 stays empty when `avecVide`.
 inline SolutionVRP solutionEtCapaciteAleatoires(Instance& instance, int nbrTournees, unsigned graine, bool avecVide) {
     unsigned etat = graine * 2246822519u + 7;
-    auto suivant = [&etat]() { etat = etat * 1664525u + 1013904223u; return etat >> 8; };
+    auto suivant = [&etat]() {
+        etat = etat * 1664525u + 1013904223u;
+        return etat >> 8;
+    };
     std::vector<int> clients(instance.nbrNoeuds);
     std::iota(clients.begin(), clients.end(), 1);
     for (int i = instance.nbrNoeuds - 1; i > 0; --i) std::swap(clients[i], clients[suivant() % (i + 1)]);
@@ -220,7 +226,11 @@ inline std::string lireTout(const std::filesystem::path& chemin) {
 // stored tour figures equal to recomputed ones, solution totals equal to their
 // sums. Returns the first violation found, or an empty text.
 inline std::string verifierSolution(const Instance& instance, const SolutionVRP& solution) {
-    auto texte = [](auto... morceaux) { std::ostringstream o; (o << ... << morceaux); return o.str(); };
+    auto texte = [](auto... morceaux) {
+        std::ostringstream o;
+        (o << ... << morceaux);
+        return o.str();
+    };
     if (solution.nbrTournees < 0 || solution.nbrTournees > static_cast<int>(solution.tournees.size()))
         return texte("nbrTournees ", solution.nbrTournees, " outside the ", solution.tournees.size(), " tour slots");
     std::vector<int> visites(instance.nbrNoeuds + 1, 0);
@@ -252,7 +262,8 @@ inline std::string verifierSolution(const Instance& instance, const SolutionVRP&
     }
     for (int v = 1; v <= instance.nbrNoeuds; ++v)
         if (visites[v] != 1) return texte("customer ", v, " not visited");
-    if (coutTotal != solution.coutTotal) return texte("solution cost ", solution.coutTotal, ", sum of tours ", coutTotal);
+    if (coutTotal != solution.coutTotal)
+        return texte("solution cost ", solution.coutTotal, ", sum of tours ", coutTotal);
     if (quantiteTotale != solution.quantiteCollectee)
         return texte("solution quantity ", solution.quantiteCollectee, ", sum of tours ", quantiteTotale);
     return "";

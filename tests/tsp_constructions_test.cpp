@@ -98,23 +98,33 @@ struct CasDeterministe {
 TEST(ConstructionsDeterministes, OrdreEtEgalitesALaPlusPetitePosition) {
     const CasDeterministe cas[] = {
         // Customers 2 and 3 equally near the depot: the lower number, at the lower position, first.
-        {"proche, egalite au depart", construireTSPplusProcheVoisin,
+        {"proche, egalite au depart",
+         construireTSPplusProcheVoisin,
          {{0, 9, 2, 2}, {4, 0, 1, 1}, {4, 3, 0, 5}, {4, 1, 5, 0}},
-         {0, 2, 1, 3, 0}, 2 + 3 + 1 + 4},
+         {0, 2, 1, 3, 0},
+         2 + 3 + 1 + 4},
         // After the first swap the unplaced part reads 2, 3, 1: the tie between 3 and 1
         // from vertex 4 goes to 3, the lower position, not to 1, the lower number.
-        {"proche, egalite apres echange", construireTSPplusProcheVoisin,
+        {"proche, egalite apres echange",
+         construireTSPplusProcheVoisin,
          {{0, 5, 9, 9, 1}, {6, 0, 3, 3, 3}, {6, 3, 0, 3, 3}, {6, 4, 4, 0, 3}, {6, 2, 7, 2, 0}},
-         {0, 4, 3, 2, 1, 0}, 1 + 2 + 4 + 3 + 6},
-        {"lointain, egalite au depart", construireTSPplusLointainVoisin,
+         {0, 4, 3, 2, 1, 0},
+         1 + 2 + 4 + 3 + 6},
+        {"lointain, egalite au depart",
+         construireTSPplusLointainVoisin,
          {{0, 1, 7, 7}, {4, 0, 1, 1}, {4, 3, 0, 5}, {4, 1, 5, 0}},
-         {0, 2, 3, 1, 0}, 7 + 5 + 1 + 4},
-        {"lointain, egalite apres echange", construireTSPplusLointainVoisin,
+         {0, 2, 3, 1, 0},
+         7 + 5 + 1 + 4},
+        {"lointain, egalite apres echange",
+         construireTSPplusLointainVoisin,
          {{0, 5, 2, 2, 9}, {6, 0, 3, 3, 3}, {6, 3, 0, 3, 3}, {1, 6, 6, 0, 1}, {1, 8, 3, 8, 0}},
-         {0, 4, 3, 2, 1, 0}, 9 + 8 + 6 + 3 + 6},
-        {"indice croissant", construireTSPindiceCroissant,
+         {0, 4, 3, 2, 1, 0},
+         9 + 8 + 6 + 3 + 6},
+        {"indice croissant",
+         construireTSPindiceCroissant,
          {{0, 5, 9, 9, 1}, {6, 0, 3, 3, 3}, {6, 3, 0, 3, 3}, {6, 4, 4, 0, 3}, {6, 2, 7, 2, 0}},
-         {0, 1, 2, 3, 4, 0}, 5 + 3 + 3 + 3 + 6},
+         {0, 1, 2, 3, 4, 0},
+         5 + 3 + 3 + 3 + 6},
     };
     for (const CasDeterministe& c : cas) {
         std::vector<int> quantites(c.matrice.size(), 1);
@@ -180,8 +190,9 @@ std::vector<int> modeleRandomized(const Instance& instance, const std::vector<in
         std::set<int> candidats = nonPlaces;
         int c = courant;
         for (int l = 0; l < k; ++l) {
-            int meilleur = *std::min_element(candidats.begin(), candidats.end(),
-                                             [&](int a, int b) { return distance(instance, c, a) < distance(instance, c, b); });
+            int meilleur = *std::min_element(candidats.begin(), candidats.end(), [&](int a, int b) {
+                return distance(instance, c, a) < distance(instance, c, b);
+            });
             candidats.erase(meilleur);
             c = meilleur;
         }
@@ -334,7 +345,8 @@ TEST(CheapestInsertion, MemeTourQueLaVersionSimpleAvecDistancesNulles) {
             initialiserGenerateur(graine);
             std::uint64_t tirages = 0;
             SolutionTSP tour = construire(construireTSPcheapestInsertion, instance, tirages);
-            EXPECT_EQ(test::sommetsDe(tour), cheapestInsertionSimple(instance, premier)) << "n " << n << " graine " << graine;
+            EXPECT_EQ(test::sommetsDe(tour), cheapestInsertionSimple(instance, premier))
+                << "n " << n << " graine " << graine;
             EXPECT_EQ(tirages, 1u);
         }
     }
@@ -359,9 +371,15 @@ TEST(CheapestInsertion, CasConstruitsALaMain) {
         // distances toward the tour (d[2][1] = 1, d[2][0] = 100) it would go first.
         {"numerateur d[b][v]", {{0, 10, 1}, {20, 0, 1}, {100, 1, 0}}, 1, {0, 1, 2, 0}},
         // Equal costs everywhere: lowest vertex first, always into edge 0.
-        {"egalites", {{0, 1, 1, 1, 1, 1}, {1, 0, 1, 1, 1, 1}, {1, 1, 0, 1, 1, 1}, {1, 1, 1, 0, 1, 1},
-                      {1, 1, 1, 1, 0, 1}, {1, 1, 1, 1, 1, 0}},
-         3, {0, 5, 4, 2, 1, 3, 0}},
+        {"egalites",
+         {{0, 1, 1, 1, 1, 1},
+          {1, 0, 1, 1, 1, 1},
+          {1, 1, 0, 1, 1, 1},
+          {1, 1, 1, 0, 1, 1},
+          {1, 1, 1, 1, 0, 1},
+          {1, 1, 1, 1, 1, 0}},
+         3,
+         {0, 5, 4, 2, 1, 3, 0}},
         // Two customers, equal costs on both edges: edge 0, right after the depot.
         {"deux clients a egalite", {{0, 4, 3}, {4, 0, 5}, {3, 5, 0}}, 1, {0, 2, 1, 0}},
         // Edge 0->1 has length zero: its ratio is infinite and loses to edge 1->0.

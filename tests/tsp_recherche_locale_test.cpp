@@ -70,18 +70,17 @@ TEST_P(RechercheLocaleDifferentielle, MemesDecisionsEtMemesTiragesQueLaVersionSi
         ASSERT_EQ(rapide.coutTotal, simple.coutTotal);
         ASSERT_EQ(rapide.quantiteCollectee, simple.quantiteCollectee);
         ASSERT_EQ(rapide.nbrSommets, simple.nbrSommets);
-        ASSERT_TRUE(std::equal(rapide.sommets.begin(), rapide.sommets.begin() + rapide.nbrSommets + 2,
-                               simple.sommets.begin()));
+        ASSERT_TRUE(
+            std::equal(rapide.sommets.begin(), rapide.sommets.begin() + rapide.nbrSommets + 2, simple.sommets.begin()));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TaillesEtCouts, RechercheLocaleDifferentielle,
-    ::testing::Values(Cas{0, true, 0}, Cas{1, false, 0}, Cas{2, false, 0}, Cas{2, true, 0}, Cas{3, false, 0},
-                      Cas{5, true, 0}, Cas{8, false, 0}, Cas{16, false, 0}, Cas{16, true, 0}, Cas{30, false, 0},
-                      Cas{30, true, -40}, Cas{30, false, 25}, Cas{60, false, 0}, Cas{120, true, 0},
-                      Cas{258, false, 0}, Cas{258, true, 7}),
-    [](const ::testing::TestParamInfo<Cas>& info) { return nomDuCas(info.param, info.index); });
+INSTANTIATE_TEST_SUITE_P(TaillesEtCouts, RechercheLocaleDifferentielle,
+                         ::testing::Values(Cas{0, true, 0}, Cas{1, false, 0}, Cas{2, false, 0}, Cas{2, true, 0},
+                                           Cas{3, false, 0}, Cas{5, true, 0}, Cas{8, false, 0}, Cas{16, false, 0},
+                                           Cas{16, true, 0}, Cas{30, false, 0}, Cas{30, true, -40}, Cas{30, false, 25},
+                                           Cas{60, false, 0}, Cas{120, true, 0}, Cas{258, false, 0}, Cas{258, true, 7}),
+                         [](const ::testing::TestParamInfo<Cas>& info) { return nomDuCas(info.param, info.index); });
 
 TEST(RechercheLocaleTSP, MoinsDeDeuxClientsNeTirePasEtNeChangeRien) {
     Instance instance = test::instanceAleatoire(3, 5, false);
@@ -104,8 +103,8 @@ TEST(RechercheLocaleTSP, DeuxClientsInversesSeulementSiStrictementMoinsCher) {
         bool inverse;
     };
     for (CasDeux c : {CasDeux{5, 3, true}, CasDeux{3, 5, false}, CasDeux{4, 4, false}}) {
-        Instance instance = test::instanceDe({{0, c.aller, c.retour}, {c.retour, 0, c.aller}, {c.aller, c.retour, 0}},
-                                             {0, 1, 1}, 10);
+        Instance instance =
+            test::instanceDe({{0, c.aller, c.retour}, {c.retour, 0, c.aller}, {c.aller, c.retour, 0}}, {0, 1, 1}, 10);
         SolutionTSP tour = test::tourDe(instance, {1, 2});
         rechercheLocaleTSP(instance, tour);
         EXPECT_EQ(tour.sommets[1], c.inverse ? 2 : 1);

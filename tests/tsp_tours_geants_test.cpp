@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kCapacite = 12;
 
-const char* const kNoms[6] = {"solutionTSPplusProcheVoisin", "solutionTSPplusProchesVoisinsRandomized",
-                              "solutionTSPcheapestInsertion", "solutionTSPavecTousLesSommetsIndiceCroissant",
+const char* const kNoms[6] = {"solutionTSPplusProcheVoisin",   "solutionTSPplusProchesVoisinsRandomized",
+                              "solutionTSPcheapestInsertion",  "solutionTSPavecTousLesSommetsIndiceCroissant",
                               "solutionTSPplusLointainVoisin", "solutionTSPrandom"};
 
 // A giant-tour container whose slots carry a marker name, to see which ones are rewritten.
@@ -52,7 +52,8 @@ std::vector<SolutionTSP> sansDoublons(const std::vector<SolutionTSP>& tours) {
         for (const SolutionTSP& g : gardes) {
             std::vector<int> inverse = test::clientsDe(g);
             std::reverse(inverse.begin(), inverse.end());
-            if (t.nbrSommets >= 2 && t.coutTotal == g.coutTotal && (test::clientsDe(t) == test::clientsDe(g) || test::clientsDe(t) == inverse))
+            if (t.nbrSommets >= 2 && t.coutTotal == g.coutTotal &&
+                (test::clientsDe(t) == test::clientsDe(g) || test::clientsDe(t) == inverse))
                 doublon = true;
         }
         if (!doublon) gardes.push_back(t);
@@ -81,7 +82,8 @@ void verifierContenu(const Instance& instance, const ContenantSolutionsTSP& cont
         EXPECT_EQ(inverse.quantiteCollectee, evalue.quantiteCollectee) << contexte;
     }
     // Slots 0..5 held the six tours before; those after them and after the count are left alone.
-    for (int i = std::max(2 * m, 6); i < kCapacite; ++i) EXPECT_EQ(contenant.solutions[i].nom, "avant" + std::to_string(i)) << contexte;
+    for (int i = std::max(2 * m, 6); i < kCapacite; ++i)
+        EXPECT_EQ(contenant.solutions[i].nom, "avant" + std::to_string(i)) << contexte;
 }
 
 // ---- The stage ---------------------------------------------------------------------------
@@ -91,7 +93,8 @@ TEST(ProduireToursGeants, SixToursAmeliores_SansDoublons_PuisLeursInverses) {
     for (int n : {2, 3, 4, 9, 15}) {
         for (bool symetrique : {true, false}) {
             for (unsigned graine = 1; graine <= 6; ++graine) {
-                Instance instance = test::instanceAleatoire(n, graine * 13 + n, symetrique, 10, 30, symetrique ? 20 : 100);
+                Instance instance =
+                    test::instanceAleatoire(n, graine * 13 + n, symetrique, 10, 30, symetrique ? 20 : 100);
                 std::uint64_t tiragesAttendus = 0;
                 std::vector<SolutionTSP> six = sixToursAmeliores(instance, graine, tiragesAttendus);
                 const int suivantAttendu = tirage();
@@ -105,8 +108,8 @@ TEST(ProduireToursGeants, SixToursAmeliores_SansDoublons_PuisLeursInverses) {
                     test::CaptureSortie capture;
                     produireToursGeants(contenant, instance);
                 }
-                std::string contexte = "n " + std::to_string(n) + (symetrique ? " sym" : " asym") + " graine " +
-                                       std::to_string(graine);
+                std::string contexte =
+                    "n " + std::to_string(n) + (symetrique ? " sym" : " asym") + " graine " + std::to_string(graine);
                 EXPECT_EQ(contenant.nom, "contenantTableauSolutionsTSPpourSPLIT");
                 // The draws of the six built by hand, and no other.
                 EXPECT_EQ(nbrTirages() - avant, tiragesAttendus) << contexte;
@@ -150,8 +153,8 @@ TEST(ProduireToursGeants, SansRechercheParDeplacement_TroisMessages) {
     initialiserGenerateur(4);
     test::CaptureSortie capture;
     produireToursGeants(contenant, instance, nullptr);
-    EXPECT_EQ(capture.texte(), std::string(kDebut) +
-                                   "\t\tPas de recherche locale par déplacement --> économie de temps d'exécution.\n");
+    EXPECT_EQ(capture.texte(),
+              std::string(kDebut) + "\t\tPas de recherche locale par déplacement --> économie de temps d'exécution.\n");
 }
 
 std::vector<std::string> nomsVus;

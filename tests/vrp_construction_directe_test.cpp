@@ -48,8 +48,20 @@ std::vector<std::vector<int>> matrice(int n, const std::vector<std::vector<int>>
 //   circle 45: 7 is in by the circle only (d(6,7) = 40, E = 120): 0 7 6 0. 8 is outside.
 // Tour 3: 8 alone.
 Instance instanceMain() {
-    auto d = matrice(8, {{0, 1, 60}, {0, 2, 30}, {0, 3, 50}, {0, 4, 10}, {0, 5, 25}, {0, 6, 90}, {0, 7, 80},
-                         {0, 8, 85}, {1, 2, 40}, {1, 3, 20}, {2, 4, 30}, {2, 5, 35}, {4, 5, 40}, {4, 8, 4},
+    auto d = matrice(8, {{0, 1, 60},
+                         {0, 2, 30},
+                         {0, 3, 50},
+                         {0, 4, 10},
+                         {0, 5, 25},
+                         {0, 6, 90},
+                         {0, 7, 80},
+                         {0, 8, 85},
+                         {1, 2, 40},
+                         {1, 3, 20},
+                         {2, 4, 30},
+                         {2, 5, 35},
+                         {4, 5, 40},
+                         {4, 8, 4},
                          {6, 7, 40}});
     return test::instanceDe(d, {0, 12, 4, 6, 9, 7, 3, 8, 1}, 21);
 }
@@ -254,8 +266,8 @@ TEST(ConstructionDirecte, IdentiqueALaDescriptionSurDesInstancesAleatoires) {
         int n = 1 + static_cast<int>(graine * 13 % 120);
         bool symetrique = graine % 2 == 0;
         int maxDistance = graine % 3 == 0 ? 6 : 100;  // small distances: many exact ties
-        Instance instance = test::instanceAleatoire(n, graine, symetrique, 1 + graine % 20, 20 + graine % 40,
-                                                    maxDistance);
+        Instance instance =
+            test::instanceAleatoire(n, graine, symetrique, 1 + graine % 20, 20 + graine % 40, maxDistance);
         // Some zero distances (either direction), and zero quantities.
         for (int i = 0; i <= n; ++i)
             for (int j = 0; j <= n; ++j)

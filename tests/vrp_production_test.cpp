@@ -22,7 +22,8 @@ ContenantSolutionsTSP toursGeants(const Instance& instance, int g) {
         std::vector<int> o = ordre;
         if (i == 1) std::reverse(o.begin(), o.end());
         if (i >= 2)
-            for (int p = static_cast<int>(o.size()) - 1; p > 0; --p) std::swap(o[p], o[(p * 7919 + i * 104729) % (p + 1)]);
+            for (int p = static_cast<int>(o.size()) - 1; p > 0; --p)
+                std::swap(o[p], o[(p * 7919 + i * 104729) % (p + 1)]);
         contenant.solutions[i] = test::tourDe(instance, o, "solutionTSPordre" + std::to_string(i));
     }
     contenant.nbrSolutions = g;

@@ -40,7 +40,8 @@ TEST(Split, CoupesGloutonnesDansLOrdreDuTourGeant) {
         SolutionVRP s = solutionVide();
         split(instance, geant, s);
         ASSERT_EQ(s.nbrTournees, static_cast<int>(c.tournees.size()));
-        for (int j = 0; j < s.nbrTournees; ++j) EXPECT_EQ(test::clientsDe(s.tournees[j]), c.tournees[j]) << "tour " << j;
+        for (int j = 0; j < s.nbrTournees; ++j)
+            EXPECT_EQ(test::clientsDe(s.tournees[j]), c.tournees[j]) << "tour " << j;
         EXPECT_EQ(test::verifierSolution(instance, s), "");
     }
 }

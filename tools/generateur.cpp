@@ -176,7 +176,8 @@ Point pointAttire(Generateur& g, const Point& germe) {
 void placerEnGroupes(Generateur& g, std::vector<Point>& points, int nbrGroupes) {
     const int nbrGermes = nbrGroupes < static_cast<int>(points.size()) ? nbrGroupes : static_cast<int>(points.size());
     for (int k = 0; k < nbrGermes; ++k) points[k] = pointAleatoire(g);
-    for (std::size_t k = nbrGermes; k < points.size(); ++k) points[k] = pointAttire(g, points[g.entre(0, nbrGermes - 1)]);
+    for (std::size_t k = nbrGermes; k < points.size(); ++k)
+        points[k] = pointAttire(g, points[g.entre(0, nbrGermes - 1)]);
 }
 
 std::vector<Point> placerClients(Generateur& g, Placement placement, int n) {
@@ -203,11 +204,21 @@ std::vector<int> tirerDemandes(Generateur& g, Demandes profil, int n) {
     const int partPetites = profil == Demandes::mixtes ? g.entre(70, 95) : 0;
     for (int v = 1; v <= n; ++v) {
         switch (profil) {
-            case Demandes::unitaires: q[v] = 1; break;
-            case Demandes::petites: q[v] = g.entre(1, 10); break;
-            case Demandes::grandes: q[v] = g.entre(50, 100); break;
-            case Demandes::mixtes: q[v] = g.entre(1, 100) <= partPetites ? g.entre(1, 10) : g.entre(50, 100); break;
-            case Demandes::uniformes: q[v] = g.entre(1, 100); break;
+            case Demandes::unitaires:
+                q[v] = 1;
+                break;
+            case Demandes::petites:
+                q[v] = g.entre(1, 10);
+                break;
+            case Demandes::grandes:
+                q[v] = g.entre(50, 100);
+                break;
+            case Demandes::mixtes:
+                q[v] = g.entre(1, 100) <= partPetites ? g.entre(1, 10) : g.entre(50, 100);
+                break;
+            case Demandes::uniformes:
+                q[v] = g.entre(1, 100);
+                break;
         }
     }
     return q;
@@ -224,9 +235,15 @@ std::string ecrireInstance(const Options& o) {
     const int n = o.clients;
     std::vector<Point> points(n + 1);
     switch (o.depot) {
-        case Depot::centre: points[0] = {COTEGRILLE / 2, COTEGRILLE / 2}; break;
-        case Depot::coin: points[0] = {0, 0}; break;
-        case Depot::aleatoire: points[0] = pointAleatoire(g); break;
+        case Depot::centre:
+            points[0] = {COTEGRILLE / 2, COTEGRILLE / 2};
+            break;
+        case Depot::coin:
+            points[0] = {0, 0};
+            break;
+        case Depot::aleatoire:
+            points[0] = pointAleatoire(g);
+            break;
     }
     const std::vector<Point> clients = placerClients(g, o.placement, n);
     for (int v = 1; v <= n; ++v) points[v] = clients[v - 1];
@@ -243,7 +260,8 @@ std::string ecrireInstance(const Options& o) {
 
     std::vector<int> d(static_cast<std::size_t>(n + 1) * (n + 1), 0);
     for (int i = 0; i <= n; ++i)
-        for (int j = 0; j <= n; ++j) d[static_cast<std::size_t>(i) * (n + 1) + j] = distanceArrondie(points[i], points[j]);
+        for (int j = 0; j <= n; ++j)
+            d[static_cast<std::size_t>(i) * (n + 1) + j] = distanceArrondie(points[i], points[j]);
     // Drawn last, so that the same seed gives the same points with or without it.
     if (o.asymetrie > 0)
         for (int i = 0; i <= n; ++i)

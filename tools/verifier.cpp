@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
             std::vector<int> route;
             long long numero;
             while (mots >> numero) {
-                if (numero < 0 || numero >= static_cast<long long>(sommetDuNumero.size()) ||
-                    sommetDuNumero[numero] < 0)
+                if (numero < 0 || numero >= static_cast<long long>(sommetDuNumero.size()) || sommetDuNumero[numero] < 0)
                     return refuser("ligne " + std::to_string(numeroLigne) + " : client " + std::to_string(numero) +
                                    " inconnu");
                 route.push_back(sommetDuNumero[numero]);
@@ -81,10 +80,10 @@ int main(int argc, char** argv) {
             }
             coutReel += distance(instance, precedent, 0);
             if (charge > instance.capacityVehicle)
-                return refuser(etiquette.empty() ? "tournée surchargée"
-                                                 : "tournée " + etiquette + " chargée à " + std::to_string(charge) +
-                                                       " pour une capacité de " +
-                                                       std::to_string(instance.capacityVehicle));
+                return refuser(etiquette.empty()
+                                   ? "tournée surchargée"
+                                   : "tournée " + etiquette + " chargée à " + std::to_string(charge) +
+                                         " pour une capacité de " + std::to_string(instance.capacityVehicle));
         } else if (premier == "Cost") {
             if (!(mots >> coutAnnonce)) return refuser("ligne " + std::to_string(numeroLigne) + " : coût illisible");
             coutDonne = true;

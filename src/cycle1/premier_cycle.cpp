@@ -55,8 +55,8 @@ void executerPremierCycle(const Instance& instance, const ContenantSolutionsVRP&
               << " fois le 1er cycle d'optimisation sur les solutions VRP fraîchement splitées (ou directement "
                  "construites)\n";
     for (int r = 0; r < NBRPREMIERCYCLE; ++r) {
-        std::cout << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que "
-                  << NBRPREMIERCYCLE - (r + 1) << "\n";
+        std::cout << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que " << NBRPREMIERCYCLE - (r + 1)
+                  << "\n";
         ContenantSolutionsVRP meilleuresSolutionsVRPtrouvees;
         creerContenantVRP(meilleuresSolutionsVRPtrouvees, nbr);
         meilleuresSolutionsVRPtrouvees.nom = "MeilleuresSolutionsVRPtrouvees1erCycle_Run" + std::to_string(r);

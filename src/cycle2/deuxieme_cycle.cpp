@@ -10,9 +10,8 @@
 void deuxiemeCycleOptimisation(const Instance& instance, const ContenantSolutionsVRP& entree,
                                ContenantSolutionsVRP& sortie) {
     for (int i = 0; i < entree.nbrSolutions; ++i) {
-        std::cout << "\n\tRun 2ème cycle optimisation sur la solution VRP d'indice " << i
-                  << " (ça va jusqu'à l'indice " << entree.nbrSolutions - 1 << ") de la sélection des "
-                  << NBRSOLUTIONSVRPPOURDEUXIEMECYCLE
+        std::cout << "\n\tRun 2ème cycle optimisation sur la solution VRP d'indice " << i << " (ça va jusqu'à l'indice "
+                  << entree.nbrSolutions - 1 << ") de la sélection des " << NBRSOLUTIONSVRPPOURDEUXIEMECYCLE
                   << " meilleures solutions VRP trouvées par le 1er cycle d'optimisation\n\t";
         afficherSolutionVRP(entree.solutions[i]);
 

@@ -109,8 +109,7 @@ void appliquerDeplacementIntra(const Instance& instance, SolutionTSP& tour, int 
 // `destination` (1..n_b + 1). Returns false, changing nothing, when the
 // destination cannot take its quantity, or cannot hold one more customer with
 // its closing depot in its storage (never so on an instance that fits).
-bool appliquerDeplacementInter(const Instance& instance, SolutionTSP& source, SolutionTSP& destination, int p,
-                               int q) {
+bool appliquerDeplacementInter(const Instance& instance, SolutionTSP& source, SolutionTSP& destination, int p, int q) {
     const int v = source.sommets[p];
     if (destination.quantiteCollectee + instance.quantites[v] > instance.capacityVehicle) return false;
     const int nb = destination.nbrSommets;

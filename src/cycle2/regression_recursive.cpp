@@ -71,7 +71,8 @@ void visiterNoeud(Arbre& arbre, const SolutionVRP& depart, int profondeur) {
 
 void regressionRecursive(const Instance& instance, const SolutionVRP& depart, SolutionVRP& meilleure, int profondeur,
                          bool& continuer) {
-    const int niveaux = (profondeur < PROFONDEURREGRESSIONRECURSIVE ? PROFONDEURREGRESSIONRECURSIVE - profondeur : 0) + 1;
+    const int niveaux =
+        (profondeur < PROFONDEURREGRESSIONRECURSIVE ? PROFONDEURREGRESSIONRECURSIVE - profondeur : 0) + 1;
     Arbre arbre{instance, meilleure, continuer, profondeur, std::vector<SolutionVRP>(niveaux)};
     for (SolutionVRP& solution : arbre.solutionsParNiveau) creerSolutionVRP(solution);
     visiterNoeud(arbre, depart, profondeur);

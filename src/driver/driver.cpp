@@ -182,7 +182,8 @@ void Chronometre::afficher(std::ostream& sortie) const {
     }
     ligne(total);
     std::uint64_t essais = essaisTotaux(total.travail);
-    if (essais > 0) sortie << "nanosecondes par essai : " << std::setprecision(2) << total.secondes * 1e9 / essais << "\n";
+    if (essais > 0)
+        sortie << "nanosecondes par essai : " << std::setprecision(2) << total.secondes * 1e9 / essais << "\n";
     sortie << "(essayés/acceptés ; les échanges et déplacements comptent les essais passés au test de capacité)\n";
 }
 
@@ -272,8 +273,9 @@ int lancerProgramme(int argc, char** argv) {
 
     libererContenantTSP(contenantTableauMeilleuresSolutionsTSPpourSPLIT, 12);
     libererContenantVRP(contenantTableauSolutionsVRPpour1erCycle, 13);
-    libererContenantVRP(contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle,
-                        static_cast<int>(contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle.solutions.size()));
+    libererContenantVRP(
+        contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle,
+        static_cast<int>(contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle.solutions.size()));
     libererContenantVRP(contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle,
                         NBRDEUXIEMECYCLE * NBRSOLUTIONSVRPPOURDEUXIEMECYCLE);
     libererInstance(instance);

@@ -22,11 +22,20 @@ std::string echapperXML(const std::string& texte) {
     std::string sortie;
     for (char c : texte) {
         switch (c) {
-            case '&': sortie += "&amp;"; break;
-            case '<': sortie += "&lt;"; break;
-            case '>': sortie += "&gt;"; break;
-            case '"': sortie += "&quot;"; break;
-            default: sortie += c;
+            case '&':
+                sortie += "&amp;";
+                break;
+            case '<':
+                sortie += "&lt;";
+                break;
+            case '>':
+                sortie += "&gt;";
+                break;
+            case '"':
+                sortie += "&quot;";
+                break;
+            default:
+                sortie += c;
         }
     }
     return sortie;
@@ -87,8 +96,7 @@ std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution,
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << largeur << "\" height=\"" << hauteur
         << "\" viewBox=\"0 0 " << largeur << " " << hauteur << "\" font-family=\"sans-serif\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"#fbfbf8\"/>\n"
-        << "<text x=\"" << marge << "\" y=\"34\" font-size=\"22\" fill=\"#222\">" << echapperXML(titre)
-        << "</text>\n"
+        << "<text x=\"" << marge << "\" y=\"34\" font-size=\"22\" fill=\"#222\">" << echapperXML(titre) << "</text>\n"
         << "<text x=\"" << marge << "\" y=\"58\" font-size=\"15\" fill=\"#555\">coût " << solution.coutTotal << " — "
         << routes << " tournées — " << n << " clients</text>\n";
 

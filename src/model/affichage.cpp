@@ -15,8 +15,7 @@ void afficherSolutionTSP(const SolutionTSP& tour) {
 
 void afficherSolutionVRP(const SolutionVRP& solution) {
     std::cout << "Coût total " << solution.nom << " : " << espace(solution.nom) << solution.coutTotal
-              << "; nbr tournées : " << solution.nbrTournees << "; quantités : " << solution.quantiteCollectee
-              << "\n";
+              << "; nbr tournées : " << solution.nbrTournees << "; quantités : " << solution.quantiteCollectee << "\n";
 }
 
 void afficherContenantTSP(const ContenantSolutionsTSP& contenant) {

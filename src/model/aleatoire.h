@@ -48,9 +48,7 @@ struct GenerateurAdditif {
     }
 
     // Values handed out since the seeding.
-    std::uint64_t consommees() const {
-        return blocs * BLOC - static_cast<std::uint64_t>(RETARD + BLOC - suivante);
-    }
+    std::uint64_t consommees() const { return blocs * BLOC - static_cast<std::uint64_t>(RETARD + BLOC - suivante); }
 };
 
 inline int tirageBrut(GenerateurAdditif& g) {

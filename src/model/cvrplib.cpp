@@ -36,9 +36,9 @@ struct FichierVRP {
     TypePoids typePoids = TypePoids::aucun;
     FormatPoids formatPoids = FormatPoids::aucun;
     std::vector<Coordonnee> coordonnees;  // empty when no NODE_COORD_SECTION
-    std::vector<int> poids;  // (dimension+1)^2 by node number, empty unless EDGE_WEIGHT_SECTION
-    std::vector<int> demandes;  // empty when no DEMAND_SECTION
-    int depot = 0;  // 0 until DEPOT_SECTION
+    std::vector<int> poids;               // (dimension+1)^2 by node number, empty unless EDGE_WEIGHT_SECTION
+    std::vector<int> demandes;            // empty when no DEMAND_SECTION
+    int depot = 0;                        // 0 until DEPOT_SECTION
 };
 
 class LecteurVRP {
@@ -113,8 +113,8 @@ bool LecteurVRP::lireDimension(FichierVRP& f) {
     if (!enEntier(texte, d)) return refuser("DIMENSION « " + texteLisible(texte) + " » n'est pas un entier");
     if (d < 2) return refuser("DIMENSION " + std::to_string(d) + " : il faut un dépôt et au moins un client");
     if (d - 1 > NBRMAXSOMMETS - 2)
-        return refuser("DIMENSION " + std::to_string(d) + " : " + std::to_string(d - 1) +
-                       " clients, plus que les " + std::to_string(NBRMAXSOMMETS - 2) +
+        return refuser("DIMENSION " + std::to_string(d) + " : " + std::to_string(d - 1) + " clients, plus que les " +
+                       std::to_string(NBRMAXSOMMETS - 2) +
                        " que cette version du solveur sait traiter (option VRP_NBRMAXSOMMETS de CMake pour l'étendre)");
     f.dimension = d;
     return true;
@@ -180,11 +180,20 @@ bool LecteurVRP::lirePoids(FichierVRP& f) {
         int debut = 1;
         int fin = d;
         switch (f.formatPoids) {
-            case FormatPoids::triInf: fin = i - 1; break;
-            case FormatPoids::triInfDiag: fin = i; break;
-            case FormatPoids::triSup: debut = i + 1; break;
-            case FormatPoids::triSupDiag: debut = i; break;
-            default: break;
+            case FormatPoids::triInf:
+                fin = i - 1;
+                break;
+            case FormatPoids::triInfDiag:
+                fin = i;
+                break;
+            case FormatPoids::triSup:
+                debut = i + 1;
+                break;
+            case FormatPoids::triSupDiag:
+                debut = i;
+                break;
+            default:
+                break;
         }
         for (int j = debut; j <= fin; ++j) {
             int v = 0;
@@ -214,9 +223,9 @@ FormatPoids formatPoidsDe(const std::string& texte) {
 }
 
 bool estContrainteNonModelisee(const std::string& motCle) {
-    static const char* const contraintes[] = {"DISTANCE",           "SERVICE_TIME",        "VEHICLES",
-                                              "TIME_WINDOW_SECTION", "SERVICE_TIME_SECTION", "PICKUP_SECTION",
-                                              "BACKHAUL_SECTION",    "FIXED_EDGES_SECTION"};
+    static const char* const contraintes[] = {
+        "DISTANCE",       "SERVICE_TIME",     "VEHICLES",           "TIME_WINDOW_SECTION", "SERVICE_TIME_SECTION",
+        "PICKUP_SECTION", "BACKHAUL_SECTION", "FIXED_EDGES_SECTION"};
     for (const char* c : contraintes)
         if (motCle == c) return true;
     return false;
@@ -300,8 +309,12 @@ std::int64_t distanceCalculee(TypePoids type, const Coordonnee& a, const Coordon
     const double dy = a.y - b.y;
     double d = 0;
     switch (type) {
-        case TypePoids::euc2d: d = std::sqrt(dx * dx + dy * dy) + 0.5; break;
-        case TypePoids::ceil2d: d = std::ceil(std::sqrt(dx * dx + dy * dy)); break;
+        case TypePoids::euc2d:
+            d = std::sqrt(dx * dx + dy * dy) + 0.5;
+            break;
+        case TypePoids::ceil2d:
+            d = std::ceil(std::sqrt(dx * dx + dy * dy));
+            break;
         case TypePoids::att: {
             // Pseudo-Euclidean: rounded up whenever rounding to nearest went down.
             const double r = std::sqrt((dx * dx + dy * dy) / 10.0);
@@ -309,7 +322,8 @@ std::int64_t distanceCalculee(TypePoids type, const Coordonnee& a, const Coordon
             const int t = nint(r);
             return t < r ? t + 1 : t;
         }
-        default: break;
+        default:
+            break;
     }
     if (!(d < static_cast<double>(std::numeric_limits<int>::max()))) return -1;
     return static_cast<int>(d);

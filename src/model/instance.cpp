@@ -172,7 +172,8 @@ int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur) {
         int quantityCollectable = 0;
         if (!lireEntier(lecteur, indiceNoeud, "le sommet " + couple, erreur)) return STATUT_FICHIER_INVALIDE;
         if (indiceNoeud < 0 || indiceNoeud > n) {
-            erreur = "le sommet " + std::to_string(indiceNoeud) + " " + couple + " est hors de 0 à " + std::to_string(n);
+            erreur =
+                "le sommet " + std::to_string(indiceNoeud) + " " + couple + " est hors de 0 à " + std::to_string(n);
             return STATUT_FICHIER_INVALIDE;
         }
         if (!lireEntier(lecteur, quantityCollectable, "la quantité " + couple, erreur)) return STATUT_FICHIER_INVALIDE;
@@ -305,10 +306,8 @@ void lireInstance(const std::string& chemin, Instance& instance) {
     std::string erreur;
     const int statut = chargerFichier(chemin, instance, erreur, true);
     if (statut == 0) return;
-    if (statut == STATUT_FICHIER_ABSENT)
-        std::cout << erreur << "\n" << std::flush;
-    else
-        std::cerr << erreur << "\n" << std::flush;
+    if (statut == STATUT_FICHIER_ABSENT) std::cout << erreur << "\n" << std::flush;
+    else std::cerr << erreur << "\n" << std::flush;
     std::exit(statut);
 }
 

@@ -29,9 +29,9 @@ void copierContenantTSP(ContenantSolutionsTSP& destination, const ContenantSolut
 void copierContenantVRP(ContenantSolutionsVRP& destination, const ContenantSolutionsVRP& source);
 
 // Selection sorts, not stable: an exchange can carry a record past equal ones.
-void trierContenantTSP(ContenantSolutionsTSP& contenant);      // coutTotal ascending
-void trierContenantVRP(ContenantSolutionsVRP& contenant);      // coutTotal ascending
-void trierTourneesParQuantite(SolutionVRP& solution);          // quantiteCollectee descending
+void trierContenantTSP(ContenantSolutionsTSP& contenant);  // coutTotal ascending
+void trierContenantVRP(ContenantSolutionsVRP& contenant);  // coutTotal ascending
+void trierTourneesParQuantite(SolutionVRP& solution);      // quantiteCollectee descending
 
 inline void echangerPositions(SolutionTSP& tour, int p1, int p2) {
     int temp = tour.sommets[p1];
@@ -43,8 +43,8 @@ inline int minimum(int a, int b) { return b < a ? b : a; }
 
 // ---- Instance --------------------------------------------------------------
 // Exit statuses of a refused instance file.
-inline constexpr int STATUT_FICHIER_ABSENT = 255;   // cannot be opened (-1)
-inline constexpr int STATUT_FICHIER_INVALIDE = 3;   // read but refused
+inline constexpr int STATUT_FICHIER_ABSENT = 255;  // cannot be opened (-1)
+inline constexpr int STATUT_FICHIER_INVALIDE = 3;  // read but refused
 
 void creerInstance(Instance& instance);
 void libererInstance(Instance& instance);

@@ -1,7 +1,7 @@
 // Compile-time parameters of the solver; the run prints them in its summary.
 #pragma once
 
-inline constexpr bool GROSSEOPTI_TSP_INITIALE = false;  // relocation search on the giant tours
+inline constexpr bool GROSSEOPTI_TSP_INITIALE = false;      // relocation search on the giant tours
 inline constexpr int NBRPREMIERCYCLE = 3;                   // runs of the first cycle
 inline constexpr int NBRDEUXIEMECYCLE = 2;                  // runs of the second cycle
 inline constexpr int NBRSOLUTIONSVRPPOURDEUXIEMECYCLE = 5;  // first-cycle results kept

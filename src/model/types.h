@@ -17,9 +17,9 @@ inline constexpr int NBRMAXSOMMETS = NBRMAXSOMMETS_BUILD;
 
 // The problem solved by one run. Vertex 0 is the depot, 1..nbrNoeuds the customers.
 struct Instance {
-    int nbrNoeuds = 0;        // number of customers N
-    int capacityVehicle = 0;  // capacity of every vehicle
-    int dimension = 0;        // N + 1, the stride of `distances`
+    int nbrNoeuds = 0;           // number of customers N
+    int capacityVehicle = 0;     // capacity of every vehicle
+    int dimension = 0;           // N + 1, the stride of `distances`
     std::vector<int> distances;  // row-major (N+1) x (N+1): distances[i * dimension + j] from i to j
     std::vector<int> quantites;  // quantites[v] for v in 0..N; quantites[0] == 0
     // Only for files that carry them (CVRPLIB): coordinates per vertex, and the
@@ -53,8 +53,8 @@ struct SolutionTSP {
 struct SolutionVRP {
     std::string nom;
     int nbrTournees = 0;
-    int coutTotal = 0;          // sum of the stored coutTotal of the tours in use
-    int quantiteCollectee = 0;  // sum of the stored quantiteCollectee of the tours in use
+    int coutTotal = 0;                  // sum of the stored coutTotal of the tours in use
+    int quantiteCollectee = 0;          // sum of the stored quantiteCollectee of the tours in use
     std::vector<SolutionTSP> tournees;  // slots materialised on demand, at most NBRMAXSOMMETS
 };
 

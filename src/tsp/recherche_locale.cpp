@@ -28,20 +28,19 @@ struct Recherche {
     SolutionTSP& tour;
     const int* D;  // distance rows, D[a * dim + b]
     int dim;
-    int* s;        // the tour's vertices, positions 0..n+1
-    int n;         // customers
-    Cout cout;     // true cost of the current order
+    int* s;     // the tour's vertices, positions 0..n+1
+    int n;      // customers
+    Cout cout;  // true cost of the current order
     // What a candidate must gain at least, strictly: its true cost is compared
     // with the stored cost, which equals the true one after the first accepted move.
     Cout limite;
-    int quantite = -1;  // the tour's quantity, computed at the first accepted move
-    int arete[NBRMAXSOMMETS];          // arete[k]: cost of the edge from position k to k+1
-    Cout avant[NBRMAXSOMMETS + 1];     // avant[k]: cost of the edges before position k, forward
-    Cout ecart[NBRMAXSOMMETS + 1];     // ecart[k]: the same edges travelled backward, minus avant[k]
+    int quantite = -1;              // the tour's quantity, computed at the first accepted move
+    int arete[NBRMAXSOMMETS];       // arete[k]: cost of the edge from position k to k+1
+    Cout avant[NBRMAXSOMMETS + 1];  // avant[k]: cost of the edges before position k, forward
+    Cout ecart[NBRMAXSOMMETS + 1];  // ecart[k]: the same edges travelled backward, minus avant[k]
 
     Recherche(const Instance& inst, SolutionTSP& t)
-        : instance(inst), tour(t), D(inst.distances.data()), dim(inst.dimension), s(t.sommets.data()),
-          n(t.nbrSommets) {
+        : instance(inst), tour(t), D(inst.distances.data()), dim(inst.dimension), s(t.sommets.data()), n(t.nbrSommets) {
         avant[0] = 0;
         ecart[0] = 0;
         rafraichirDepuis(0);

@@ -123,8 +123,7 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
         }
 
         // The switch takes effect from the next tour on, and is never undone.
-        if (!modeGrainesLointaines &&
-            0.5 * static_cast<double>(capacite) > static_cast<double>(instance.quantites[s]))
+        if (!modeGrainesLointaines && 0.5 * static_cast<double>(capacite) > static_cast<double>(instance.quantites[s]))
             modeGrainesLointaines = true;
         evaluerSolutionTSP(instance, tour, false);
         ++k;

@@ -61,7 +61,8 @@ inline void optiInterVRP(const Instance& instance, SolutionVRP& solution) {
                 for (int k = 1; k <= solution.tournees[j].nbrSommets && !continuer; ++k)
                     for (int l = j + 1; l <= solution.nbrTournees - 1 && !continuer; ++l)
                         for (int m = 1; m <= solution.tournees[l].nbrSommets && !continuer; ++m)
-                            if (simple::tenterEchangeInterTournees(instance, solution.tournees[j], solution.tournees[l], k, m))
+                            if (simple::tenterEchangeInterTournees(instance, solution.tournees[j], solution.tournees[l],
+                                                                   k, m))
                                 continuer = true;
         }
     }
@@ -137,7 +138,8 @@ inline void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) 
                 int nb = solution.tournees[b].nbrSommets;
                 int f = tirage() % na + 1;
                 int t = tirage() % (nb + 1) + 1;
-                accepte = simple::tenterDeplacementInterTournees(instance, solution.tournees[a], solution.tournees[b], f, t);
+                accepte =
+                    simple::tenterDeplacementInterTournees(instance, solution.tournees[a], solution.tournees[b], f, t);
             }
             if (accepte) compteur = 0;
         }
@@ -148,10 +150,11 @@ inline void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) 
                     for (int p2 = 1; p2 <= solution.tournees[t2].nbrSommets + 1 && !continuer; ++p2) {
                         if (t1 == t2) {
                             if (p2 != p1 && p2 != solution.tournees[t2].nbrSommets + 1)
-                                continuer = simple::tenterDeplacementIntraTournee(instance, solution.tournees[t1], p1, p2);
+                                continuer =
+                                    simple::tenterDeplacementIntraTournee(instance, solution.tournees[t1], p1, p2);
                         } else {
                             continuer = simple::tenterDeplacementInterTournees(instance, solution.tournees[t1],
-                                                                       solution.tournees[t2], p1, p2);
+                                                                               solution.tournees[t2], p1, p2);
                         }
                     }
     }
