@@ -4,13 +4,13 @@
 #pragma once
 
 struct Parametres {
-    bool grosseOptiTspInitiale = false;       // GROSSEOPTI_TSP_INITIALE: relocation search on the giant tours
-    int nbrPremierCycle = 3;                  // NBRPREMIERCYCLE: runs of the first cycle
-    int nbrDeuxiemeCycle = 2;                 // NBRDEUXIEMECYCLE: runs of the second cycle
+    bool grosseOptiTspInitiale = false;        // GROSSEOPTI_TSP_INITIALE: relocation search on the giant tours
+    int nbrPremierCycle = 3;                   // NBRPREMIERCYCLE: runs of the first cycle
+    int nbrDeuxiemeCycle = 2;                  // NBRDEUXIEMECYCLE: runs of the second cycle
     int nbrSolutionsVRPpourDeuxiemeCycle = 5;  // NBRSOLUTIONSVRPPOURDEUXIEMECYCLE: first-cycle results kept
-    int nbrDeRunsRegressionRecursive = 5;     // NBRDERUNSREGRESSIONRECURSIVE: regression trees per solution
-    int profondeurRegressionRecursive = 3;    // PROFONDEURREGRESSIONRECURSIVE: depth of a tree
-    int nbrBranchesRegressionRecursive = 4;   // NBRBRANCHESREGRESSIONRECURSIVE: children of a node
+    int nbrDeRunsRegressionRecursive = 5;      // NBRDERUNSREGRESSIONRECURSIVE: regression trees per solution
+    int profondeurRegressionRecursive = 3;     // PROFONDEURREGRESSIONRECURSIVE: depth of a tree
+    int nbrBranchesRegressionRecursive = 4;    // NBRBRANCHESREGRESSIONRECURSIVE: children of a node
 };
 
 // Capacity of the giant-tour container: six constructions and their reversed copies.
