@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "driver/bilan.h"
+#include "driver/carte.h"
 #include "driver/console.h"
+#include "driver/page.h"
 #include "driver/surveillance.h"
 #include "model/execution.h"
 #include "model/model.h"
@@ -28,7 +30,7 @@ constexpr int STATUT_ECRITURE = 4;
 
 const char* const USAGE =
     "Usage : vrp [--seed N] [--time-limit S] [--sol FICHIER] [--svg FICHIER] [--json FICHIER]\n"
-    "            [--stats] [--progress] [--quiet] [INSTANCE]\n"
+    "            [--html FICHIER] [--stats] [--progress] [--quiet] [INSTANCE]\n"
     "  INSTANCE      fichier d'instance (format natif ou CVRPLIB .vrp) ;\n"
     "                par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
     "  --seed N      graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
@@ -38,6 +40,8 @@ const char* const USAGE =
     "  --time-limit S  arrête la recherche après S secondes (réel > 0) et rend la\n"
     "                meilleure solution trouvée, rapport complet\n"
     "  --json FICHIER  écrit le compte rendu de l'exécution (JSON)\n"
+    "  --html FICHIER  écrit une page de l'exécution à ouvrir dans un navigateur : carte,\n"
+    "                étapes, convergence et tournées (page autonome)\n"
     "  --stats       statistiques de l'exécution par étape, sur la sortie d'erreur\n"
     "  --progress    avancement sur la sortie d'erreur (d'office sur un terminal)\n"
     "  --quiet       rien sur la sortie d'erreur que les erreurs\n"
@@ -47,7 +51,7 @@ struct Options {
     std::string chemin = CHEMIN_INSTANCE;
     bool graineDonnee = false;
     unsigned int graine = 0;
-    std::string fichierSolution, fichierCarte, fichierJSON;
+    std::string fichierSolution, fichierCarte, fichierJSON, fichierPage;
     std::optional<double> limiteSecondes;
     bool statistiques = false, avancement = false, silencieux = false;
 };
@@ -92,14 +96,15 @@ int lireOptions(int argc, char** argv, Options& options) {
             }
             options.limiteSecondes = secondes;
             ++i;
-        } else if (argument == "--sol" || argument == "--svg" || argument == "--json") {
+        } else if (argument == "--sol" || argument == "--svg" || argument == "--json" || argument == "--html") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::cerr << "vrp : " << argument << " attend un nom de fichier\n" << USAGE;
                 return STATUT_USAGE;
             }
-            (argument == "--sol"   ? options.fichierSolution
-             : argument == "--svg" ? options.fichierCarte
-                                   : options.fichierJSON) = argv[++i];
+            (argument == "--sol"    ? options.fichierSolution
+             : argument == "--svg"  ? options.fichierCarte
+             : argument == "--json" ? options.fichierJSON
+                                    : options.fichierPage) = argv[++i];
         } else if (argument == "--stats") {
             options.statistiques = true;
         } else if (argument == "--progress") {
@@ -122,8 +127,14 @@ int lireOptions(int argc, char** argv, Options& options) {
 
 // Writes the files asked for; returns false after a message when one fails.
 bool ecrireFichiersDemandes(const Options& options, const Instance& instance, const SolutionVRP& meilleure,
-                            const CompteRendu& compteRendu) {
+                            const CompteRendu& compteRendu, const std::optional<int>& meilleurConnu) {
     bool reussi = true;
+    if (!options.fichierPage.empty() &&
+        !ecrireTexte(options.fichierPage,
+                     textePage(enregistrement(compteRendu), instance, meilleure, {meilleurConnu, ""}))) {
+        std::cerr << "vrp : impossible d'écrire la page dans '" << options.fichierPage << "'\n";
+        reussi = false;
+    }
     if (!options.fichierJSON.empty() && !ecrireTexte(options.fichierJSON, enregistrement(compteRendu).dump(2) + "\n")) {
         std::cerr << "vrp : impossible d'écrire le compte rendu dans '" << options.fichierJSON << "'\n";
         reussi = false;
@@ -133,12 +144,11 @@ bool ecrireFichiersDemandes(const Options& options, const Instance& instance, co
         reussi = false;
     }
     if (!options.fichierCarte.empty()) {
-        if (instance.x.empty()) {
-            std::cerr << "vrp : l'instance n'a pas de coordonnées, pas de carte '" << options.fichierCarte << "'\n";
+        if (const std::string raison = raisonCarteImpossible(instance); !raison.empty()) {
+            std::cerr << "vrp : " << raison << ", pas de carte '" << options.fichierCarte << "'\n";
             reussi = false;
         } else {
-            std::string titre = (instance.nom.empty() ? options.chemin : instance.nom) + " — " + meilleure.nom;
-            if (!ecrireCarteSVG(options.fichierCarte, instance, meilleure, titre)) {
+            if (!ecrireCarteSVG(options.fichierCarte, instance, meilleure, compteRendu.nom)) {
                 std::cerr << "vrp : impossible d'écrire la carte dans '" << options.fichierCarte << "'\n";
                 reussi = false;
             }
@@ -177,6 +187,9 @@ int lancerProgramme(int argc, char** argv) {
     Instance instance;
     creerInstance(instance);
     lireInstance(options.chemin, instance);
+    // Read before any output is written: the .sol beside the instance may be one of them.
+    const std::optional<int> meilleurConnu =
+        options.fichierPage.empty() ? std::nullopt : coutMeilleurConnu(options.chemin);
 
     const Parametres parametres;
     ContenantsExecution contenants;
@@ -202,7 +215,7 @@ int lancerProgramme(int argc, char** argv) {
         raison,
         options.limiteSecondes,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - surveillance.debut).count()};
-    bool fichiersEcrits = ecrireFichiersDemandes(options, instance, meilleure, compteRendu);
+    bool fichiersEcrits = ecrireFichiersDemandes(options, instance, meilleure, compteRendu, meilleurConnu);
     libererContenants(contenants, parametres);
     libererInstance(instance);
 
