@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Checks the build dependencies of the tests and benchmarks and installs the
 # missing Debian packages when allowed to (root with apt-get); otherwise says
-# exactly what to install.
+# exactly what to install. `dependances.sh navigateur` checks those of the run
+# page's browser test instead (Chromium and Python), which the tests skip
+# without them and CI installs.
 set -euo pipefail
 paquets=(cmake g++ make nlohmann-json3-dev libgtest-dev libbenchmark-dev)
+[ "${1:-}" = navigateur ] && paquets=(chromium python3)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
