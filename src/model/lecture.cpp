@@ -107,8 +107,8 @@ Mot Lecteur::lireMotCle(std::string& motCle, std::size_t longueurMax) {
         avancer();
     }
     if (motCle.empty()) return finDeFichier() ? Mot::fin : Mot::lu;
+    // Endless blanks after the keyword are left to the read of what follows it.
     sauterBlancsLigne();
-    if (blancsSansFin_) return Mot::blancsSansFin;
     if (prochain() == ':') avancer();
     return Mot::lu;
 }
