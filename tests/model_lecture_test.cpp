@@ -101,8 +101,7 @@ TEST(Lecture, MarqueDOrdreZerosEnTeteMotsEtReels) {
         {"exposant sans chiffre", true, vrp("1 0 0\n2 3e 4\n3 6 8\n"), "", "« 3e » n'est pas un nombre", nullptr},
         {"point seul", true, vrp("1 0 0\n2 . 4\n3 6 8\n"), "", "« . » n'est pas un nombre", nullptr},
         {"réel hors de portée", true, vrp("1 0 0\n2 1e400 4\n3 6 8\n"), "", "« 1e400 » n'est pas un nombre", nullptr},
-        {"réels décimaux de toutes formes", true, vrp("1 0. .0e0\n2 +3.000 0004\n3 6E0 .8e+1\n"), vrp(), "",
-         nullptr},
+        {"réels décimaux de toutes formes", true, vrp("1 0. .0e0\n2 +3.000 0004\n3 6E0 .8e+1\n"), vrp(), "", nullptr},
     };
     for (const Cas& c : cas) {
         const Lu lu = lire(c.vrp, c.texte);
