@@ -1,7 +1,7 @@
 // Whole runs, in this process, on instances whose distances sit at the largest
 // value the loader accepts: 2N times the largest distance within 32 bits. No
 // sum or product of distances may pass 32 bits on them (the sanitizer build
-// stops on a signed overflow), and the best solution's cost is its routes' cost.
+// stops on a signed overflow), and every stored cost is its edges' sum.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "model/execution.h"
 #include "model/model.h"
+#include "pipeline/pipeline.h"
 #include "support.h"
 
 namespace fs = std::filesystem;
@@ -74,13 +75,47 @@ std::string texteNatif(const std::vector<std::vector<int>>& d, const std::vector
     return texte.str();
 }
 
+// The stored cost of a tour against its edges summed in 64 bits.
+std::string verifierTour(const Instance& instance, const SolutionTSP& tour) {
+    std::int64_t cout = 0;
+    for (int p = 0; p <= tour.nbrSommets; ++p) cout += distance(instance, tour.sommets[p], tour.sommets[p + 1]);
+    if (cout != tour.coutTotal)
+        return tour.nom + " : coût " + std::to_string(tour.coutTotal) + ", recalculé " + std::to_string(cout);
+    return "";
+}
+
+// One whole run, report included; every tour and solution of every stage is
+// checked against its edges summed in 64 bits. Returns the first fault.
+std::string executerEtVerifier(const Instance& instance, unsigned graine) {
+    std::ostringstream flux;
+    commencerExecution(graine, flux);
+    const Parametres parametres;
+    ContenantsExecution c;
+    executerEtapes(instance, parametres, c);
+    afficherRapportFinal("bornes", instance, parametres, c);
+    commencerExecution(graine, std::cout);
+
+    std::string faute;
+    const ContenantSolutionsTSP& geants = c.contenantTableauMeilleuresSolutionsTSPpourSPLIT;
+    for (int i = 0; i < geants.nbrSolutions && faute.empty(); ++i) faute = verifierTour(instance, geants.solutions[i]);
+    for (const ContenantSolutionsVRP* contenant :
+         {&c.contenantTableauSolutionsVRPpour1erCycle, &c.contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle,
+          &c.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle}) {
+        if (contenant->nbrSolutions < 1 && faute.empty()) faute = contenant->nom + " vide";
+        for (int i = 0; i < contenant->nbrSolutions && faute.empty(); ++i) {
+            faute = test::verifierSolution(instance, contenant->solutions[i]);
+            if (!faute.empty()) faute = contenant->nom + "[" + std::to_string(i) + "] : " + faute;
+        }
+    }
+    if (faute.empty() && flux.str().find("Voici le détail de la meilleure solution VRP") == std::string::npos)
+        faute = "rapport incomplet";
+    libererContenants(c, parametres);
+    return faute;
+}
+
 class Bornes : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The program turns the synchronisation off, which gives the standard
-        // output a new buffer; done here first, its call changes nothing and
-        // the capture of the report holds.
-        std::ios::sync_with_stdio(false);
         dossier_ = fs::temp_directory_path() / ("vrp_bornes_" + std::to_string(::getpid()) + "_" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dossier_);
@@ -90,65 +125,16 @@ protected:
         fs::remove_all(dossier_, code);
     }
 
-    fs::path ecrire(const std::string& nom, const std::string& contenu) {
+    // Written to a file and read back by the loader, as a run reads it.
+    Instance charger(const std::string& nom, const std::string& contenu, int& statut, std::string& erreur) {
         const fs::path chemin = dossier_ / nom;
         std::ofstream(chemin, std::ios::binary) << contenu;
-        return chemin;
-    }
-
-    // The program as from the command line, its console report kept aside.
-    int lancer(const fs::path& instance, const std::string& graine, const fs::path& sol) {
-        std::vector<std::string> mots = {"vrp", "--seed", graine, "--sol", sol.string(), instance.string()};
-        std::vector<char*> argv;
-        for (std::string& mot : mots) argv.push_back(mot.data());
-        argv.push_back(nullptr);
-        test::CaptureSortie capture;
-        const int statut = lancerProgramme(static_cast<int>(mots.size()), argv.data());
-        rapport_ = capture.texte();
-        return statut;
-    }
-
-    // Checks the solution file against the instance: every customer once, each
-    // route within the capacity, and the cost its routes' cost plus that of
-    // the empty tours (not written, each one costing d[0][0]).
-    std::string verifierSol(const Instance& instance, const fs::path& sol) {
-        std::istringstream lignes(test::lireTout(sol));
-        std::string ligne;
-        std::vector<int> visites(instance.nbrNoeuds + 1, 0);
-        std::int64_t coutRoutes = 0, cout = -1;
-        while (std::getline(lignes, ligne)) {
-            std::istringstream mots(ligne);
-            std::string tete;
-            mots >> tete;
-            if (tete == "Cost") {
-                mots >> cout;
-                continue;
-            }
-            if (tete != "Route") return "ligne inattendue : " + ligne;
-            mots >> tete;  // "#k:"
-            int precedent = 0, v = 0;
-            std::int64_t charge = 0;
-            while (mots >> v) {
-                if (v < 1 || v > instance.nbrNoeuds || visites[v]++)
-                    return "client " + std::to_string(v) + " : " + ligne;
-                coutRoutes += distance(instance, precedent, v);
-                charge += instance.quantites[v];
-                precedent = v;
-            }
-            coutRoutes += distance(instance, precedent, 0);
-            if (charge > instance.capacityVehicle) return "route au-delà de la capacité : " + ligne;
-        }
-        for (int v = 1; v <= instance.nbrNoeuds; ++v)
-            if (visites[v] != 1) return "client " + std::to_string(v) + " non servi";
-        const std::int64_t videes = cout - coutRoutes;
-        const int boucle = distance(instance, 0, 0);
-        if (cout < 0 || cout > INT32MAX || videes < 0 || (boucle == 0 ? videes != 0 : videes % boucle != 0))
-            return "coût " + std::to_string(cout) + " pour des routes de coût " + std::to_string(coutRoutes);
-        return "";
+        Instance instance;
+        statut = chargerInstance(chemin.string(), instance, erreur);
+        return instance;
     }
 
     fs::path dossier_;
-    std::string rapport_;
 };
 
 TEST_F(Bornes, ExecutionsCompletesAuxDistancesMaximales) {
@@ -164,21 +150,16 @@ TEST_F(Bornes, ExecutionsCompletesAuxDistancesMaximales) {
         q[0] = 0;
 
         // One more than the largest distance is refused with its reason.
-        Instance refusee;
+        int statut = -1;
         std::string erreur;
-        const fs::path tropLoin = ecrire("trop_loin.txt", texteNatif(matrice(c, m + 1), q, capacite));
-        EXPECT_EQ(chargerInstance(tropLoin.string(), refusee, erreur), STATUT_FICHIER_INVALIDE) << quoi;
+        charger("trop_loin.txt", texteNatif(matrice(c, m + 1), q, capacite), statut, erreur);
+        EXPECT_EQ(statut, STATUT_FICHIER_INVALIDE) << quoi;
         EXPECT_NE(erreur.find("distances trop grandes"), std::string::npos) << quoi << " : " << erreur;
 
-        const fs::path chemin = ecrire("loin.txt", texteNatif(matrice(c, m), q, capacite));
-        Instance instance;
-        ASSERT_EQ(chargerInstance(chemin.string(), instance, erreur), 0) << quoi << " : " << erreur;
-        for (const char* graine : {"1", "2"}) {
-            const fs::path sol = dossier_ / "loin.sol";
-            ASSERT_EQ(lancer(chemin, graine, sol), 0) << quoi << " seed " << graine;
-            EXPECT_NE(rapport_.find("Voici le détail de la meilleure solution VRP"), std::string::npos) << quoi;
-            EXPECT_EQ(verifierSol(instance, sol), "") << quoi << " seed " << graine;
-        }
+        const Instance instance = charger("loin.txt", texteNatif(matrice(c, m), q, capacite), statut, erreur);
+        ASSERT_EQ(statut, 0) << quoi << " : " << erreur;
+        for (unsigned graine : {1u, 2u})
+            EXPECT_EQ(executerEtVerifier(instance, graine), "") << quoi << " seed " << graine;
     }
 }
 
@@ -201,13 +182,11 @@ TEST_F(Bornes, InstancesDuDepassementTrouve) {
          "DEPOT_SECTION\n1\n-1\nEOF\n"},
     };
     for (const Fichier& f : fichiers) {
-        const fs::path chemin = ecrire(f.nom, f.texte);
-        Instance instance;
+        int statut = -1;
         std::string erreur;
-        ASSERT_EQ(chargerInstance(chemin.string(), instance, erreur), 0) << f.nom << " : " << erreur;
-        const fs::path sol = dossier_ / "s.sol";
-        ASSERT_EQ(lancer(chemin, "1", sol), 0) << f.nom;
-        EXPECT_EQ(verifierSol(instance, sol), "") << f.nom;
+        const Instance instance = charger(f.nom, f.texte, statut, erreur);
+        ASSERT_EQ(statut, 0) << f.nom << " : " << erreur;
+        EXPECT_EQ(executerEtVerifier(instance, 1), "") << f.nom;
     }
 }
 
