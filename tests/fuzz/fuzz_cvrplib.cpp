@@ -8,12 +8,6 @@
 
 #include "regle_lecture.h"
 
-namespace {
-// Blanks inside a line belong to a keyword's value; only line breaks are
-// always skipped between words.
-bool estSautDeLigne(char c) { return c == '\n'; }
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const std::string texte(reinterpret_cast<const char*>(donnees), taille);
     if (!lecturesConformes(texte, lireInstanceCVRPLIB, lecture::lireFluxCVRPLIB, estSautDeLigne)) std::abort();

@@ -58,6 +58,9 @@ private:
 };
 
 inline bool estBlanc(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Blanks inside a .vrp line belong to a keyword's value; only line breaks are
+// always skipped between its words.
+inline bool estSautDeLigne(char c) { return c == '\n'; }
 
 // Longest run of blanks in the text followed by `repetitions` copies of its last byte.
 inline std::uint64_t plusLongueSuiteDeBlancs(const std::string& texte, std::uint64_t repetitions) {
