@@ -12,7 +12,8 @@
 # Inputs grow up to $VRP_FUZZ_MAX_LEN bytes (default 65536, past the lexer's
 # 4096-byte line bound); each one is also read as the start of a stream that
 # repeats its last byte (tests/fuzz/regle_lecture.h), for long runs of blanks,
-# digits or letters.
+# digits or letters. libFuzzer lets inputs grow slowly; VRP_FUZZ_LEN_CONTROL=0
+# makes it try inputs of any length up to the bound from the start.
 # Needs clang++ with its libFuzzer runtime (Debian: clang, libclang-rt-dev).
 set -euo pipefail
 
@@ -34,7 +35,8 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undef
        -fno-sanitize-recover=undefined -I "$racine/src" -I "$racine/tests/fuzz")
 "$cxx" "${flags[@]}" "$racine/tests/fuzz/fuzz_$cible.cpp" "$racine"/src/model/*.cpp -o "$binaire"
 
-options=(-max_total_time="$duree" -max_len="${VRP_FUZZ_MAX_LEN:-65536}" -timeout=10 -rss_limit_mb=2048
+options=(-max_total_time="$duree" -max_len="${VRP_FUZZ_MAX_LEN:-65536}"
+         -len_control="${VRP_FUZZ_LEN_CONTROL:-100}" -timeout=10 -rss_limit_mb=2048
          -artifact_prefix="$dossier/trouvailles_$cible/" -print_final_stats=1)
 if [ "$cible" = cvrplib ]; then options+=(-dict="$racine/tests/fuzz/cvrplib.dict"); fi
 if [ "$ouvriers" -gt 1 ]; then options+=(-fork="$ouvriers" -ignore_crashes=0); fi
