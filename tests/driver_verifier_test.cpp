@@ -87,17 +87,24 @@ TEST_F(Verificateur, NommeChaqueViolation) {
 }
 
 TEST_F(Verificateur, AppelOuFichierIllisibleDonneLeStatut2) {
-    const std::string outil = std::string("'") + VRP_TOOLS_DIR + "/verifier'";
-    auto statut = [](const std::string& commande) {
-        const int brut = std::system((commande + " > /dev/null 2>&1").c_str());
+    // The arguments of a shell command, each quoted.
+    auto statut = [](const std::vector<fs::path>& arguments) {
+        std::string commande = std::string("'") + VRP_TOOLS_DIR + "/verifier'";
+        for (const fs::path& a : arguments) {
+            commande += " '";
+            commande += a.string();
+            commande += "'";
+        }
+        commande += " > /dev/null 2>&1";
+        const int brut = std::system(commande.c_str());
         return WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
     };
-    const std::string instance = "'" + (dossier_ / "instance.txt").string() + "'";
-    EXPECT_EQ(statut(outil), 2);
-    EXPECT_EQ(statut(outil + " " + instance), 2);
-    EXPECT_EQ(statut(outil + " " + instance + " '" + (dossier_ / "absente.sol").string() + "'"), 2);
-    EXPECT_EQ(statut(outil + " '" + (dossier_ / "absente.txt").string() + "' " + instance), 2);
-    EXPECT_EQ(statut(outil + " " + instance + " '" + dossier_.string() + "'"), 2);
+    const fs::path instance = dossier_ / "instance.txt";
+    EXPECT_EQ(statut({}), 2);
+    EXPECT_EQ(statut({instance}), 2);
+    EXPECT_EQ(statut({instance, dossier_ / "absente.sol"}), 2);
+    EXPECT_EQ(statut({dossier_ / "absente.txt", instance}), 2);
+    EXPECT_EQ(statut({instance, dossier_}), 2);
 }
 
 }  // namespace

@@ -187,7 +187,9 @@ TEST(VerificationFichier, ChaqueViolationEstNommee) {
         SCOPED_TRACE(c.nom);
         const Verification v = verifierSolutionCVRPLIB(instance, lireSolutionCVRPLIB(c.texte));
         EXPECT_EQ(v.violations, c.attendues);
-        if (c.attendues.empty()) EXPECT_EQ(v.coutRecalcule, 140);
+        if (c.attendues.empty()) {
+            EXPECT_EQ(v.coutRecalcule, 140);
+        }
     }
 }
 
