@@ -6,6 +6,7 @@
 
 #include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
+#include "model/execution.h"
 #include "tsp/tsp.h"
 #ifdef VRP_PLAIN_KERNELS
 #include "reference/cycle1_simple.h"
@@ -180,7 +181,7 @@ void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) 
     if (n < 2) return;
     bool continuer = true;
     while (continuer) {
-        std::cout << "\t\t\t\tPatience...\n";
+        rapport() << "\t\t\t\tPatience...\n";
         int echecs = 0;
         while (echecs <= n) {
             ++echecs;

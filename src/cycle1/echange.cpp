@@ -4,6 +4,7 @@
 
 #include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
+#include "model/execution.h"
 #include "tsp/tsp.h"
 #ifdef VRP_PLAIN_KERNELS
 #include "reference/cycle1_simple.h"

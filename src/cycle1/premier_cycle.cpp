@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cycle1/cycle1.h"
+#include "model/execution.h"
 #include "model/parametres.h"
 #include "tsp/tsp.h"
 
@@ -43,19 +44,20 @@ void premierCycleOptimisation(const Instance& instance, const ContenantSolutions
     libererContenantVRP(contenantTableauSolutionsVRPtemp, nbr);
 }
 
-void executerPremierCycle(const Instance& instance, const ContenantSolutionsVRP& solutionsPour1erCycle,
+void executerPremierCycle(const Instance& instance, const Parametres& parametres,
+                          const ContenantSolutionsVRP& solutionsPour1erCycle,
                           ContenantSolutionsVRP& sauvegarde) {
     const int nbr = solutionsPour1erCycle.nbrSolutions;
-    const int capacite = NBRPREMIERCYCLE * nbr;
+    const int capacite = capacitePremierCycle(parametres, nbr);
     creerContenantVRP(sauvegarde, capacite);
     sauvegarde.nom = "contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle";
     sauvegarde.nbrSolutions = 0;
 
-    std::cout << "Entrée dans la boucle qui lance NBRPREMIERCYCLE = " << NBRPREMIERCYCLE
+    rapport() << "Entrée dans la boucle qui lance NBRPREMIERCYCLE = " << parametres.nbrPremierCycle
               << " fois le 1er cycle d'optimisation sur les solutions VRP fraîchement splitées (ou directement "
                  "construites)\n";
-    for (int r = 0; r < NBRPREMIERCYCLE; ++r) {
-        std::cout << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que " << NBRPREMIERCYCLE - (r + 1)
+    for (int r = 0; r < parametres.nbrPremierCycle; ++r) {
+        rapport() << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que " << parametres.nbrPremierCycle - (r + 1)
                   << "\n";
         ContenantSolutionsVRP meilleuresSolutionsVRPtrouvees;
         creerContenantVRP(meilleuresSolutionsVRPtrouvees, nbr);
@@ -72,5 +74,5 @@ void executerPremierCycle(const Instance& instance, const ContenantSolutionsVRP&
     trierContenantVRP(sauvegarde);
     // A start with fewer solutions than are kept keeps them all: the count never
     // passes the results the container holds.
-    sauvegarde.nbrSolutions = minimum(NBRSOLUTIONSVRPPOURDEUXIEMECYCLE, sauvegarde.nbrSolutions);
+    sauvegarde.nbrSolutions = minimum(parametres.nbrSolutionsVRPpourDeuxiemeCycle, sauvegarde.nbrSolutions);
 }

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cycle1/cycle1.h"
-#include "cycle2/cycle2.h"
+#include "model/execution.h"
 #include "model/model.h"
-#include "model/parametres.h"
-#include "tsp/tsp.h"
-#include "vrp/vrp.h"
+#include "model/statistiques.h"
+#include "pipeline/pipeline.h"
 
 namespace {
 
@@ -88,47 +86,6 @@ int lireOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
-void afficherBanniere() {
-    std::cout << "\n\n\n****************** TSP, VRP et Recherche Opérationnelle ****************\n"
-              << "      Exercice de cours : tournées de véhicules à capacité (CVRP)\n"
-              << "------------------------------------------------------------------------\n"
-              << "------------------------------------------------------------------------\n"
-              << "\n\n\n";
-}
-
-void afficherParametres(const std::string& chemin, const Instance& instance) {
-    std::cout << "\n\nProgramme exécuté sur l'instance '" << chemin << "' (" << instance.nbrNoeuds
-              << ") avec les paramètres suivants :\n\n";
-    std::cout << "         GROSSEOPTI_TSP_INITIALE = " << (GROSSEOPTI_TSP_INITIALE ? "true" : "false") << "\n"
-              << "                 NBRPREMIERCYCLE = " << NBRPREMIERCYCLE << "\n"
-              << "                NBRDEUXIEMECYCLE = " << NBRDEUXIEMECYCLE << "\n"
-              << "NBRSOLUTIONSVRPPOURDEUXIEMECYCLE = " << NBRSOLUTIONSVRPPOURDEUXIEMECYCLE << "\n"
-              << "    NBRDERUNSREGRESSIONRECURSIVE = " << NBRDERUNSREGRESSIONRECURSIVE << "\n"
-              << "   PROFONDEURREGRESSIONRECURSIVE = " << PROFONDEURREGRESSIONRECURSIVE << "\n"
-              << "  NBRBRANCHESREGRESSIONRECURSIVE = " << NBRBRANCHESREGRESSIONRECURSIVE << "\n";
-    std::cout << "\n\n";
-}
-
-std::string texteDate(std::time_t instant) {
-    const char* texte = std::ctime(&instant);
-    return texte ? std::string(texte) : std::string("?\n");
-}
-
-void afficherDurees(std::time_t begin, std::time_t end) {
-    std::string dateDebut = texteDate(begin);
-    std::string dateFin = texteDate(end);
-    std::cout << "Compilation effectuée le " << __DATE__ << " à " << __TIME__ << "\n";
-    std::cout << "Exécution lancée le " << dateDebut;
-    std::cout << "Exécution achevée le " << dateFin;
-    unsigned int T = static_cast<unsigned int>(std::difftime(end, begin));
-    unsigned int jours = T / 86400, reste = T % 86400;
-    unsigned int heures = reste / 3600;
-    reste %= 3600;
-    unsigned int minutes = reste / 60, secondes = reste % 60;
-    std::cout << "\nLe programme a donc été exécuté en " << T << " secondes : " << jours << " jours, " << heures
-              << " heures, " << minutes << " minutes et " << secondes << " secondes\n";
-}
-
 // What one stage of the run cost, for --stats.
 struct BilanEtape {
     std::string nom;
@@ -139,7 +96,7 @@ struct BilanEtape {
 
 class Chronometre {
 public:
-    void etape(const std::string& nom) {
+    void etape(Etape etape) {
         auto maintenant = std::chrono::steady_clock::now();
         if (!bilans_.empty()) {
             BilanEtape& bilan = bilans_.back();
@@ -147,7 +104,7 @@ public:
             bilan.tirages = nbrTirages() - tirages_;
             bilan.travail = combiner(statistiques, travail_, -1);
         }
-        if (!nom.empty()) bilans_.emplace_back().nom = nom;
+        if (etape != Etape::fin) bilans_.emplace_back().nom = nomEtape(etape);
         debut_ = maintenant;
         tirages_ = nbrTirages();
         travail_ = statistiques;
@@ -217,67 +174,22 @@ int lancerProgramme(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
 
     std::time_t begin = std::time(nullptr);
-    initialiserGenerateur(options.graineDonnee ? options.graine : static_cast<unsigned int>(std::time(nullptr)));
+    commencerExecution(options.graineDonnee ? options.graine : static_cast<unsigned int>(std::time(nullptr)),
+                       std::cout);
     afficherBanniere();
 
     Instance instance;
     creerInstance(instance);
     lireInstance(options.chemin, instance);
 
-    ContenantSolutionsTSP contenantTableauMeilleuresSolutionsTSPpourSPLIT;
-    creerContenantTSP(contenantTableauMeilleuresSolutionsTSPpourSPLIT, 12);
-    ContenantSolutionsVRP contenantTableauSolutionsVRPpour1erCycle;
-    creerContenantVRP(contenantTableauSolutionsVRPpour1erCycle, 13);
-
+    const Parametres parametres;
+    ContenantsExecution contenants;
     Chronometre chronometre;
-    chronometre.etape("tours géants");
-    std::cout << "\nRun production de tours géants pour SPLIT\n";
-    produireToursGeants(contenantTableauMeilleuresSolutionsTSPpourSPLIT, instance,
-                        GROSSEOPTI_TSP_INITIALE ? rechercheLocaleDeplacementTSP : nullptr);
-
-    chronometre.etape("production VRP");
-    std::cout << "\nRun production de VRP pour 1er cycle d'optimisation (grâce à SPLIT et une construction "
-                 "directe de solution VRP)\n\n";
-    produireSolutionsVRP(contenantTableauMeilleuresSolutionsTSPpourSPLIT, contenantTableauSolutionsVRPpour1erCycle,
-                         instance);
-
-    chronometre.etape("1er cycle");
-    ContenantSolutionsVRP contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle;
-    executerPremierCycle(instance, contenantTableauSolutionsVRPpour1erCycle,
-                         contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle);
-
-    chronometre.etape("2ème cycle");
-    ContenantSolutionsVRP contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle;
-    executerDeuxiemeCycle(instance, contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle,
-                          contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle);
-    chronometre.etape("");
-
-    afficherParametres(options.chemin, instance);
-
-    trierContenantTSP(contenantTableauMeilleuresSolutionsTSPpourSPLIT);
-    afficherContenantTSP(contenantTableauMeilleuresSolutionsTSPpourSPLIT);
-    trierContenantVRP(contenantTableauSolutionsVRPpour1erCycle);
-    afficherContenantVRP(contenantTableauSolutionsVRPpour1erCycle);
-    trierContenantVRP(contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle);
-    afficherContenantVRP(contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle);
-    trierContenantVRP(contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle);
-    afficherContenantVRP(contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle);
-
-    const SolutionVRP& meilleure = contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle.solutions[0];
-    std::cout << "\n\nVoici le détail de la meilleure solution VRP trouvée avec ses solutions TSP (tournées) "
-                 "successives :\n\n";
-    afficherSolutionVRP(meilleure);
-    std::cout << "\n";
-    afficherDetailVRP(meilleure);
-    bool fichiersEcrits = ecrireFichiersDemandes(options, instance, meilleure);
-
-    libererContenantTSP(contenantTableauMeilleuresSolutionsTSPpourSPLIT, 12);
-    libererContenantVRP(contenantTableauSolutionsVRPpour1erCycle, 13);
-    libererContenantVRP(
-        contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle,
-        static_cast<int>(contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle.solutions.size()));
-    libererContenantVRP(contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle,
-                        NBRDEUXIEMECYCLE * NBRSOLUTIONSVRPPOURDEUXIEMECYCLE);
+    executerEtapes(instance, parametres, contenants, [&chronometre](Etape etape) { chronometre.etape(etape); });
+    afficherRapportFinal(options.chemin, instance, parametres, contenants);
+    bool fichiersEcrits = ecrireFichiersDemandes(
+        options, instance, contenants.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle.solutions[0]);
+    libererContenants(contenants, parametres);
     libererInstance(instance);
 
     std::time_t end = std::time(nullptr);

@@ -9,6 +9,7 @@
 // move, from its first changed position on.
 #include <algorithm>
 
+#include "model/execution.h"
 #include "tsp/tsp.h"
 #ifdef VRP_PLAIN_KERNELS
 #include "reference/recherche_locale_simple.h"
