@@ -32,5 +32,4 @@ void premierCycleOptimisation(const Instance& instance, const ContenantSolutions
 // The stage: NBRPREMIERCYCLE runs saved by index into `sauvegarde` (created
 // here), sorted, cut to NBRSOLUTIONSVRPPOURDEUXIEMECYCLE.
 void executerPremierCycle(const Instance& instance, const Parametres& parametres,
-                          const ContenantSolutionsVRP& solutionsPour1erCycle,
-                          ContenantSolutionsVRP& sauvegarde);
+                          const ContenantSolutionsVRP& solutionsPour1erCycle, ContenantSolutionsVRP& sauvegarde);

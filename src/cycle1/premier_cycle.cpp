@@ -12,6 +12,7 @@
 void premierCycleOptimisation(const Instance& instance, const ContenantSolutionsVRP& entree,
                               ContenantSolutionsVRP& sortie) {
     const int nbr = entree.nbrSolutions;
+    noterAvancement(avancement.nbrSolutions, nbr);
     ContenantSolutionsVRP contenantTableauSolutionsVRPtemp;
     creerContenantVRP(contenantTableauSolutionsVRPtemp, nbr);
     copierContenantVRP(contenantTableauSolutionsVRPtemp, entree);
@@ -27,14 +28,21 @@ void premierCycleOptimisation(const Instance& instance, const ContenantSolutions
         continuer = false;
         nom += "_optiVRP";
         for (int i = 0; i < nbr; ++i) {
+            noterAvancement(avancement.solution, i + 1);
             SolutionVRP& solution = solutions[i];
             for (int t = 0; t < solution.nbrTournees; ++t) rechercheLocaleTSP(instance, solution.tournees[t]);
             evaluerSolutionVRP(instance, solution, false);
         }
         nom += "_optiInterVRP";
-        for (int i = 0; i < nbr; ++i) optiInterVRP(instance, solutions[i]);
+        for (int i = 0; i < nbr; ++i) {
+            noterAvancement(avancement.solution, i + 1);
+            optiInterVRP(instance, solutions[i]);
+        }
         nom += "_optiDeplacementVRP";
-        for (int i = 0; i < nbr; ++i) optiDeplacementVRP(instance, solutions[i]);
+        for (int i = 0; i < nbr; ++i) {
+            noterAvancement(avancement.solution, i + 1);
+            optiDeplacementVRP(instance, solutions[i]);
+        }
         nom += "_fusionTournees";
         for (int i = 0; i < nbr; ++i)
             if (fusionTournees(instance, solutions[i])) continuer = true;
@@ -45,8 +53,7 @@ void premierCycleOptimisation(const Instance& instance, const ContenantSolutions
 }
 
 void executerPremierCycle(const Instance& instance, const Parametres& parametres,
-                          const ContenantSolutionsVRP& solutionsPour1erCycle,
-                          ContenantSolutionsVRP& sauvegarde) {
+                          const ContenantSolutionsVRP& solutionsPour1erCycle, ContenantSolutionsVRP& sauvegarde) {
     const int nbr = solutionsPour1erCycle.nbrSolutions;
     const int capacite = capacitePremierCycle(parametres, nbr);
     creerContenantVRP(sauvegarde, capacite);
@@ -57,8 +64,12 @@ void executerPremierCycle(const Instance& instance, const Parametres& parametres
               << " fois le 1er cycle d'optimisation sur les solutions VRP fraîchement splitées (ou directement "
                  "construites)\n";
     for (int r = 0; r < parametres.nbrPremierCycle; ++r) {
-        rapport() << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que " << parametres.nbrPremierCycle - (r + 1)
-                  << "\n";
+        // A stopped run still makes one run, whose searches end at once, so
+        // that the later stages have solutions.
+        if (r > 0 && arretDemande()) break;
+        noterAvancement(avancement.run, r + 1);
+        rapport() << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que "
+                  << parametres.nbrPremierCycle - (r + 1) << "\n";
         ContenantSolutionsVRP meilleuresSolutionsVRPtrouvees;
         creerContenantVRP(meilleuresSolutionsVRPtrouvees, nbr);
         meilleuresSolutionsVRPtrouvees.nom = "MeilleuresSolutionsVRPtrouvees1erCycle_Run" + std::to_string(r);
@@ -68,6 +79,7 @@ void executerPremierCycle(const Instance& instance, const Parametres& parametres
         for (int k = 0; k < nbr; ++k) {
             copierSolutionVRP(sauvegarde.solutions[r * nbr + k], meilleuresSolutionsVRPtrouvees.solutions[k]);
             ++sauvegarde.nbrSolutions;
+            noterSolution(meilleuresSolutionsVRPtrouvees.solutions[k].coutTotal);
         }
         libererContenantVRP(meilleuresSolutionsVRPtrouvees, nbr);
     }

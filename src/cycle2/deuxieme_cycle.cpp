@@ -8,9 +8,11 @@
 #include "model/execution.h"
 #include "model/parametres.h"
 
-void deuxiemeCycleOptimisation(const Instance& instance, const Parametres& parametres, const ContenantSolutionsVRP& entree,
-                               ContenantSolutionsVRP& sortie) {
+void deuxiemeCycleOptimisation(const Instance& instance, const Parametres& parametres,
+                               const ContenantSolutionsVRP& entree, ContenantSolutionsVRP& sortie) {
+    noterAvancement(avancement.nbrSolutions, entree.nbrSolutions);
     for (int i = 0; i < entree.nbrSolutions; ++i) {
+        noterAvancement(avancement.solution, i + 1);
         rapport() << "\n\tRun 2ème cycle optimisation sur la solution VRP d'indice " << i << " (ça va jusqu'à l'indice "
                   << entree.nbrSolutions - 1 << ") de la sélection des " << parametres.nbrSolutionsVRPpourDeuxiemeCycle
                   << " meilleures solutions VRP trouvées par le 1er cycle d'optimisation\n\t";
@@ -23,7 +25,8 @@ void deuxiemeCycleOptimisation(const Instance& instance, const Parametres& param
         copierSolutionVRP(solutionVRPcourante, entree.solutions[i]);
         copierSolutionVRP(solutionVRPmeilleureTrouvee, solutionVRPcourante);
 
-        for (int j = 0; j < parametres.nbrDeRunsRegressionRecursive; ++j) {
+        for (int j = 0; j < parametres.nbrDeRunsRegressionRecursive && !arretDemande(); ++j) {
+            noterAvancement(avancement.arbre, j + 1);
             rapport() << "\n\t\tRun ayant pour objectif de trouver la " << j + 1
                       << " ième régression améliorante, on veut minimum " << parametres.nbrDeRunsRegressionRecursive
                       << " régressions améliorantes\n";
@@ -44,14 +47,18 @@ void deuxiemeCycleOptimisation(const Instance& instance, const Parametres& param
 // solutions (the first-cycle stage cuts it so), which the save container's
 // capacity assumes.
 void executerDeuxiemeCycle(const Instance& instance, const Parametres& parametres,
-                           const ContenantSolutionsVRP& meilleuresPremierCycle,
-                           ContenantSolutionsVRP& sauvegarde) {
+                           const ContenantSolutionsVRP& meilleuresPremierCycle, ContenantSolutionsVRP& sauvegarde) {
     const int k = meilleuresPremierCycle.nbrSolutions;
     creerContenantVRP(sauvegarde, capaciteDeuxiemeCycle(parametres));
     sauvegarde.nom = "contenantTableauSauvegardeSolutionsVRPtrouveesAvecTousLes2emeCycle";
     sauvegarde.nbrSolutions = 0;
 
     for (int r = 0; r < parametres.nbrDeuxiemeCycle; ++r) {
+        // A stopped run still makes one cycle, without trees, so that the
+        // report has its results.
+        if (r > 0 && arretDemande()) break;
+        noterAvancement(avancement.run, r + 1);
+        noterAvancement(avancement.arbre, 0);
         rapport() << "\n\nRun numéro " << r + 1 << " du 2ème cycle d'optimisation, plus que "
                   << parametres.nbrDeuxiemeCycle - r - 1 << "\n";
         ContenantSolutionsVRP meilleuresSolutionsVRPtrouvees;

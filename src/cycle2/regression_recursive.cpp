@@ -57,13 +57,16 @@ void visiterNoeud(Arbre& arbre, const SolutionVRP& depart, int profondeur) {
     optimiserSolutionVRP(arbre.instance, solutionVRPtemp);
     if (solutionVRPtemp.coutTotal < arbre.meilleure.coutTotal) {
         copierSolutionVRP(arbre.meilleure, solutionVRPtemp);
+        noterSolution(solutionVRPtemp.coutTotal);
         rapport() << "\t\t";
         afficherSolutionVRP(solutionVRPtemp);
         arbre.continuer = false;
     }
     if (arbre.continuer && profondeur < arbre.parametres.profondeurRegressionRecursive) {
         // Once started, all the children are visited: the flag is not read between them.
-        for (int b = 0; b < arbre.parametres.nbrBranchesRegressionRecursive; ++b) visiterNoeud(arbre, solutionVRPtemp, profondeur + 1);
+        // A stop request is the one thing that ends them early.
+        for (int b = 0; b < arbre.parametres.nbrBranchesRegressionRecursive && !arretDemande(); ++b)
+            visiterNoeud(arbre, solutionVRPtemp, profondeur + 1);
     } else {
         if (tirerNombreProgression() % diviseurProgression() == 0) rapport() << "\t\tPatience ...\n";
     }
@@ -71,10 +74,12 @@ void visiterNoeud(Arbre& arbre, const SolutionVRP& depart, int profondeur) {
 
 }  // namespace
 
-void regressionRecursive(const Instance& instance, const Parametres& parametres, const SolutionVRP& depart, SolutionVRP& meilleure, int profondeur,
-                         bool& continuer) {
+void regressionRecursive(const Instance& instance, const Parametres& parametres, const SolutionVRP& depart,
+                         SolutionVRP& meilleure, int profondeur, bool& continuer) {
     const int niveaux =
-        (profondeur < parametres.profondeurRegressionRecursive ? parametres.profondeurRegressionRecursive - profondeur : 0) + 1;
+        (profondeur < parametres.profondeurRegressionRecursive ? parametres.profondeurRegressionRecursive - profondeur
+                                                               : 0) +
+        1;
     Arbre arbre{instance, parametres, meilleure, continuer, profondeur, std::vector<SolutionVRP>(niveaux)};
     for (SolutionVRP& solution : arbre.solutionsParNiveau) creerSolutionVRP(solution);
     visiterNoeud(arbre, depart, profondeur);

@@ -1,17 +1,23 @@
 #include "driver/driver.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "driver/bilan.h"
+#include "driver/console.h"
+#include "driver/surveillance.h"
 #include "model/execution.h"
 #include "model/model.h"
-#include "model/statistiques.h"
 #include "pipeline/pipeline.h"
 
 namespace {
@@ -21,23 +27,37 @@ constexpr int STATUT_USAGE = 2;
 constexpr int STATUT_ECRITURE = 4;
 
 const char* const USAGE =
-    "Usage : vrp [--seed N] [--sol FICHIER] [--svg FICHIER] [--stats] [INSTANCE]\n"
+    "Usage : vrp [--seed N] [--time-limit S] [--sol FICHIER] [--svg FICHIER] [--json FICHIER]\n"
+    "            [--stats] [--progress] [--quiet] [INSTANCE]\n"
     "  INSTANCE      fichier d'instance (format natif ou CVRPLIB .vrp) ;\n"
     "                par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
     "  --seed N      graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
     "                par défaut l'heure courante\n"
     "  --sol FICHIER écrit la meilleure solution au format CVRPLIB\n"
     "  --svg FICHIER dessine la meilleure solution (instance avec coordonnées)\n"
+    "  --time-limit S  arrête la recherche après S secondes (réel > 0) et rend la\n"
+    "                meilleure solution trouvée, rapport complet\n"
+    "  --json FICHIER  écrit le compte rendu de l'exécution (JSON)\n"
     "  --stats       statistiques de l'exécution par étape, sur la sortie d'erreur\n"
+    "  --progress    avancement sur la sortie d'erreur (d'office sur un terminal)\n"
+    "  --quiet       rien sur la sortie d'erreur que les erreurs\n"
     "  --help        affiche cette aide\n";
 
 struct Options {
     std::string chemin = CHEMIN_INSTANCE;
     bool graineDonnee = false;
     unsigned int graine = 0;
-    std::string fichierSolution, fichierCarte;
-    bool statistiques = false;
+    std::string fichierSolution, fichierCarte, fichierJSON;
+    std::optional<double> limiteSecondes;
+    bool statistiques = false, avancement = false, silencieux = false;
 };
+
+bool lireSecondes(const std::string& texte, double& secondes) {
+    if (texte.empty() || texte.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* fin = nullptr;
+    secondes = std::strtod(texte.c_str(), &fin);
+    return *fin == '\0' && std::isfinite(secondes) && secondes > 0;
+}
 
 bool lireGraine(const std::string& texte, unsigned int& graine) {
     if (texte.empty() || texte.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -64,14 +84,28 @@ int lireOptions(int argc, char** argv, Options& options) {
             }
             options.graineDonnee = true;
             ++i;
-        } else if (argument == "--sol" || argument == "--svg") {
+        } else if (argument == "--time-limit") {
+            double secondes = 0;
+            if (i + 1 >= argc || !lireSecondes(argv[i + 1], secondes)) {
+                std::cerr << "vrp : --time-limit attend un nombre de secondes positif\n" << USAGE;
+                return STATUT_USAGE;
+            }
+            options.limiteSecondes = secondes;
+            ++i;
+        } else if (argument == "--sol" || argument == "--svg" || argument == "--json") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::cerr << "vrp : " << argument << " attend un nom de fichier\n" << USAGE;
                 return STATUT_USAGE;
             }
-            (argument == "--sol" ? options.fichierSolution : options.fichierCarte) = argv[++i];
+            (argument == "--sol"   ? options.fichierSolution
+             : argument == "--svg" ? options.fichierCarte
+                                   : options.fichierJSON) = argv[++i];
         } else if (argument == "--stats") {
             options.statistiques = true;
+        } else if (argument == "--progress") {
+            options.avancement = true;
+        } else if (argument == "--quiet") {
+            options.silencieux = true;
         } else if (!argument.empty() && argument[0] == '-') {
             std::cerr << "vrp : option inconnue '" << argument << "'\n" << USAGE;
             return STATUT_USAGE;
@@ -86,67 +120,14 @@ int lireOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
-// What one stage of the run cost, for --stats.
-struct BilanEtape {
-    std::string nom;
-    double secondes = 0;
-    std::uint64_t tirages = 0;
-    Statistiques travail;
-};
-
-class Chronometre {
-public:
-    void etape(Etape etape) {
-        auto maintenant = std::chrono::steady_clock::now();
-        if (!bilans_.empty()) {
-            BilanEtape& bilan = bilans_.back();
-            bilan.secondes = std::chrono::duration<double>(maintenant - debut_).count();
-            bilan.tirages = nbrTirages() - tirages_;
-            bilan.travail = combiner(statistiques, travail_, -1);
-        }
-        if (etape != Etape::fin) bilans_.emplace_back().nom = nomEtape(etape);
-        debut_ = maintenant;
-        tirages_ = nbrTirages();
-        travail_ = statistiques;
-    }
-    void afficher(std::ostream& sortie) const;
-
-private:
-    std::vector<BilanEtape> bilans_;
-    std::chrono::steady_clock::time_point debut_;
-    std::uint64_t tirages_ = 0;
-    Statistiques travail_;
-};
-
-void Chronometre::afficher(std::ostream& sortie) const {
-    sortie << "étape\tsecondes\ttirages\tpermutations\tinversions\téchanges\tdéplacements\trégressions"
-              "\toptimisations\n";
-    BilanEtape total;
-    total.nom = "total";
-    auto ligne = [&sortie](const BilanEtape& b) {
-        const Statistiques& t = b.travail;
-        sortie << b.nom << "\t" << std::fixed << std::setprecision(3) << b.secondes << "\t" << b.tirages << "\t"
-               << t.permutationsEssayees << "/" << t.permutationsAcceptees << "\t" << t.inversionsEssayees << "/"
-               << t.inversionsAcceptees << "\t" << t.echangesEssayes << "/" << t.echangesAcceptes << "\t"
-               << t.deplacementsEssayes << "/" << t.deplacementsAcceptes << "\t" << t.regressions << "\t"
-               << t.optimisationsCompletes << "\n";
-    };
-    for (const BilanEtape& b : bilans_) {
-        ligne(b);
-        total.secondes += b.secondes;
-        total.tirages += b.tirages;
-        total.travail = combiner(total.travail, b.travail, 1);
-    }
-    ligne(total);
-    std::uint64_t essais = essaisTotaux(total.travail);
-    if (essais > 0)
-        sortie << "nanosecondes par essai : " << std::setprecision(2) << total.secondes * 1e9 / essais << "\n";
-    sortie << "(essayés/acceptés ; les échanges et déplacements comptent les essais passés au test de capacité)\n";
-}
-
 // Writes the files asked for; returns false after a message when one fails.
-bool ecrireFichiersDemandes(const Options& options, const Instance& instance, const SolutionVRP& meilleure) {
+bool ecrireFichiersDemandes(const Options& options, const Instance& instance, const SolutionVRP& meilleure,
+                            const CompteRendu& compteRendu) {
     bool reussi = true;
+    if (!options.fichierJSON.empty() && !ecrireTexte(options.fichierJSON, enregistrement(compteRendu).dump(2) + "\n")) {
+        std::cerr << "vrp : impossible d'écrire le compte rendu dans '" << options.fichierJSON << "'\n";
+        reussi = false;
+    }
     if (!options.fichierSolution.empty() && !ecrireSolutionCVRPLIB(options.fichierSolution, instance, meilleure)) {
         std::cerr << "vrp : impossible d'écrire la solution dans '" << options.fichierSolution << "'\n";
         reussi = false;
@@ -166,16 +147,31 @@ bool ecrireFichiersDemandes(const Options& options, const Instance& instance, co
     return reussi;
 }
 
+ModeAvancement modeAvancement(const Options& options) {
+    if (options.silencieux) return ModeAvancement::aucun;
+    if (::isatty(STDERR_FILENO)) return ModeAvancement::terminal;
+    return options.avancement ? ModeAvancement::lignes : ModeAvancement::aucun;
+}
+
 }  // namespace
 
 int lancerProgramme(int argc, char** argv) {
     Options options;
     if (int statut = lireOptions(argc, argv, options); statut >= 0) return statut;
+    installerGestionSignaux();
+    // The report is written out line by line, as it is printed.
     std::ios::sync_with_stdio(false);
+    TamponLignes tamponSortie(STDOUT_FILENO);
+    std::streambuf* tamponInitial = std::cout.rdbuf(&tamponSortie);
 
     std::time_t begin = std::time(nullptr);
-    commencerExecution(options.graineDonnee ? options.graine : static_cast<unsigned int>(std::time(nullptr)),
-                       std::cout);
+    Surveillance surveillance;
+    surveillance.debut = std::chrono::steady_clock::now();
+    surveillance.limiteSecondes = options.limiteSecondes;
+    surveillance.mode = modeAvancement(options);
+    const unsigned int graine = options.graineDonnee ? options.graine : static_cast<unsigned int>(std::time(nullptr));
+    commencerExecution(graine, std::cout);
+    demarrerSurveillance(surveillance);
     afficherBanniere();
 
     Instance instance;
@@ -184,17 +180,38 @@ int lancerProgramme(int argc, char** argv) {
 
     const Parametres parametres;
     ContenantsExecution contenants;
-    Chronometre chronometre;
-    executerEtapes(instance, parametres, contenants, [&chronometre](Etape etape) { chronometre.etape(etape); });
+    BilanEtapes bilan;
+    executerEtapes(instance, parametres, contenants, [&bilan](Etape etape) { noterEtape(bilan, etape); });
+    const RaisonArret raison = arreterSurveillance(surveillance);
     afficherRapportFinal(options.chemin, instance, parametres, contenants);
-    bool fichiersEcrits = ecrireFichiersDemandes(
-        options, instance, contenants.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle.solutions[0]);
+    noterCouts(bilan, contenants);
+
+    const SolutionVRP& meilleure = contenants.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle.solutions[0];
+    CompteRendu compteRendu{
+        options.chemin,
+        nomInstance(options.chemin, instance),
+        instance.nbrNoeuds,
+        instance.capacityVehicle,
+        graine,
+        !options.graineDonnee,
+        parametres,
+        bilan.etapes,
+        meilleure.coutTotal,
+        routesSolution(instance, meilleure),
+        ameliorations,
+        raison,
+        options.limiteSecondes,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - surveillance.debut).count()};
+    bool fichiersEcrits = ecrireFichiersDemandes(options, instance, meilleure, compteRendu);
     libererContenants(contenants, parametres);
     libererInstance(instance);
 
     std::time_t end = std::time(nullptr);
     afficherDurees(begin, end);
     std::cout.flush();
-    if (options.statistiques) chronometre.afficher(std::cerr);
-    return fichiersEcrits ? 0 : STATUT_ECRITURE;
+    std::cout.rdbuf(tamponInitial);
+    if (options.statistiques) afficherStatistiques(bilan, std::cerr);
+    if (!options.silencieux) std::cerr << ligneResume(compteRendu) << "\n";
+    if (!fichiersEcrits) return STATUT_ECRITURE;
+    return statutArret(raison);
 }

@@ -25,6 +25,7 @@ const char* nomEtape(Etape etape) {
 }
 
 void executerEtape(Etape etape, const Instance& instance, const Parametres& parametres, ContenantsExecution& c) {
+    noterDebutEtape(static_cast<int>(etape));
     switch (etape) {
         case Etape::toursGeants:
             creerContenantTSP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT, NBRTOURSGEANTS);
@@ -38,6 +39,8 @@ void executerEtape(Etape etape, const Instance& instance, const Parametres& para
                          "directe de solution VRP)\n\n";
             produireSolutionsVRP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT,
                                  c.contenantTableauSolutionsVRPpour1erCycle, instance);
+            for (int i = 0; i < c.contenantTableauSolutionsVRPpour1erCycle.nbrSolutions; ++i)
+                noterSolution(c.contenantTableauSolutionsVRPpour1erCycle.solutions[i].coutTotal);
             break;
         case Etape::premierCycle:
             executerPremierCycle(instance, parametres, c.contenantTableauSolutionsVRPpour1erCycle,
