@@ -30,18 +30,20 @@ std::string messageRefus(const std::string& chemin, const std::string& probleme)
     return "Instance refusée, fichier " + chemin + " : " + probleme;
 }
 
-// `annonce` is printed once the file is open, before any value is read.
+// `annonce` is printed once the file is open, before any value is read. The
+// path "-" is standard input.
 int chargerFichier(const std::string& chemin, Instance& instance, std::string& erreur, bool annoncer) {
     std::error_code code;
-    std::ifstream flux;
-    if (!std::filesystem::is_directory(chemin, code)) flux.open(chemin, std::ios::binary);
-    if (!flux.is_open()) {
+    std::ifstream fichier;
+    const bool entreeStandard = chemin == CHEMIN_ENTREE_STANDARD;
+    if (!entreeStandard && !std::filesystem::is_directory(chemin, code)) fichier.open(chemin, std::ios::binary);
+    if (!entreeStandard && !fichier.is_open()) {
         erreur = "Echec de l'ouverture du fichier" + chemin;
         return STATUT_FICHIER_ABSENT;
     }
     if (annoncer) rapport() << "Fichier " << chemin << " ouvert\n" << std::flush;
     std::string probleme;
-    const int statut = lireFlux(flux, instance, probleme);
+    const int statut = lireFlux(entreeStandard ? std::cin : fichier, instance, probleme);
     if (statut != 0) erreur = messageRefus(chemin, probleme);
     return statut;
 }
