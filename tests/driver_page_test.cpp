@@ -557,6 +557,12 @@ TEST(Page, CoutMeilleurConnuAcoteDeLInstance) {
         if (c.sol) std::ofstream(dossier / (std::string(c.nom) + ".sol")) << c.sol;
         EXPECT_EQ(coutMeilleurConnu(instance.string()), c.attendu) << c.nom;
     }
+    // Standard input has no file beside it, whatever lies in the folder.
+    std::ofstream(dossier / "-.sol") << "Cost 12\n";
+    const fs::path ici = fs::current_path();
+    fs::current_path(dossier);
+    EXPECT_EQ(coutMeilleurConnu("-"), std::nullopt);
+    fs::current_path(ici);
     fs::remove_all(dossier);
 }
 

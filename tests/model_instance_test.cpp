@@ -135,7 +135,7 @@ std::vector<Refus> refusNatifs() {
         {"réel", TETE + "0 5 6.0 6", "« 6.0 » n'est pas un entier"},
         {"signe seul", "3 6 - 0", "« - » n'est pas un entier"},
         {"hors de 32 bits", "3 2147483648 0", "« 2147483648 » n'est pas un entier de 32 bits (la capacité)"},
-        {"nombre trop long", "3 6 0 0 0000000000005",
+        {"nombre trop long", "3 6 0 0 " + std::string(70, '5'),
          "ligne 1 : valeur trop longue pour un entier (la distance de 0 à 1)"},
         {"ligne de l'erreur", "3 6 0\n0 5 6 6\n5 x", "ligne 3 : « x »"},
         {"aucun client", "0 6 0 0", "nombre de clients 0 hors de 1 à " + limite},
@@ -485,7 +485,7 @@ SolutionPubliee lireSolution(const fs::path& chemin) {
 
 TEST(InstanceCVRPLIB, PublicInstancesLoadAndTheirSolutionsCostWhatTheySay) {
     const fs::path dossier = test::dossierCVRPLIB();
-    if (!fs::is_directory(dossier)) GTEST_SKIP() << "no benchmark instances in " << dossier << " (set VRP_CVRPLIB)";
+    ASSERT_TRUE(fs::is_directory(dossier)) << "no benchmark instances in " << dossier << " (VRP_CVRPLIB)";
     int vus = 0;
     for (const auto& entree : fs::directory_iterator(dossier)) {
         if (entree.path().extension() != ".vrp") continue;
@@ -533,6 +533,12 @@ TEST(InstanceCVRPLIB, PublicInstancesLoadAndTheirSolutionsCostWhatTheySay) {
         }
         EXPECT_EQ(std::count(visites.begin() + 1, visites.end(), 1), clients);
         EXPECT_EQ(cout, solution.cout);
+        // The library's reader and checker agree with this count.
+        SolutionCVRPLIB lue;
+        ASSERT_TRUE(chargerSolutionCVRPLIB(cheminSolution.string(), lue, erreur)) << erreur;
+        const Verification verification = verifierSolutionCVRPLIB(instance, lue);
+        EXPECT_EQ(texteViolations(verification), "");
+        EXPECT_EQ(verification.coutRecalcule, solution.cout);
     }
     EXPECT_GT(vus, 0);
 }

@@ -508,6 +508,7 @@ std::string tableTriable(const std::string& id, const std::vector<std::string>& 
 }  // namespace
 
 std::optional<int> coutMeilleurConnu(const std::string& cheminInstance) {
+    if (cheminInstance == CHEMIN_ENTREE_STANDARD) return std::nullopt;  // nothing lies beside standard input
     std::filesystem::path chemin(cheminInstance);
     chemin.replace_extension(".sol");
     std::error_code code;

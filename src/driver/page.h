@@ -17,7 +17,7 @@
 
 // The cost on the last "Cost N" line of the .sol file beside an instance (its
 // path with the extension .sol), the best known cost pages compare with; none
-// when there is no such file or line.
+// when there is no such file or line, or the instance is standard input.
 std::optional<int> coutMeilleurConnu(const std::string& cheminInstance);
 
 struct OptionsPage {
