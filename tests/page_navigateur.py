@@ -165,7 +165,8 @@ def navigateur(binaire, page, *actions):
 
 
 # A script added to a copy of the page, after the page's own: where the map,
-# the legend and the header lie once laid out, and whether the legend scrolls.
+# the legend and the header lie once laid out, whether the legend scrolls, and
+# what the pointer entering then leaving a legend entry marks.
 MESURE = """<script>//<![CDATA[
 (function () {
   var m = {};
@@ -175,6 +176,19 @@ MESURE = """<script>//<![CDATA[
     var r = e.getBoundingClientRect();
     m[id] = [r.left, r.top, r.right, r.bottom, e.scrollHeight, e.clientHeight];
   });
+  var actifs = function () {
+    return Array.prototype.map.call(document.querySelectorAll('.actif'), function (e) {
+      return e.tagName.toLowerCase() + ' ' + e.getAttribute('data-route');
+    });
+  };
+  var entree = document.querySelector('#legende li:nth-child(2)') || document.querySelector('#legende li');
+  if (entree) {
+    entree.dispatchEvent(new MouseEvent('mouseenter'));
+    m.survol = {route: entree.getAttribute('data-route'), actifs: actifs(),
+                carte: document.getElementById('dessin').classList.contains('survol')};
+    entree.dispatchEvent(new MouseEvent('mouseleave'));
+    m.survol.apres = actifs();
+  }
   document.documentElement.setAttribute('data-mesure', JSON.stringify(m));
 })();
 //]]></script>
@@ -268,6 +282,13 @@ def verifier_navigateur(binaire, page, avec_carte, dossier):
     encre_legende = part_encre(lignes, cadres["legende"][:4], blanc)
     verifier(encre_carte > 0.005, f"{image} : carte vide ({encre_carte:.4f})")
     verifier(encre_legende > 0.01, f"{image} : légende vide ({encre_legende:.4f})")
+    # Entering a legend entry marks that route's line, entry and table row, and
+    # fades the others; leaving it marks nothing.
+    survol = cadres.get("survol")
+    verifier(survol is not None, f"{page} : pas de survol mesuré")
+    r = survol["route"]
+    verifier(sorted(survol["actifs"]) == sorted([f"path {r}", f"li {r}", f"tr {r}"]) and survol["carte"]
+             and survol["apres"] == [], f"{page} : survol de la route {r} : {survol}")
     defile = cadres["legende"][4] > cadres["legende"][5]
     return f"carte {encre_carte:.1%} encrée, légende {encre_legende:.1%}{' (défile)' if defile else ''}"
 
