@@ -384,6 +384,11 @@ TEST(Page, EnTeteSelonLExecution) {
          {"écart -50.00 %", "arrêtée plus tôt : limite de temps", "(limite 2.00 s)", "tirée de l'horloge"},
          {"complète"}},
     };
+    // A record that carries its best known cost and gap (unrounded distances
+    // here) is shown as it says, whatever cost the caller gives.
+    json propre = enregistrement(compteRenduDe(instance, meilleure, "f.vrp"));
+    propre["best_known"] = {{"cost", 400.25}, {"convention", "unrounded"}, {"source", "f.sol"}};
+    propre["gap_percent"] = 3.5;
     for (const Cas& c : cas) {
         const std::string page = textePage(enregistrement(c.compteRendu), instance, meilleure, {c.meilleurConnu, ""});
         auto racine = lirePage(page);
@@ -392,6 +397,12 @@ TEST(Page, EnTeteSelonLExecution) {
         for (const std::string& p : c.presents) EXPECT_NE(entete.find(p), std::string::npos) << c.nom << ": " << p;
         for (const std::string& a : c.absents) EXPECT_EQ(entete.find(a), std::string::npos) << c.nom << ": " << a;
     }
+    auto racine = lirePage(textePage(propre, instance, meilleure, {meilleure.coutTotal, ""}));
+    ASSERT_TRUE(racine);
+    EXPECT_NE(racine->parId("entete")->texte.find("écart +3.50 % à la meilleure connue (400.25, sur les distances "
+                                                  "non arrondies)"),
+              std::string::npos)
+        << racine->parId("entete")->texte;
 }
 
 // An instance whose distances come without positions gets a note, not a
@@ -611,7 +622,14 @@ TEST(Lot, ResumeTriableAvecLiens) {
     const Instance a = instanceLarge();
     Instance b = a;
     b.nom = "autre";
-    const auto lot = enregistrementsLot({{"a.vrp", &a}, {"b.vrp", &b}}, 3);
+    auto lot = enregistrementsLot({{"a.vrp", &a}, {"b.vrp", &b}}, 3);
+    // b's records carry their gaps (on unrounded distances, which the page
+    // cannot recompute); a's have none, and no a.sol lies beside it.
+    const double ecartsB[] = {1.0, 2.0, 4.5};
+    for (int k = 0; k < 3; ++k) {
+        lot[3 + k]["best_known"] = {{"cost", 500.5}, {"convention", "unrounded"}, {"source", "b.sol"}};
+        lot[3 + k]["gap_percent"] = ecartsB[k];
+    }
     const std::map<std::string, const Instance*> lues = {{"a.vrp", &a}};  // b is not at hand
     const auto fichiers = fichiersPagesLot("sortie/lot.html", lot, [&](const std::string& chemin) -> const Instance* {
         auto it = lues.find(chemin);
@@ -635,6 +653,21 @@ TEST(Lot, ResumeTriableAvecLiens) {
     EXPECT_EQ(liens[0]->attribut("href"), "lot_instances/fixture.html");
     // Every number cell carries the value it sorts by.
     for (const Element* td : executions->tous("td", "n")) EXPECT_NE(td->attributs.count("data-v"), 0u);
+    const auto lignesInstances = instances->tous("tbody")[0]->tous("tr");
+    auto cellules = [](const Element* tr) {
+        std::vector<std::string> textes;
+        for (const Element* td : tr->tous("td")) textes.push_back(td->texte);
+        return textes;
+    };
+    const auto ligneA = cellules(lignesInstances[0]), ligneB = cellules(lignesInstances[1]);
+    EXPECT_EQ(ligneA[5] + ligneA[6] + ligneA[7], "———");
+    const std::size_t meilleureB = pagesInstances(lot)[1].meilleure;
+    EXPECT_EQ(ligneB[5], "500.50");
+    EXPECT_EQ(ligneB[6], "+" + std::string(meilleureB == 3 ? "1.00" : meilleureB == 4 ? "2.00" : "4.50") + " %");
+    EXPECT_EQ(ligneB[7], "+2.50 %") << "the mean of the runs' gaps";
+    const auto lignesRuns = executions->tous("tbody")[0]->tous("tr");
+    EXPECT_EQ(cellules(lignesRuns[5])[4], "+4.50 %");
+    EXPECT_EQ(cellules(lignesRuns[0])[4], "—");
 
     auto page = lirePage(fichiers[1].texte);
     ASSERT_TRUE(page);

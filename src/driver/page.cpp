@@ -47,9 +47,33 @@ std::string decimal(double valeur, int chiffres) {
     return s;
 }
 std::string secondes(double s) { return decimal(s, s < 10 ? 2 : 1) + " s"; }
-std::string ecart(double cout, double reference) {
-    return (cout >= reference ? "+" : "") + decimal(100.0 * (cout - reference) / reference, 2) + " %";
+
+// A cost as it is written: an integer, or with two decimals on the unrounded convention.
+std::string texteCout(double cout) { return decimal(cout, cout == std::floor(cout) ? 0 : 2); }
+
+// The best known cost a run is compared with and its gap, in percent: the
+// record's own (best_known, gap_percent) when it has them, on their
+// convention; otherwise `defaut`, compared with the record's best cost.
+struct Reference {
+    std::optional<double> cout, ecart;
+    bool nonArrondi = false;  // the cost is on unrounded distances, and so is the gap
+};
+Reference referenceDe(const json& r, const std::optional<int>& defaut) {
+    Reference ref;
+    const json& connu = champ(r, "best_known");
+    const double meilleur = nombre(champ(champ(r, "best"), "cost"));
+    if (nombre(champ(connu, "cost")) > 0) {
+        ref.cout = nombre(champ(connu, "cost"));
+        ref.nonArrondi = texte(champ(connu, "convention")) == "unrounded";
+        if (champ(r, "gap_percent").is_number()) ref.ecart = nombre(champ(r, "gap_percent"));
+        else if (!ref.nonArrondi) ref.ecart = 100 * (meilleur - *ref.cout) / *ref.cout;
+    } else if (defaut && *defaut > 0) {
+        ref.cout = *defaut;
+        ref.ecart = 100 * (meilleur - *defaut) / *defaut;
+    }
+    return ref;
 }
+std::string texteEcart(double pourcent) { return (pourcent >= 0 ? "+" : "") + decimal(pourcent, 2) + " %"; }
 
 std::string listeClients(const std::vector<int>& clients) {
     std::string s;
@@ -189,7 +213,8 @@ std::string document(const std::string& titre, const std::string& corps) {
 
 // ---- The run page's sections ----------------------------------------------------
 
-std::string enTete(const json& r, const std::vector<EntreeLegende>& legende, const OptionsPage& options) {
+std::string enTete(const json& r, const std::vector<EntreeLegende>& legende, const OptionsPage& options,
+                   const Reference& reference) {
     const json& instance = champ(r, "instance");
     const long long cout = entier(champ(champ(r, "best"), "cost"));
     std::ostringstream h;
@@ -197,9 +222,9 @@ std::string enTete(const json& r, const std::vector<EntreeLegende>& legende, con
     if (!options.retour.empty()) h << "<p><a href=\"" << echapperXML(options.retour) << "\">← résumé du lot</a></p>\n";
     h << "<h1>" << echapperXML(texte(champ(instance, "name"))) << " <span class=\"cout\">— coût " << cout
       << "</span></h1>\n<p class=\"resume\">" << compte(legende.size(), "tournée");
-    if (options.meilleurConnu && *options.meilleurConnu > 0)
-        h << " · écart <b>" << ecart(static_cast<double>(cout), *options.meilleurConnu)
-          << "</b> à la meilleure connue (" << *options.meilleurConnu << ")";
+    if (reference.cout && reference.ecart)
+        h << " · écart <b>" << texteEcart(*reference.ecart) << "</b> à la meilleure connue ("
+          << texteCout(*reference.cout) << (reference.nonArrondi ? ", sur les distances non arrondies" : "") << ")";
     h << " · " << compte(static_cast<std::size_t>(std::max(0LL, entier(champ(instance, "customers")))), "client")
       << " · capacité " << entier(champ(instance, "capacity")) << " · graine " << entier(champ(r, "seed"));
     if (champ(r, "seed_from_clock").is_boolean() && champ(r, "seed_from_clock").get<bool>())
@@ -313,7 +338,7 @@ std::string rangeeEtape(const json& etape, std::size_t numero, const Echelle& e,
 
 // The giant tours are tours through every customer, of another scale than the
 // routing solutions: they get an axis of their own, the routing stages share one.
-std::string sectionEtapes(const json& r, const std::optional<int>& meilleurConnu) {
+std::string sectionEtapes(const json& r, const std::optional<double>& meilleurConnu) {
     const json& etapes = liste(champ(r, "stages"));
     const std::string toursGeants = nomEtape(Etape::toursGeants);
     const double x0 = 250, x1 = LARGEURGRAPHIQUE - 20, rangee = 44;
@@ -348,8 +373,8 @@ std::string sectionEtapes(const json& r, const std::optional<int>& meilleurConnu
         corps << "<g class=\"reference\"><line x1=\"" << decimal(x, 1) << "\" y1=\"" << decimal(hautVRP - 4, 1)
               << "\" x2=\"" << decimal(x, 1) << "\" y2=\"" << decimal(y, 1)
               << "\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\"/><text x=\"" << decimal(x + 4, 1) << "\" y=\""
-              << decimal(hautVRP + 8, 1) << "\" font-size=\"11\" fill=\"#2ca02c\">meilleure connue " << *meilleurConnu
-              << "</text></g>\n";
+              << decimal(hautVRP + 8, 1) << "\" font-size=\"11\" fill=\"#2ca02c\">meilleure connue "
+              << texteCout(*meilleurConnu) << "</text></g>\n";
     }
     corps << axe(echelleVRP, y, "coût de la solution (somme des tournées)");
     y += 44;
@@ -364,7 +389,7 @@ std::string sectionEtapes(const json& r, const std::optional<int>& meilleurConnu
     return s.str();
 }
 
-std::string sectionConvergence(const json& r, const std::optional<int>& meilleurConnu) {
+std::string sectionConvergence(const json& r, const std::optional<double>& meilleurConnu) {
     const json& ameliorations = liste(champ(r, "improvements"));
     const json& etapes = liste(champ(r, "stages"));
     std::ostringstream s;
@@ -423,7 +448,7 @@ std::string sectionConvergence(const json& r, const std::optional<int>& meilleur
           << "\" x2=\"" << droite << "\" y2=\"" << decimal(py(*meilleurConnu), 1)
           << "\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\"/><text x=\"" << decimal(droite - 4, 1) << "\" y=\""
           << decimal(py(*meilleurConnu) - 4, 1) << "\" text-anchor=\"end\" font-size=\"11\" fill=\"#2ca02c\">"
-          << "meilleure connue " << *meilleurConnu << "</text></g>\n";
+          << "meilleure connue " << texteCout(*meilleurConnu) << "</text></g>\n";
     s << "<path class=\"meilleur-cout\" fill=\"none\" stroke=\"#d62728\" stroke-width=\"2\" d=\"M";
     for (std::size_t i = 0; i < ameliorations.size(); ++i) {
         const double x = px(nombre(champ(ameliorations[i], "seconds"))),
@@ -531,8 +556,9 @@ std::string textePage(const json& r, const Instance& instance, const SolutionVRP
     const std::vector<EntreeLegende> legende = legendeCarte(instance, meilleure);
     const std::string titre =
         texte(champ(champ(r, "instance"), "name")) + " — coût " + std::to_string(meilleure.coutTotal);
-    return document(titre, enTete(r, legende, options) + sectionCarte(instance, legende) +
-                               sectionEtapes(r, options.meilleurConnu) + sectionConvergence(r, options.meilleurConnu) +
+    const Reference reference = referenceDe(r, options.meilleurConnu);
+    return document(titre, enTete(r, legende, options, reference) + sectionCarte(instance, legende) +
+                               sectionEtapes(r, reference.cout) + sectionConvergence(r, reference.cout) +
                                sectionRoutes(legende, instance.capacityVehicle, meilleure.coutTotal));
 }
 
@@ -624,50 +650,60 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
         return static_cast<double>(entier(champ(champ(enregistrements[i], "best"), "cost")));
     };
 
+    // Each run's gap on its best known cost's convention; an instance's gaps
+    // are those of its best run and the mean of its runs' gaps.
+    std::vector<Reference> references(enregistrements.size());
+    for (std::size_t i = 0; i < enregistrements.size(); ++i) {
+        const PageInstance* p = pageDe[texte(champ(champ(enregistrements[i], "instance"), "path"))];
+        references[i] = referenceDe(enregistrements[i], p ? p->meilleurConnu : std::nullopt);
+    }
+    auto cellule = [](const std::optional<double>& pourcent) {
+        return pourcent ? Cellule{texteEcart(*pourcent), *pourcent} : manquante();
+    };
     std::vector<std::vector<Cellule>> lignesInstances, lignesRuns;
     for (const PageInstance& p : pages) {
-        double somme = 0, duree = 0;
-        int runs = 0;
+        double somme = 0, duree = 0, sommeEcarts = 0;
+        int runs = 0, ecarts = 0;
         for (std::size_t i = 0; i < enregistrements.size(); ++i) {
             if (texte(champ(champ(enregistrements[i], "instance"), "path")) != p.chemin) continue;
             somme += coutDe(i);
             duree += nombre(champ(enregistrements[i], "seconds"));
             ++runs;
+            if (references[i].ecart) {
+                sommeEcarts += *references[i].ecart;
+                ++ecarts;
+            }
         }
-        const double meilleur = coutDe(p.meilleure), moyen = somme / std::max(runs, 1);
-        const bool connu = p.meilleurConnu && *p.meilleurConnu > 0;
-        const double reference = connu ? *p.meilleurConnu : 1;
+        const Reference& meilleure = references[p.meilleure];
         lignesInstances.push_back(
             {{nomLie(p), {}},
              nombreCellule(
                  static_cast<double>(entier(champ(champ(enregistrements[p.meilleure], "instance"), "customers"))), 0),
              nombreCellule(runs, 0),
-             nombreCellule(meilleur, 0),
-             nombreCellule(moyen, 1),
-             connu ? nombreCellule(reference, 0) : manquante(),
-             connu ? Cellule{ecart(meilleur, reference), 100 * (meilleur - reference) / reference} : manquante(),
-             connu ? Cellule{ecart(moyen, reference), 100 * (moyen - reference) / reference} : manquante(),
+             nombreCellule(coutDe(p.meilleure), 0),
+             nombreCellule(somme / std::max(runs, 1), 1),
+             meilleure.cout ? Cellule{texteCout(*meilleure.cout), *meilleure.cout} : manquante(),
+             cellule(meilleure.ecart),
+             cellule(ecarts == runs && runs > 0 ? std::optional<double>(sommeEcarts / runs) : std::nullopt),
              nombreCellule(duree / std::max(runs, 1), 1)});
     }
     for (std::size_t i = 0; i < enregistrements.size(); ++i) {
         const json& r = enregistrements[i];
         const PageInstance* p = pageDe[texte(champ(champ(r, "instance"), "path"))];
-        const bool connu = p && p->meilleurConnu && *p->meilleurConnu > 0;
-        const double reference = connu ? *p->meilleurConnu : 1;
         const bool arret = champ(r, "stopped_early").is_boolean() && champ(r, "stopped_early").get<bool>();
-        lignesRuns.push_back(
-            {{p ? nomLie(*p) : "", {}},
-             nombreCellule(static_cast<double>(entier(champ(r, "seed"))), 0),
-             nombreCellule(coutDe(i), 0),
-             nombreCellule(static_cast<double>(liste(champ(champ(r, "best"), "routes")).size()), 0),
-             connu ? Cellule{ecart(coutDe(i), reference), 100 * (coutDe(i) - reference) / reference} : manquante(),
-             nombreCellule(nombre(champ(r, "seconds")), 1),
-             {arret ? echapperXML(texte(champ(r, "stop_reason"))) : "complète", {}}});
+        lignesRuns.push_back({{p ? nomLie(*p) : "", {}},
+                              nombreCellule(static_cast<double>(entier(champ(r, "seed"))), 0),
+                              nombreCellule(coutDe(i), 0),
+                              nombreCellule(static_cast<double>(liste(champ(champ(r, "best"), "routes")).size()), 0),
+                              cellule(references[i].ecart),
+                              nombreCellule(nombre(champ(r, "seconds")), 1),
+                              {arret ? echapperXML(texte(champ(r, "stop_reason"))) : "complète", {}}});
     }
     std::ostringstream corps;
     corps << "<header id=\"entete\">\n<h1>Lot de " << enregistrements.size() << " exécutions sur " << pages.size()
-          << " instances</h1>\n<p>Écart : (coût − meilleure connue) / meilleure connue, la meilleure connue étant le "
-             "coût du fichier .sol à côté de l'instance. Cliquez un titre de colonne pour trier ; le nom d'une "
+          << " instances</h1>\n<p>Écart : (coût − meilleure connue) / meilleure connue, la meilleure connue étant "
+             "celle du compte rendu de l'exécution, sinon le coût du fichier .sol à côté de l'instance ; l'écart moyen "
+             "est la moyenne des écarts des exécutions. Cliquez un titre de colonne pour trier ; le nom d'une "
              "instance mène à la page de sa meilleure exécution.</p>\n</header>\n<section id=\"instances\">\n"
              "<h2>Par instance</h2>\n"
           << tableTriable("table-instances",

@@ -21,8 +21,10 @@
 std::optional<int> coutMeilleurConnu(const std::string& cheminInstance);
 
 struct OptionsPage {
-    std::optional<int> meilleurConnu;  // for the gap, when known
-    std::string retour;                // link to the batch summary, empty for a single run
+    // The best known cost for the gap, when the record has none of its own
+    // (best_known and gap_percent, which are on their own convention).
+    std::optional<int> meilleurConnu;
+    std::string retour;  // link to the batch summary, empty for a single run
 };
 
 // The page of one run from its record (enregistrement()), its instance
