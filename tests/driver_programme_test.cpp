@@ -23,15 +23,8 @@ struct Execution {
     std::string sortie, erreurs;
 };
 
-class Programme : public ::testing::Test {
+class Programme : public test::DossierTemporaire {
 protected:
-    void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_programme_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dossier_);
-    }
-    void TearDown() override { fs::remove_all(dossier_); }
-
     // Runs a command line of quoted words; standard output and error are kept apart.
     Execution lancer(const std::string& commande, const std::string& binaire = VRP_BINARY) {
         fs::path out = dossier_ / "sortie.txt", err = dossier_ / "erreurs.txt";
@@ -58,18 +51,6 @@ protected:
         std::ofstream(chemin) << texte.str();
         return chemin;
     }
-
-    static std::string sansHeures(const std::string& texte) {
-        std::istringstream lignes(texte);
-        std::string ligne, resultat;
-        while (std::getline(lignes, ligne))
-            if (ligne.rfind("Exécution ", 0) != 0 && ligne.rfind("Compilation ", 0) != 0 &&
-                ligne.find("a donc été exécuté") == std::string::npos)
-                resultat += ligne + "\n";
-        return resultat;
-    }
-
-    fs::path dossier_;
 };
 
 TEST_F(Programme, RapportCompletDansLOrdre) {
@@ -131,7 +112,7 @@ TEST_F(Programme, MemeGraineMemeTexte) {
     Execution b = lancer("--seed 11 '" + instance.string() + "'");
     ASSERT_EQ(a.statut, 0);
     ASSERT_EQ(b.statut, 0);
-    EXPECT_EQ(sansHeures(a.sortie), sansHeures(b.sortie));
+    EXPECT_EQ(test::sansHeures(a.sortie), test::sansHeures(b.sortie));
     Execution c = lancer("--seed 12 '" + instance.string() + "'");
     EXPECT_EQ(c.statut, 0);
 }
@@ -201,7 +182,7 @@ TEST_F(Programme, StatistiquesSurLaSortieDErreurSeulement) {
     Execution sans = lancer("--seed 4 '" + instance.string() + "'");
     Execution avec = lancer("--seed 4 --stats '" + instance.string() + "'");
     ASSERT_EQ(avec.statut, 0);
-    EXPECT_EQ(sansHeures(sans.sortie), sansHeures(avec.sortie));
+    EXPECT_EQ(test::sansHeures(sans.sortie), test::sansHeures(avec.sortie));
     for (const char* etape : {"tours géants", "production VRP", "1er cycle", "2ème cycle", "total"})
         EXPECT_NE(avec.erreurs.find(std::string("\n") + etape + "\t"), std::string::npos) << etape;
 }
