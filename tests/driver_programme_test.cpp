@@ -222,4 +222,64 @@ TEST_F(Programme, InstanceCVRPLIBSolutionEtCarte) {
     EXPECT_EQ(compter("<circle"), 15u);
 }
 
+// ---- The plain kernels ------------------------------------------------------------
+
+// The --stats table without what depends on the speed of the run: the seconds
+// column and the line of nanoseconds per try.
+std::string comptesDesStatistiques(const std::string& erreurs) {
+    std::istringstream lignes(erreurs);
+    std::string ligne, resultat;
+    while (std::getline(lignes, ligne)) {
+        if (ligne.rfind("nanosecondes par essai", 0) == 0) continue;
+        const std::size_t premier = ligne.find('\t');
+        const std::size_t second = premier == std::string::npos ? premier : ligne.find('\t', premier + 1);
+        if (second != std::string::npos) ligne.erase(premier, second - premier);
+        resultat += ligne + "\n";
+    }
+    return resultat;
+}
+
+struct CasNoyaux {
+    const char* nom;
+    const char* generateur;  // arguments of the generator
+    int graine;              // of the solver
+};
+
+const CasNoyaux casNoyaux[] = {
+    {"petite", "--graine 7 --clients 12", 3},
+    {"asymetrique60", "--graine 60 --clients 60 --asymetrie 40 --par-tournee 4", 2},
+};
+
+void PrintTo(const CasNoyaux& cas, std::ostream* sortie) {
+    *sortie << cas.nom << " (generateur " << cas.generateur << ", graine " << cas.graine << ")";
+}
+
+class NoyauxSimples : public Programme, public ::testing::WithParamInterface<CasNoyaux> {};
+
+// vrp-simple, the solver with the plain kernels, prints the text of vrp for the
+// same seed, the times aside, and its --stats table gives the same draws, tries
+// and acceptances at every stage.
+TEST_P(NoyauxSimples, MemeTexteEtMemesComptesQueLesNoyauxRapides) {
+    const CasNoyaux& cas = GetParam();
+    const fs::path instance = dossier_ / "instance.txt";
+    ASSERT_EQ(lancer(std::string(cas.generateur) + " --sortie '" + instance.string() + "'", VRP_TOOLS_DIR "/generateur")
+                  .statut,
+              0);
+    const std::string arguments = "--seed " + std::to_string(cas.graine) + " --stats '" + instance.string() + "'";
+    const Execution rapide = lancer(arguments);
+    const Execution simple = lancer(arguments, VRP_SIMPLE_BINARY);
+    ASSERT_EQ(rapide.statut, 0) << rapide.erreurs;
+    ASSERT_EQ(simple.statut, 0) << simple.erreurs;
+    EXPECT_EQ(test::sansHeures(simple.sortie), test::sansHeures(rapide.sortie));
+    const std::string comptes = comptesDesStatistiques(rapide.erreurs);
+    EXPECT_EQ(comptesDesStatistiques(simple.erreurs), comptes);
+    // Not an empty table: the total counts tried permutations.
+    std::smatch total;
+    ASSERT_TRUE(std::regex_search(comptes, total, std::regex("\ntotal\t(\\d+)\t(\\d+)/")));
+    EXPECT_GT(std::stoull(total[2]), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, NoyauxSimples, ::testing::ValuesIn(casNoyaux),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
 }  // namespace

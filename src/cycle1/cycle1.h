@@ -20,7 +20,9 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
 void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution);
 // Detour filter of that search: the customer between p and s is tried when
 // d(p,v) + d(v,s), taken in single precision, exceeds 1.4 * d(p,s) in double.
-bool estDetourCandidat(int distancePV, int distanceVS, int distancePS);
+inline bool estDetourCandidat(int distancePV, int distanceVS, int distancePS) {
+    return static_cast<double>(static_cast<float>(distancePV + distanceVS)) > 1.4 * static_cast<double>(distancePS);
+}
 // Relocation local search on a giant tour, with the 1.4 detour filter.
 void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour);
 

@@ -6,21 +6,9 @@
 
 #include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
+#include "model/aleatoire.h"
+#include "model/statistiques.h"
 #include "tsp/tsp.h"
-#ifdef VRP_PLAIN_KERNELS
-#include "reference/cycle1_simple.h"
-#endif
-
-#ifdef VRP_PLAIN_KERNELS
-// The plain tries, for comparison with the fast ones.
-bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, int source, int destination) {
-    return simple::tenterDeplacementIntraTournee(instance, tour, source, destination);
-}
-bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourSource, SolutionTSP& tourDestination,
-                                    int source, int destination) {
-    return simple::tenterDeplacementInterTournees(instance, tourSource, tourDestination, source, destination);
-}
-#else
 
 namespace {
 
@@ -97,8 +85,6 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
     return true;
 }
 
-#endif
-
 namespace {
 
 // Random (tour, position) pairs until total + 1 attempts in a row, usable or
@@ -168,11 +154,6 @@ void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) {
         } while (parcoursDeplacement(instance, solution));
     }
     evaluerSolutionVRP(instance, solution, false);
-}
-
-bool estDetourCandidat(int distancePV, int distanceVS, int distancePS) {
-    // Integer sum, single precision, compared in double with 1.4 times the direct link.
-    return static_cast<double>(static_cast<float>(distancePV + distanceVS)) > 1.4 * static_cast<double>(distancePS);
 }
 
 void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) {

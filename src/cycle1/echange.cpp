@@ -4,17 +4,9 @@
 
 #include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
+#include "model/aleatoire.h"
+#include "model/statistiques.h"
 #include "tsp/tsp.h"
-#ifdef VRP_PLAIN_KERNELS
-#include "reference/cycle1_simple.h"
-#endif
-
-#ifdef VRP_PLAIN_KERNELS
-// The plain try, for comparison with the fast one.
-bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, int pA, int pB) {
-    return simple::tenterEchangeInterTournees(instance, tourA, tourB, pA, pB);
-}
-#else
 
 bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, int pA, int pB) {
     const int a = tourA.sommets[pA];
@@ -43,8 +35,6 @@ bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, So
     ++statistiques.echangesAcceptes;
     return true;
 }
-
-#endif
 
 namespace {
 

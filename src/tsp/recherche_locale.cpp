@@ -9,15 +9,9 @@
 // move, from its first changed position on.
 #include <algorithm>
 
+#include "model/aleatoire.h"
+#include "model/statistiques.h"
 #include "tsp/tsp.h"
-#ifdef VRP_PLAIN_KERNELS
-#include "reference/recherche_locale_simple.h"
-#endif
-
-#ifdef VRP_PLAIN_KERNELS
-// The plain search, for comparison with the fast one.
-void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) { simple::rechercheLocaleTSP(instance, tour); }
-#else
 
 namespace {
 
@@ -179,8 +173,6 @@ void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
         recherche.phaseAleatoire();
     } while (recherche.parcoursSystematique());
 }
-
-#endif
 
 // True cost of the tour's current order.
 static long long coutOrdre(const Instance& instance, const SolutionTSP& tour) {
