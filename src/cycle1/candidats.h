@@ -3,8 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 #include "model/model.h"
+#include "tsp/tsp.h"
 
 inline SolutionTSP& tamponCandidat(int numero) {
     static thread_local SolutionTSP tampons[2];
@@ -20,4 +22,21 @@ inline void copierTournee(SolutionTSP& destination, const SolutionTSP& source) {
     destination.quantiteCollectee = source.quantiteCollectee;
     destination.nbrSommets = source.nbrSommets;
     std::copy_n(source.sommets.begin(), source.nbrSommets + 2, destination.sommets.begin());
+}
+
+// The rule of both moves between two tours: the candidates, built from tourA
+// and tourB, are evaluated and re-optimised by the intra-tour search, and
+// replace the tours when their stored costs sum strictly below the tours' (an
+// equal total is refused); `acceptes` counts the replacements.
+inline bool garderSiMoinsCher(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, SolutionTSP& candidatA,
+                              SolutionTSP& candidatB, std::uint64_t& acceptes) {
+    evaluerSolutionTSP(instance, candidatA, false);
+    evaluerSolutionTSP(instance, candidatB, false);
+    rechercheLocaleTSP(instance, candidatA);
+    rechercheLocaleTSP(instance, candidatB);
+    if (candidatA.coutTotal + candidatB.coutTotal >= tourA.coutTotal + tourB.coutTotal) return false;
+    copierTournee(tourA, candidatA);
+    copierTournee(tourB, candidatB);
+    ++acceptes;
+    return true;
 }

@@ -4,6 +4,15 @@
 
 #include "model/model.h"
 
+// Customer a, leaving a tour of load quantiteA, exchanged with customer b,
+// leaving a tour of load quantiteB (the same tour or not): both tours must stay
+// within the capacity, and may become exactly full.
+inline bool echangeTientLaCapacite(const Instance& instance, int quantiteA, int a, int quantiteB, int b) {
+    const int c = instance.capacityVehicle;
+    const int* q = instance.quantites.data();
+    return c - (quantiteA - q[a]) - q[b] >= 0 && c - (quantiteB - q[b]) - q[a] >= 0;
+}
+
 // Appends tours to their predecessor (sorted by load) while both loads fit.
 bool fusionTournees(const Instance& instance, SolutionVRP& solution);
 

@@ -74,15 +74,8 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
     std::copy(d + destination, d + nD + 2, c2 + destination + 1);
     candidat2.nbrSommets = nD + 1;
 
-    evaluerSolutionTSP(instance, candidat1, false);
-    evaluerSolutionTSP(instance, candidat2, false);
-    rechercheLocaleTSP(instance, candidat1);
-    rechercheLocaleTSP(instance, candidat2);
-    if (candidat1.coutTotal + candidat2.coutTotal >= tourSource.coutTotal + tourDestination.coutTotal) return false;
-    copierTournee(tourSource, candidat1);
-    copierTournee(tourDestination, candidat2);
-    ++statistiques.deplacementsAcceptes;
-    return true;
+    return garderSiMoinsCher(instance, tourSource, tourDestination, candidat1, candidat2,
+                             statistiques.deplacementsAcceptes);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "model/aleatoire.h"
+#include "model/controle.h"
 #include "model/statistiques.h"
 #include "tsp/tsp.h"
 
@@ -134,7 +135,9 @@ struct Recherche {
     }
 
     // First improvement over the pairs (i, j), i < j, in lexicographic order;
-    // for each i the terms that do not depend on j are taken out of the loop.
+    // for each i the terms that do not depend on j are taken out of the loop:
+    // the differences are those of differencePermutation and differenceInversion
+    // plus the row's constant (checked in the builds with VRP_CONTROLES).
     bool parcoursSystematique() {
         for (int i = 1; i < n; ++i) {
             if (tenterPaire(i, i + 1)) return true;
@@ -146,12 +149,14 @@ struct Recherche {
             for (int j = i + 2; j <= n; ++j) {
                 int c = s[j - 1], y = s[j], e = s[j + 1];
                 Cout permutation = Cout{Da[y]} + D[y * dim + b] + D[c * dim + x] + Dx[e] - arete[j - 1] - arete[j];
+                CONTROLE(permutation - arete[i - 1] - arete[i] == differencePermutation(i, j));
                 if (permutation < limitePermutation) {
                     compterEssais(j - i - 1, j - i - 2);
                     appliquerPermutation(i, j, permutation - arete[i - 1] - arete[i]);
                     return true;
                 }
                 Cout inversion = Cout{Da[y]} + Dx[e] - arete[j] + ecart[j];
+                CONTROLE(inversion - arete[i - 1] - ecart[i] == differenceInversion(i, j));
                 if (inversion < limiteInversion) {
                     compterEssais(j - i - 1, j - i - 1);
                     appliquerInversion(i, j, inversion - arete[i - 1] - ecart[i]);
