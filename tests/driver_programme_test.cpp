@@ -103,7 +103,10 @@ TEST_F(Programme, RapportCompletDansLOrdre) {
                              "Exécution achevée le ")));
     EXPECT_TRUE(std::regex_search(e.sortie, std::regex("\nLe programme a donc été exécuté en (\\d+) secondes : 0 "
                                                        "jours, 0 heures, 0 minutes et \\d+ secondes\n$")));
-    EXPECT_TRUE(e.erreurs.empty()) << e.erreurs;
+    // Standard error holds the summary line alone.
+    EXPECT_TRUE(
+        std::regex_match(e.erreurs, std::regex("petite : 9 clients, coût \\d+, \\d+ tournées, [0-9.]+ s, graine 3\n")))
+        << e.erreurs;
 }
 
 TEST_F(Programme, MemeGraineMemeTexte) {
@@ -191,7 +194,7 @@ TEST_F(Programme, StatistiquesSurLaSortieDErreurSeulement) {
 // solution passes the checker and the route map has one path per route.
 TEST_F(Programme, InstanceCVRPLIBSolutionEtCarte) {
     fs::path vrp = test::dossierCVRPLIB() / "P-n16-k8.vrp";
-    if (!fs::exists(vrp)) GTEST_SKIP() << "instances CVRPLIB absentes : " << vrp;
+    ASSERT_TRUE(fs::exists(vrp)) << "instance CVRPLIB absente : " << vrp;
     fs::path sol = dossier_ / "p16.sol", svg = dossier_ / "p16.svg";
     Execution e = lancer("--seed 1 --sol '" + sol.string() + "' --svg '" + svg.string() + "' '" + vrp.string() + "'");
     ASSERT_EQ(e.statut, 0) << e.erreurs;
@@ -224,15 +227,16 @@ TEST_F(Programme, InstanceCVRPLIBSolutionEtCarte) {
 
 // ---- The plain kernels ------------------------------------------------------------
 
-// The --stats table without what depends on the speed of the run: the seconds
-// column and the line of nanoseconds per try.
+// The rows of the --stats table without what depends on the speed of the run:
+// the seconds column, and the lines that are not rows (nanoseconds per try,
+// the summary line with the run's time).
 std::string comptesDesStatistiques(const std::string& erreurs) {
     std::istringstream lignes(erreurs);
     std::string ligne, resultat;
     while (std::getline(lignes, ligne)) {
-        if (ligne.rfind("nanosecondes par essai", 0) == 0) continue;
         const std::size_t premier = ligne.find('\t');
-        const std::size_t second = premier == std::string::npos ? premier : ligne.find('\t', premier + 1);
+        if (premier == std::string::npos) continue;
+        const std::size_t second = ligne.find('\t', premier + 1);
         if (second != std::string::npos) ligne.erase(premier, second - premier);
         resultat += ligne + "\n";
     }

@@ -3,7 +3,7 @@
 # missing Debian packages when allowed to (root with apt-get); otherwise says
 # exactly what to install.
 set -euo pipefail
-paquets=(cmake g++ make libgtest-dev libbenchmark-dev)
+paquets=(cmake g++ make nlohmann-json3-dev libgtest-dev libbenchmark-dev)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "model/parametres.h"
 
 // Customer a, leaving a tour of load quantiteA, exchanged with customer b,
 // leaving a tour of load quantiteB (the same tour or not): both tours must stay
@@ -41,5 +42,5 @@ void premierCycleOptimisation(const Instance& instance, const ContenantSolutions
                               ContenantSolutionsVRP& sortie);
 // The stage: NBRPREMIERCYCLE runs saved by index into `sauvegarde` (created
 // here), sorted, cut to NBRSOLUTIONSVRPPOURDEUXIEMECYCLE.
-void executerPremierCycle(const Instance& instance, const ContenantSolutionsVRP& solutionsPour1erCycle,
-                          ContenantSolutionsVRP& sauvegarde);
+void executerPremierCycle(const Instance& instance, const Parametres& parametres,
+                          const ContenantSolutionsVRP& solutionsPour1erCycle, ContenantSolutionsVRP& sauvegarde);

@@ -15,8 +15,7 @@
 
 #include "cycle1/cycle1.h"
 #include "cycle2/cycle2.h"
-#include "model/aleatoire.h"
-#include "model/statistiques.h"
+#include "model/execution.h"
 
 namespace {
 

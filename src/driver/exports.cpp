@@ -10,14 +10,6 @@
 
 namespace {
 
-bool ecrireFichier(const std::string& chemin, const std::string& contenu) {
-    std::ofstream fichier(chemin, std::ios::binary | std::ios::trunc);
-    if (!fichier) return false;
-    fichier << contenu;
-    fichier.close();
-    return static_cast<bool>(fichier);
-}
-
 std::string echapperXML(const std::string& texte) {
     std::string sortie;
     for (char c : texte) {
@@ -121,11 +113,19 @@ std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution,
     return svg.str();
 }
 
+bool ecrireTexte(const std::string& chemin, const std::string& contenu) {
+    std::ofstream fichier(chemin, std::ios::binary | std::ios::trunc);
+    if (!fichier) return false;
+    fichier << contenu;
+    fichier.close();
+    return static_cast<bool>(fichier);
+}
+
 bool ecrireSolutionCVRPLIB(const std::string& chemin, const Instance& instance, const SolutionVRP& solution) {
-    return ecrireFichier(chemin, texteSolutionCVRPLIB(instance, solution));
+    return ecrireTexte(chemin, texteSolutionCVRPLIB(instance, solution));
 }
 
 bool ecrireCarteSVG(const std::string& chemin, const Instance& instance, const SolutionVRP& solution,
                     const std::string& titre) {
-    return ecrireFichier(chemin, texteCarteSVG(instance, solution, titre));
+    return ecrireTexte(chemin, texteCarteSVG(instance, solution, titre));
 }

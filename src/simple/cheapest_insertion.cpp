@@ -3,7 +3,7 @@
 // precision, recomputed from the tour before every selection.
 #include <vector>
 
-#include "model/aleatoire.h"
+#include "model/execution.h"
 #include "simple/simple.h"
 
 namespace simple {

@@ -3,10 +3,8 @@
 // its literal loops, re-evaluates the copies from scratch, improves them with
 // the plain intra-tour search and keeps them when the cost drops strictly.
 #include <cstdint>
-#include <iostream>
 
-#include "model/aleatoire.h"
-#include "model/statistiques.h"
+#include "model/execution.h"
 #include "simple/simple.h"
 
 namespace {
@@ -52,7 +50,7 @@ void optiInterVRP(const Instance& instance, SolutionVRP& solution) {
         bool continuer = true;
         while (continuer) {
             int compteur = 0;
-            while (compteur <= total) {
+            while (compteur <= total && !arretDemande()) {
                 ++compteur;
                 int t1 = 0, t2 = 0;
                 while (t1 == t2) {
@@ -67,7 +65,7 @@ void optiInterVRP(const Instance& instance, SolutionVRP& solution) {
                     compteur = 0;
             }
             continuer = false;
-            for (int j = 0; j <= solution.nbrTournees - 2 && !continuer; ++j)
+            for (int j = 0; j <= solution.nbrTournees - 2 && !continuer && !arretDemande(); ++j)
                 for (int k = 1; k <= solution.tournees[j].nbrSommets && !continuer; ++k)
                     for (int l = j + 1; l <= solution.nbrTournees - 1 && !continuer; ++l)
                         for (int m = 1; m <= solution.tournees[l].nbrSommets && !continuer; ++m)
@@ -124,7 +122,7 @@ void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) {
     bool continuer = true;
     while (continuer) {
         int compteur = 0;
-        while (compteur <= total) {
+        while (compteur <= total && !arretDemande()) {
             compteur += 1;
             int a = tirage() % solution.nbrTournees;
             int b = tirage() % solution.nbrTournees;
@@ -150,7 +148,7 @@ void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) {
             if (accepte) compteur = 0;
         }
         continuer = false;
-        for (int t1 = 0; t1 < solution.nbrTournees && !continuer; ++t1)
+        for (int t1 = 0; t1 < solution.nbrTournees && !continuer && !arretDemande(); ++t1)
             for (int p1 = 1; p1 <= solution.tournees[t1].nbrSommets && !continuer; ++p1)
                 for (int t2 = 0; t2 < solution.nbrTournees && !continuer; ++t2)
                     for (int p2 = 1; p2 <= solution.tournees[t2].nbrSommets + 1 && !continuer; ++p2) {
@@ -171,10 +169,10 @@ void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) 
     int n = tour.nbrSommets;
     if (n < 2) return;
     bool continuer = true;
-    while (continuer) {
-        std::cout << "\t\t\t\tPatience...\n";
+    while (continuer && !arretDemande()) {
+        rapport() << "\t\t\t\tPatience...\n";
         int compteur = 0;
-        while (compteur <= n) {
+        while (compteur <= n && !arretDemande()) {
             compteur += 1;
             int a = tirage() % n + 1;
             int b = tirage() % n + 1;
@@ -185,7 +183,7 @@ void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) 
             if (simple::tenterDeplacementIntraTournee(instance, tour, a, b)) compteur = 0;
         }
         continuer = false;
-        for (int i = 1; i <= n && !continuer; ++i) {
+        for (int i = 1; i <= n && !continuer && !arretDemande(); ++i) {
             int p = tour.sommets[i - 1], v = tour.sommets[i], s = tour.sommets[i + 1];
             float somme = static_cast<float>(distance(instance, p, v) + distance(instance, v, s));
             if (!(somme > 1.4 * distance(instance, p, s))) continue;

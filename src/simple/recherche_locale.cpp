@@ -1,8 +1,7 @@
 // The intra-tour local search written straight from its description: every
 // try copies the tour, applies the move, re-evaluates the copy from scratch and
 // keeps it when its cost is strictly below the tour's stored cost.
-#include "model/aleatoire.h"
-#include "model/statistiques.h"
+#include "model/execution.h"
 #include "simple/simple.h"
 
 namespace {
@@ -59,7 +58,7 @@ void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
     bool continuer = true;
     while (continuer) {
         int echecs = 0;
-        while (echecs <= n) {
+        while (echecs <= n && !arretDemande()) {
             int p1 = 0, p2 = 0;
             do {
                 p1 = tirage() % n + 1;
@@ -70,7 +69,7 @@ void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
             if (succes) echecs = 0;
         }
         continuer = false;
-        for (int i = 1; i < n && !continuer; ++i)
+        for (int i = 1; i < n && !continuer && !arretDemande(); ++i)
             for (int j = i + 1; j <= n && !continuer; ++j)
                 if (tenterPaire(instance, i, j, tour)) continuer = true;
     }

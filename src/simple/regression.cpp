@@ -2,8 +2,7 @@
 // works on a full copy of the solution, copied back when the attempt ends the
 // call. The kinds that can never end the call on the solution are decided
 // first, without a draw, so that the call ends wherever the fast one does.
-#include "model/aleatoire.h"
-#include "model/statistiques.h"
+#include "model/execution.h"
 #include "simple/simple.h"
 
 namespace {

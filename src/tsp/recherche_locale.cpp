@@ -9,9 +9,8 @@
 // move, from its first changed position on.
 #include <algorithm>
 
-#include "model/aleatoire.h"
 #include "model/controle.h"
-#include "model/statistiques.h"
+#include "model/execution.h"
 #include "tsp/tsp.h"
 
 namespace {
@@ -116,7 +115,7 @@ struct Recherche {
     void phaseAleatoire() {
         const Modulo modulo(n);
         int echecs = 0;
-        while (echecs <= n) {
+        while (echecs <= n && !arretDemande()) {
             int p1, p2;
             do {
                 p1 = modulo(tirage()) + 1;
@@ -139,7 +138,7 @@ struct Recherche {
     // the differences are those of differencePermutation and differenceInversion
     // plus the row's constant (checked in the builds with VRP_CONTROLES).
     bool parcoursSystematique() {
-        for (int i = 1; i < n; ++i) {
+        for (int i = 1; i < n && !arretDemande(); ++i) {
             if (tenterPaire(i, i + 1)) return true;
             int a = s[i - 1], x = s[i], b = s[i + 1];
             const int* Da = D + a * dim;
@@ -176,7 +175,7 @@ void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
     Recherche recherche(instance, tour);
     do {
         recherche.phaseAleatoire();
-    } while (recherche.parcoursSystematique());
+    } while (!arretDemande() && recherche.parcoursSystematique());
 }
 
 // True cost of the tour's current order.
