@@ -21,14 +21,16 @@ inline void copierTournee(SolutionTSP& destination, const SolutionTSP& source) {
 // The rule of both moves between two tours: the candidates, built from tourA
 // and tourB, are evaluated and re-optimised by the intra-tour search, and
 // replace the tours when their stored costs sum strictly below the tours' (an
-// equal total is refused); `acceptes` counts the replacements.
+// equal total is refused; the sums in 64 bits, as two tour costs may pass 32
+// bits together); `acceptes` counts the replacements.
 inline bool garderSiMoinsCher(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, SolutionTSP& candidatA,
                               SolutionTSP& candidatB, std::uint64_t& acceptes) {
     evaluerSolutionTSP(instance, candidatA, false);
     evaluerSolutionTSP(instance, candidatB, false);
     rechercheLocaleTSP(instance, candidatA);
     rechercheLocaleTSP(instance, candidatB);
-    if (candidatA.coutTotal + candidatB.coutTotal >= tourA.coutTotal + tourB.coutTotal) return false;
+    if (std::int64_t{candidatA.coutTotal} + candidatB.coutTotal >= std::int64_t{tourA.coutTotal} + tourB.coutTotal)
+        return false;
     copierTournee(tourA, candidatA);
     copierTournee(tourB, candidatB);
     ++acceptes;

@@ -29,7 +29,7 @@ constexpr int STATUT_ECRITURE = 4;
 const char* const USAGE =
     "Usage : vrp [--seed N] [--time-limit S] [--sol FICHIER] [--svg FICHIER] [--json FICHIER]\n"
     "            [--stats] [--progress] [--quiet] [INSTANCE]\n"
-    "  INSTANCE      fichier d'instance (format natif ou CVRPLIB .vrp) ;\n"
+    "  INSTANCE      fichier d'instance (format natif ou CVRPLIB .vrp), - pour l'entrée standard ;\n"
     "                par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
     "  --seed N      graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
     "                par défaut l'heure courante\n"
@@ -106,7 +106,7 @@ int lireOptions(int argc, char** argv, Options& options) {
             options.avancement = true;
         } else if (argument == "--quiet") {
             options.silencieux = true;
-        } else if (!argument.empty() && argument[0] == '-') {
+        } else if (argument.size() > 1 && argument[0] == '-') {
             std::cerr << "vrp : option inconnue '" << argument << "'\n" << USAGE;
             return STATUT_USAGE;
         } else if (!cheminDonne) {

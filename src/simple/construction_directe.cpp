@@ -1,6 +1,7 @@
 // The direct construction straight from its description: at every step the
 // eligible customers marked in a table of booleans, then the full table of
 // weighted insertion values in single precision, then the scan for the largest.
+#include <cstdint>
 #include <vector>
 
 #include "simple/simple.h"
@@ -52,7 +53,7 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
             for (int m = 0; m <= N; ++m) {
                 if (!restants[m] || q[m] + t.quantiteCollectee > instance.capacityVehicle) continue;
                 float E = static_cast<float>(d(m, 0) + d(m, s));
-                float facteur = dseed == 0 ? 1.0f : static_cast<float>((6 * dmin) / dseed + 1);
+                float facteur = dseed == 0 ? 1.0f : static_cast<float>((6 * std::int64_t{dmin}) / dseed + 1);
                 bool ok = facteur * static_cast<float>(dseed) >= E ||
                           (lointain && 0.5f * static_cast<float>(dseed) >= static_cast<float>(d(m, s)));
                 if (ok) eligibles[m] = true, ++nbr;

@@ -11,14 +11,15 @@ namespace {
 
 // Two candidate tours, built from tourA and tourB: re-evaluated, re-optimised,
 // and kept in their place when their summed cost is strictly below that of the
-// two tours. `acceptes` counts the kept pairs.
+// two tours (summed in 64 bits). `acceptes` counts the kept pairs.
 bool garderSiMoinsCher(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, SolutionTSP& candidatA,
                        SolutionTSP& candidatB, std::uint64_t& acceptes) {
     evaluerSolutionTSP(instance, candidatA, false);
     evaluerSolutionTSP(instance, candidatB, false);
     simple::rechercheLocaleTSP(instance, candidatA);
     simple::rechercheLocaleTSP(instance, candidatB);
-    bool accepte = candidatA.coutTotal + candidatB.coutTotal < tourA.coutTotal + tourB.coutTotal;
+    bool accepte =
+        std::int64_t{candidatA.coutTotal} + candidatB.coutTotal < std::int64_t{tourA.coutTotal} + tourB.coutTotal;
     if (accepte) {
         tourA = candidatA;
         tourB = candidatB;
