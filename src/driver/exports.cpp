@@ -65,6 +65,18 @@ std::string legendeSVG(const std::vector<EntreeLegende>& legende, int capacite, 
     return svg.str();
 }
 
+// A route hovered on the map, or through its legend entry, stands out and
+// the others fade (CSS alone: the file carries no script).
+std::string styleSurvol(std::size_t routes) {
+    std::string style =
+        "<style>path.tournee:hover{stroke-width:5;stroke-opacity:1}"
+        "svg:has(g.entree:hover) path.tournee{stroke-opacity:0.12}g.entree:hover text{fill:#000}";
+    for (std::size_t k = 1; k <= routes; ++k)
+        style += "svg:has(g.entree[data-route=\"" + std::to_string(k) + "\"]:hover) path.tournee[data-route=\"" +
+                 std::to_string(k) + "\"]{stroke-opacity:1;stroke-width:5}";
+    return style + "</style>\n";
+}
+
 }  // namespace
 
 std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution, const std::string& titre) {
@@ -83,8 +95,7 @@ std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution,
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << largeur << "\" height=\"" << hauteur
         << "\" viewBox=\"0 0 " << largeur << " " << hauteur << "\" font-family=\"sans-serif\">\n"
-        << "<style>path.tournee:hover{stroke-width:5;stroke-opacity:1}</style>\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n"
+        << styleSurvol(legende.size()) << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n"
         << "<text x=\"" << bord << "\" y=\"34\" font-size=\"22\" fill=\"#222\">" << echapperXML(titre) << "</text>\n"
         << "<text x=\"" << bord << "\" y=\"58\" font-size=\"15\" fill=\"#555\">coût " << solution.coutTotal << " — "
         << compte(legende.size(), "tournée") << " — " << compte(instance.nbrNoeuds, "client") << " — capacité "
