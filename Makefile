@@ -6,6 +6,7 @@ ARGS ?=
 .PHONY: run test test-sanitize bench deps clean
 
 run:
+	@tools/dependances.sh solveur
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVRP_TESTS=OFF >/dev/null
 	cmake --build build/release --target vrp verifier generateur -j $(JOBS)
 	./build/release/vrp $(ARGS)

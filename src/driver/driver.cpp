@@ -1,8 +1,6 @@
 #include "driver/driver.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <iomanip>
 #include <iostream>
@@ -11,82 +9,14 @@
 
 #include "cycle1/cycle1.h"
 #include "cycle2/cycle2.h"
+#include "driver/fichiers.h"
+#include "driver/options.h"
 #include "model/model.h"
 #include "model/parametres.h"
 #include "tsp/tsp.h"
 #include "vrp/vrp.h"
 
 namespace {
-
-const char* const CHEMIN_INSTANCE = "instances/plus de 200 villes/VRP_DLP_18.txt";
-constexpr int STATUT_USAGE = 2;
-constexpr int STATUT_ECRITURE = 4;
-
-const char* const USAGE =
-    "Usage : vrp [--seed N] [--sol FICHIER] [--svg FICHIER] [--stats] [INSTANCE]\n"
-    "  INSTANCE      fichier d'instance (format natif ou CVRPLIB .vrp) ;\n"
-    "                par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
-    "  --seed N      graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
-    "                par défaut l'heure courante\n"
-    "  --sol FICHIER écrit la meilleure solution au format CVRPLIB\n"
-    "  --svg FICHIER dessine la meilleure solution (instance avec coordonnées)\n"
-    "  --stats       statistiques de l'exécution par étape, sur la sortie d'erreur\n"
-    "  --help        affiche cette aide\n";
-
-struct Options {
-    std::string chemin = CHEMIN_INSTANCE;
-    bool graineDonnee = false;
-    unsigned int graine = 0;
-    std::string fichierSolution, fichierCarte;
-    bool statistiques = false;
-};
-
-bool lireGraine(const std::string& texte, unsigned int& graine) {
-    if (texte.empty() || texte.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    unsigned long long valeur = std::strtoull(texte.c_str(), nullptr, 10);
-    if (errno != 0 || valeur > 0xFFFFFFFFull) return false;
-    graine = static_cast<unsigned int>(valeur);
-    return true;
-}
-
-// Returns -1 when the run goes on, otherwise the exit status.
-int lireOptions(int argc, char** argv, Options& options) {
-    bool cheminDonne = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            std::cout << USAGE;
-            return 0;
-        }
-        if (argument == "--seed") {
-            if (i + 1 >= argc || !lireGraine(argv[i + 1], options.graine)) {
-                std::cerr << "vrp : --seed attend un entier de 0 à 4294967295\n" << USAGE;
-                return STATUT_USAGE;
-            }
-            options.graineDonnee = true;
-            ++i;
-        } else if (argument == "--sol" || argument == "--svg") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                std::cerr << "vrp : " << argument << " attend un nom de fichier\n" << USAGE;
-                return STATUT_USAGE;
-            }
-            (argument == "--sol" ? options.fichierSolution : options.fichierCarte) = argv[++i];
-        } else if (argument == "--stats") {
-            options.statistiques = true;
-        } else if (!argument.empty() && argument[0] == '-') {
-            std::cerr << "vrp : option inconnue '" << argument << "'\n" << USAGE;
-            return STATUT_USAGE;
-        } else if (!cheminDonne) {
-            options.chemin = argument;
-            cheminDonne = true;
-        } else {
-            std::cerr << "vrp : un seul fichier d'instance est attendu\n" << USAGE;
-            return STATUT_USAGE;
-        }
-    }
-    return -1;
-}
 
 void afficherBanniere() {
     std::cout << "\n\n\n****************** TSP, VRP et Recherche Opérationnelle ****************\n"
@@ -190,20 +120,19 @@ void Chronometre::afficher(std::ostream& sortie) const {
 // Writes the files asked for; returns false after a message when one fails.
 bool ecrireFichiersDemandes(const Options& options, const Instance& instance, const SolutionVRP& meilleure) {
     bool reussi = true;
-    if (!options.fichierSolution.empty() && !ecrireSolutionCVRPLIB(options.fichierSolution, instance, meilleure)) {
-        std::cerr << "vrp : impossible d'écrire la solution dans '" << options.fichierSolution << "'\n";
+    std::string raison;
+    if (!options.fichierSolution.empty() &&
+        !ecrireSolutionCVRPLIB(options.fichierSolution, instance, meilleure, raison)) {
+        std::cerr << "vrp : impossible d'écrire la solution dans '" << options.fichierSolution << "' : " << raison
+                  << "\n";
         reussi = false;
     }
     if (!options.fichierCarte.empty()) {
-        if (instance.x.empty()) {
-            std::cerr << "vrp : l'instance n'a pas de coordonnées, pas de carte '" << options.fichierCarte << "'\n";
+        std::string titre = (instance.nom.empty() ? options.chemin : instance.nom) + " — " + meilleure.nom;
+        if (!ecrireCarteSVG(options.fichierCarte, instance, meilleure, titre, raison)) {
+            std::cerr << "vrp : impossible d'écrire la carte dans '" << options.fichierCarte << "' : " << raison
+                      << "\n";
             reussi = false;
-        } else {
-            std::string titre = (instance.nom.empty() ? options.chemin : instance.nom) + " — " + meilleure.nom;
-            if (!ecrireCarteSVG(options.fichierCarte, instance, meilleure, titre)) {
-                std::cerr << "vrp : impossible d'écrire la carte dans '" << options.fichierCarte << "'\n";
-                reussi = false;
-            }
         }
     }
     return reussi;
@@ -212,6 +141,7 @@ bool ecrireFichiersDemandes(const Options& options, const Instance& instance, co
 }  // namespace
 
 int lancerProgramme(int argc, char** argv) {
+    preparerFluxStandard();
     Options options;
     if (int statut = lireOptions(argc, argv, options); statut >= 0) return statut;
     std::ios::sync_with_stdio(false);
@@ -223,6 +153,10 @@ int lancerProgramme(int argc, char** argv) {
     Instance instance;
     creerInstance(instance);
     lireInstance(options.chemin, instance);
+    if (int statut = refuserDemandesImpossibles(options, instance); statut >= 0) {
+        libererInstance(instance);
+        return statut;
+    }
 
     ContenantSolutionsTSP contenantTableauMeilleuresSolutionsTSPpourSPLIT;
     creerContenantTSP(contenantTableauMeilleuresSolutionsTSPpourSPLIT, 12);
@@ -282,7 +216,11 @@ int lancerProgramme(int argc, char** argv) {
 
     std::time_t end = std::time(nullptr);
     afficherDurees(begin, end);
-    std::cout.flush();
-    if (options.statistiques) chronometre.afficher(std::cerr);
+    bool rapportEcrit = fluxEcritEnEntier(std::cout, "la sortie standard");
+    if (options.statistiques) {
+        chronometre.afficher(std::cerr);
+        rapportEcrit = fluxEcritEnEntier(std::cerr, "la sortie d'erreur") && rapportEcrit;
+    }
+    if (!rapportEcrit) return STATUT_SORTIE_PERDUE;
     return fichiersEcrits ? 0 : STATUT_ECRITURE;
 }
