@@ -1,32 +1,38 @@
 # Front door of the project: `make run` builds and runs the solver on the
-# default instance, `make test` builds and runs every test.
+# default instance, `make test` builds and runs every test. The builds are the
+# presets of CMakePresets.json (build/<preset>).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test test-sanitize bench deps clean
+.PHONY: run test test-sanitize bench std-rand deps clean
 
 run:
 	@tools/dependances.sh solveur
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVRP_TESTS=OFF >/dev/null
-	cmake --build build/release --target vrp verifier generateur -j $(JOBS)
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target vrp verifier generateur -j $(JOBS)
 	./build/release/vrp $(ARGS)
 
 deps:
 	@tools/dependances.sh
 
 test: deps
-	cmake -S . -B build/tests -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build build/tests -j $(JOBS)
-	ctest --test-dir build/tests --output-on-failure -j $(JOBS)
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@ctest --preset release -j $(JOBS)
 
 test-sanitize: deps
-	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRP_SANITIZE=ON >/dev/null
-	cmake --build build/sanitize -j $(JOBS)
-	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
 
 bench: deps
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVRP_BENCH=ON >/dev/null
-	cmake --build build/bench -j $(JOBS)
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j $(JOBS)
+
+std-rand:
+	@tools/dependances.sh solveur
+	@cmake --preset std-rand >/dev/null
+	@cmake --build --preset std-rand --target vrp -j $(JOBS)
 
 clean:
 	rm -rf build

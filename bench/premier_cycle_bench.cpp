@@ -16,14 +16,14 @@
 #include <streambuf>
 #include <string>
 
-#include "cycle1/cycle1.h"
-#include "model/aleatoire.h"
+#include "model/execution.h"
 #include "model/parametres.h"
-#include "model/statistiques.h"
-#include "tsp/tsp.h"
-#include "vrp/vrp.h"
+#include "pipeline/pipeline.h"
 
 namespace {
+
+// The solver's own parameters.
+const Parametres parametres;
 
 namespace fs = std::filesystem;
 
@@ -79,8 +79,8 @@ fs::path instanceGeneree(std::string& raison) {
 
 struct Preparation {
     Instance instance;
-    ContenantSolutionsVRP solutionsPour1erCycle;
-    std::string raison;  // why the instance is missing, when it is
+    ContenantsExecution contenants;  // the giant tours and the first cycle's starting solutions
+    std::string raison;              // why the instance is missing, when it is
 };
 
 Preparation preparer(const fs::path& chemin) {
@@ -93,13 +93,9 @@ Preparation preparer(const fs::path& chemin) {
         return p;
     }
     SortieMuette muette;
-    initialiserGenerateur(GRAINEPREPARATION);
-    ContenantSolutionsTSP toursGeants;
-    creerContenantTSP(toursGeants, 12);
-    produireToursGeants(toursGeants, p.instance, GROSSEOPTI_TSP_INITIALE ? rechercheLocaleDeplacementTSP : nullptr);
-    creerContenantVRP(p.solutionsPour1erCycle, 13);
-    produireSolutionsVRP(toursGeants, p.solutionsPour1erCycle, p.instance);
-    libererContenantTSP(toursGeants, 12);
+    commencerExecution(GRAINEPREPARATION, std::cout);
+    executerEtape(Etape::toursGeants, p.instance, parametres, p.contenants);
+    executerEtape(Etape::productionVRP, p.instance, parametres, p.contenants);
     return p;
 }
 
@@ -111,17 +107,16 @@ void executer(benchmark::State& state, const Preparation& p) {
     SortieMuette muette;
     std::uint64_t tirages = 0, essais = 0;
     for (auto _ : state) {
-        initialiserGenerateur(GRAINECYCLE);
-        const std::uint64_t tiragesAvant = nbrTirages();
-        const std::uint64_t essaisAvant = essaisTotaux(statistiques);
-        ContenantSolutionsVRP sauvegarde;
-        executerPremierCycle(p.instance, p.solutionsPour1erCycle, sauvegarde);
-        benchmark::DoNotOptimize(sauvegarde.solutions[0].coutTotal);
-        tirages += nbrTirages() - tiragesAvant;
-        essais += essaisTotaux(statistiques) - essaisAvant;
         state.PauseTiming();
-        libererContenantVRP(sauvegarde, static_cast<int>(sauvegarde.solutions.size()));
+        ContenantsExecution contenants;
+        contenants.contenantTableauSolutionsVRPpour1erCycle = p.contenants.contenantTableauSolutionsVRPpour1erCycle;
+        commencerExecution(GRAINECYCLE, std::cout);
         state.ResumeTiming();
+        executerEtape(Etape::premierCycle, p.instance, parametres, contenants);
+        benchmark::DoNotOptimize(
+            contenants.contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle.solutions[0].coutTotal);
+        tirages += nbrTirages();
+        essais += essaisTotaux(statistiques);
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["clients"] = p.instance.nbrNoeuds;

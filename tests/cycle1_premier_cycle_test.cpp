@@ -11,6 +11,9 @@
 
 namespace {
 
+// The solver's own parameters.
+const Parametres parametres;
+
 // The starting solutions as the stage before hands them over.
 ContenantSolutionsVRP contenantDe(const std::vector<SolutionVRP>& solutions) {
     return test::contenantDe(solutions, "contenantTableauSolutionsVRPpour1erCycle");
@@ -112,12 +115,12 @@ TEST(PremierCycle, ResultatsRealisablesRangesParIndiceEtEntreeIntacte) {
 
 std::string lignesAttendues() {
     std::ostringstream texte;
-    texte << "Entrée dans la boucle qui lance NBRPREMIERCYCLE = " << NBRPREMIERCYCLE
+    texte << "Entrée dans la boucle qui lance NBRPREMIERCYCLE = " << parametres.nbrPremierCycle
           << " fois le 1er cycle d'optimisation sur les solutions VRP fraîchement splitées (ou directement "
              "construites)\n";
-    for (int r = 0; r < NBRPREMIERCYCLE; ++r)
-        texte << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que " << NBRPREMIERCYCLE - (r + 1)
-              << "\n";
+    for (int r = 0; r < parametres.nbrPremierCycle; ++r)
+        texte << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que "
+              << parametres.nbrPremierCycle - (r + 1) << "\n";
     return texte.str();
 }
 
@@ -130,7 +133,7 @@ TEST(EtapePremierCycle, LignesTriEtCoupeSurLesResultatsDesRuns) {
     // The runs made by hand from the same seed: the stage draws nothing else.
     initialiserGenerateur(77);
     std::vector<int> couts;
-    for (int r = 0; r < NBRPREMIERCYCLE; ++r) {
+    for (int r = 0; r < parametres.nbrPremierCycle; ++r) {
         ContenantSolutionsVRP run;
         creerContenantVRP(run, 2);
         premierCycleOptimisation(instance, entree, run);
@@ -143,22 +146,22 @@ TEST(EtapePremierCycle, LignesTriEtCoupeSurLesResultatsDesRuns) {
     std::string sortie;
     {
         test::CaptureSortie capture;
-        executerPremierCycle(instance, entree, sauvegarde);
+        executerPremierCycle(instance, parametres, entree, sauvegarde);
         sortie = capture.texte();
     }
     EXPECT_EQ(sortie, lignesAttendues());
     EXPECT_EQ(sauvegarde.nom, "contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle");
-    ASSERT_EQ(static_cast<int>(sauvegarde.solutions.size()), NBRPREMIERCYCLE * 2);
-    ASSERT_EQ(sauvegarde.nbrSolutions, NBRSOLUTIONSVRPPOURDEUXIEMECYCLE);
-    for (int i = 0; i < NBRSOLUTIONSVRPPOURDEUXIEMECYCLE; ++i) {
+    ASSERT_EQ(static_cast<int>(sauvegarde.solutions.size()), parametres.nbrPremierCycle * 2);
+    ASSERT_EQ(sauvegarde.nbrSolutions, parametres.nbrSolutionsVRPpourDeuxiemeCycle);
+    for (int i = 0; i < parametres.nbrSolutionsVRPpourDeuxiemeCycle; ++i) {
         EXPECT_EQ(sauvegarde.solutions[i].coutTotal, couts[i]) << i;
         EXPECT_EQ(test::verifierSolution(instance, sauvegarde.solutions[i]), "") << i;
     }
     // Every run saved each starting solution once: the results beyond the cut stay in the array.
     int s0 = 0, s1 = 0;
     for (const SolutionVRP& s : sauvegarde.solutions) (s.nom == "s0" ? s0 : s1) += 1;
-    EXPECT_EQ(s0, NBRPREMIERCYCLE);
-    EXPECT_EQ(s1, NBRPREMIERCYCLE);
+    EXPECT_EQ(s0, parametres.nbrPremierCycle);
+    EXPECT_EQ(s1, parametres.nbrPremierCycle);
     EXPECT_EQ(empreinte(entree), avant);
 }
 
@@ -170,9 +173,9 @@ TEST(EtapePremierCycle, MoinsDeResultatsQueDeSolutionsGardees) {
     initialiserGenerateur(5);
     {
         test::CaptureSortie capture;
-        executerPremierCycle(instance, entree, sauvegarde);
+        executerPremierCycle(instance, parametres, entree, sauvegarde);
     }
-    EXPECT_EQ(sauvegarde.nbrSolutions, NBRPREMIERCYCLE);
+    EXPECT_EQ(sauvegarde.nbrSolutions, parametres.nbrPremierCycle);
     for (int i = 1; i < sauvegarde.nbrSolutions; ++i)
         EXPECT_LE(sauvegarde.solutions[i - 1].coutTotal, sauvegarde.solutions[i].coutTotal);
 }

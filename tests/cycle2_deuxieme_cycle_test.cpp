@@ -11,6 +11,9 @@
 
 namespace {
 
+// The solver's own parameters.
+const Parametres parametres;
+
 template <class F>
 std::string sortieDe(F&& f) {
     test::CaptureSortie capture;
@@ -73,7 +76,7 @@ TEST(DeuxiemeCycleOptimisation, SansAmeliorationLesResultatsSontLesEntrees) {
 
     initialiserGenerateur(3);
     std::uint64_t noeuds = nbrNoeudsRegression;
-    std::string texte = sortieDe([&] { deuxiemeCycleOptimisation(instance, entree, sortie); });
+    std::string texte = sortieDe([&] { deuxiemeCycleOptimisation(instance, parametres, entree, sortie); });
 
     EXPECT_EQ(nbrNoeudsRegression - noeuds, 3u * 5u * 85u);
     std::string attendu;
@@ -97,7 +100,7 @@ TEST(ExecuterDeuxiemeCycle, EnTetesResultatsEtOrdreDeSauvegarde) {
     ContenantSolutionsVRP sauvegarde;
 
     initialiserGenerateur(17);
-    std::string texte = sortieDe([&] { executerDeuxiemeCycle(instance, premierCycle, sauvegarde); });
+    std::string texte = sortieDe([&] { executerDeuxiemeCycle(instance, parametres, premierCycle, sauvegarde); });
 
     EXPECT_EQ(sauvegarde.nom, "contenantTableauSauvegardeSolutionsVRPtrouveesAvecTousLes2emeCycle");
     ASSERT_EQ(sauvegarde.nbrSolutions, 10);

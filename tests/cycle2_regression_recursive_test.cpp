@@ -12,6 +12,9 @@
 
 namespace {
 
+// The solver's own parameters.
+const Parametres parametres;
+
 // The cheapest solution of a small instance, by enumeration: the best closed
 // tour of every subset that fits a vehicle, then the best partition into them.
 SolutionVRP solutionOptimale(const Instance& instance) {
@@ -137,7 +140,7 @@ TEST(RegressionRecursive, SansAmeliorationLArbreCompletAQuatreVingtCinqNoeuds) {
             std::string sortie;
             {
                 test::CaptureSortie capture;
-                regressionRecursive(instance, depart, meilleure, 0, continuer);
+                regressionRecursive(instance, parametres, depart, meilleure, 0, continuer);
                 sortie = capture.texte();
             }
             EXPECT_EQ(nbrNoeudsRegression - noeuds, 85u);
@@ -166,7 +169,7 @@ TEST(RegressionRecursive, RacineAmelioranteSansEnfants) {
         std::string sortie;
         {
             test::CaptureSortie capture;
-            regressionRecursive(instance, depart, meilleure, 0, continuer);
+            regressionRecursive(instance, parametres, depart, meilleure, 0, continuer);
             sortie = capture.texte();
         }
         const std::uint64_t tiresArbre = nbrTirages() - tirages;
@@ -210,9 +213,9 @@ TEST(RegressionRecursive, DrapeauBaisseOuDernierNiveauSansEnfants) {
         bool continuer;
         std::uint64_t noeuds;
     } cas[] = {{0, false, 1},
-               {PROFONDEURREGRESSIONRECURSIVE, true, 1},
-               {PROFONDEURREGRESSIONRECURSIVE - 1, true, 5},
-               {PROFONDEURREGRESSIONRECURSIVE - 2, true, 21}};
+               {parametres.profondeurRegressionRecursive, true, 1},
+               {parametres.profondeurRegressionRecursive - 1, true, 5},
+               {parametres.profondeurRegressionRecursive - 2, true, 21}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.profondeur);
         SolutionVRP meilleure = optimale;
@@ -220,7 +223,7 @@ TEST(RegressionRecursive, DrapeauBaisseOuDernierNiveauSansEnfants) {
         initialiserGenerateur(9);
         std::uint64_t noeuds = nbrNoeudsRegression;
         test::CaptureSortie capture;
-        regressionRecursive(instance, optimale, meilleure, c.profondeur, continuer);
+        regressionRecursive(instance, parametres, optimale, meilleure, c.profondeur, continuer);
         EXPECT_EQ(nbrNoeudsRegression - noeuds, c.noeuds);
         EXPECT_EQ(continuer, c.continuer);
     }
@@ -234,8 +237,8 @@ int noeudsSiPremiereAmeliorationAu(int k) {
     auto visiter = [&](auto&& soi, int profondeur) -> void {
         ++visites;
         if (visites == k) continuer = false;
-        if (continuer && profondeur < PROFONDEURREGRESSIONRECURSIVE)
-            for (int b = 0; b < NBRBRANCHESREGRESSIONRECURSIVE; ++b) soi(soi, profondeur + 1);
+        if (continuer && profondeur < parametres.profondeurRegressionRecursive)
+            for (int b = 0; b < parametres.nbrBranchesRegressionRecursive; ++b) soi(soi, profondeur + 1);
     };
     visiter(visiter, 0);
     return visites;
@@ -265,7 +268,7 @@ TEST(RegressionRecursive, AmeliorationsEnCoursDArbre) {
         std::string sortie;
         {
             test::CaptureSortie capture;
-            regressionRecursive(instance, depart, meilleure, 0, continuer);
+            regressionRecursive(instance, parametres, depart, meilleure, 0, continuer);
             sortie = capture.texte();
         }
         int n = static_cast<int>(nbrNoeudsRegression - noeuds);

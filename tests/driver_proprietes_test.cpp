@@ -23,12 +23,9 @@
 
 #include <unistd.h>
 
-#include "cycle1/cycle1.h"
-#include "cycle2/cycle2.h"
-#include "model/parametres.h"
+#include "model/execution.h"
+#include "pipeline/pipeline.h"
 #include "support.h"
-#include "tsp/tsp.h"
-#include "vrp/vrp.h"
 
 namespace {
 
@@ -206,36 +203,33 @@ int coutMinimal(const ContenantSolutionsVRP& contenant) {
 // One complete run; its printed text (with the sorted containers) goes to
 // `texte`. Returns the first property that fails, or an empty text.
 std::string executer(const Instance& instance, unsigned graine, std::string& texte) {
-    initialiserGenerateur(graine);
-    ContenantSolutionsTSP toursGeants;
-    creerContenantTSP(toursGeants, 12);
-    ContenantSolutionsVRP pourPremierCycle, premierCycle, deuxiemeCycle;
-    creerContenantVRP(pourPremierCycle, 13);
+    std::ostringstream flux;
+    commencerExecution(graine, flux);
+    const Parametres parametres;
+    ContenantsExecution contenants;
+    executerEtapes(instance, parametres, contenants);
+    afficherRapportFinal("cas", instance, parametres, contenants);
+    texte = flux.str();
+    commencerExecution(graine, std::cout);
+    const ContenantSolutionsTSP& toursGeants = contenants.contenantTableauMeilleuresSolutionsTSPpourSPLIT;
+    const ContenantSolutionsVRP& pourPremierCycle = contenants.contenantTableauSolutionsVRPpour1erCycle;
+    const ContenantSolutionsVRP& premierCycle =
+        contenants.contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle;
+    const ContenantSolutionsVRP& deuxiemeCycle = contenants.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle;
     std::string faute;
-    {
-        test::CaptureSortie capture;
-        produireToursGeants(toursGeants, instance, nullptr);
-        produireSolutionsVRP(toursGeants, pourPremierCycle, instance);
-        executerPremierCycle(instance, pourPremierCycle, premierCycle);
-        executerDeuxiemeCycle(instance, premierCycle, deuxiemeCycle);
-        trierContenantVRP(deuxiemeCycle);
-        afficherContenantTSP(toursGeants);
-        afficherContenantVRP(premierCycle);
-        afficherContenantVRP(deuxiemeCycle);
-        afficherDetailVRP(deuxiemeCycle.solutions[0]);
-        texte = capture.texte();
-    }
 
     // Six constructions, duplicates dropped, each kept tour and its reverse.
-    if (toursGeants.nbrSolutions < 2 || toursGeants.nbrSolutions > 12 || toursGeants.nbrSolutions % 2 != 0)
+    if (toursGeants.nbrSolutions < 2 || toursGeants.nbrSolutions > NBRTOURSGEANTS || toursGeants.nbrSolutions % 2 != 0)
         return "nombre de tours géants " + std::to_string(toursGeants.nbrSolutions);
     for (int i = 0; i < toursGeants.nbrSolutions; ++i)
         if (faute = verifierTourGeant(instance, toursGeants.solutions[i]); !faute.empty()) return faute;
     if (faute = verifierContenant(instance, pourPremierCycle, toursGeants.nbrSolutions + 1); !faute.empty())
         return faute;
-    const int gardees = std::min(NBRSOLUTIONSVRPPOURDEUXIEMECYCLE, NBRPREMIERCYCLE * pourPremierCycle.nbrSolutions);
+    const int gardees = std::min(parametres.nbrSolutionsVRPpourDeuxiemeCycle,
+                                 capacitePremierCycle(parametres, pourPremierCycle.nbrSolutions));
     if (faute = verifierContenant(instance, premierCycle, gardees); !faute.empty()) return faute;
-    if (faute = verifierContenant(instance, deuxiemeCycle, NBRDEUXIEMECYCLE * gardees); !faute.empty()) return faute;
+    if (faute = verifierContenant(instance, deuxiemeCycle, parametres.nbrDeuxiemeCycle * gardees); !faute.empty())
+        return faute;
     if (coutMinimal(deuxiemeCycle) > coutMinimal(premierCycle))
         return "meilleur coût du 2ème cycle " + std::to_string(coutMinimal(deuxiemeCycle)) + " pire que celui du 1er " +
                std::to_string(coutMinimal(premierCycle));

@@ -265,6 +265,10 @@ TEST_F(Sorties, SortiesQuiEcraseraientUnAutreFichierRefusees) {
          {"--sol", "lienH", "--svg", "H", "q.vrp"},
          Sortie::tube,
          {"--svg 'H'", "--sol 'lienH'"}},
+        {"compte rendu et solution",
+         {"--json", "F", "--sol", "./F", "q.vrp"},
+         Sortie::tube,
+         {"--json 'F'", "--sol './F'"}},
         {"deux liens durs", {"--sol", "F", "--svg", "durF", "q.vrp"}, Sortie::tube, {"--svg 'durF'", "--sol 'F'"}},
         {"/dev/stdout vers un fichier",
          {"--sol", "/dev/stdout", "q.vrp"},
@@ -299,7 +303,7 @@ TEST_F(Sorties, PeripheriquesAcceptes) {
     for (const auto& [arguments, sortie] : cas) {
         Execution e = lancer(lancement(arguments, sortie));
         EXPECT_EQ(e.statut, 0) << decrire(arguments) << e.erreurs;
-        EXPECT_TRUE(e.erreurs.empty()) << decrire(arguments) << e.erreurs;
+        EXPECT_EQ(e.erreurs.find("vrp : "), std::string::npos) << decrire(arguments) << e.erreurs;
     }
 }
 
@@ -532,7 +536,9 @@ TEST_F(Sorties, CarteImpossibleRefuseeAvantLesEtapes) {
         std::error_code code;
         fs::remove(dossier_ / "c.svg", code);
         fs::remove(dossier_ / "c.sol", code);
-        Execution e = lancer(lancement({"--seed", "1", "--sol", "c.sol", "--svg", "c.svg", c.instance}));
+        fs::remove(dossier_ / "c.json", code);
+        Execution e =
+            lancer(lancement({"--seed", "1", "--sol", "c.sol", "--json", "c.json", "--svg", "c.svg", c.instance}));
         EXPECT_EQ(e.statut, c.statut) << c.instance << " : " << e.erreurs;
         if (c.statut == 0) {
             const std::string carte = test::lireTout(dossier_ / "c.svg");
@@ -547,6 +553,7 @@ TEST_F(Sorties, CarteImpossibleRefuseeAvantLesEtapes) {
         EXPECT_EQ(e.sortie.find("Run production"), std::string::npos) << c.instance;
         EXPECT_FALSE(fs::exists(dossier_ / "c.svg")) << c.instance;
         EXPECT_FALSE(fs::exists(dossier_ / "c.sol")) << c.instance;
+        EXPECT_FALSE(fs::exists(dossier_ / "c.json")) << c.instance;
     }
 }
 

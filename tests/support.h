@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "model/execution.h"
 #include "model/model.h"
 
 namespace test {

@@ -4,7 +4,7 @@
 # `dependances.sh solveur` checks those of the solver alone (`make run`);
 # without an argument, those of the tests and benchmarks as well.
 set -euo pipefail
-paquets=(cmake g++ make libcli11-dev)
+paquets=(cmake g++ make nlohmann-json3-dev libcli11-dev)
 [ "${1:-tout}" = solveur ] || paquets+=(libgtest-dev libbenchmark-dev)
 manquants=()
 for p in "${paquets[@]}"; do

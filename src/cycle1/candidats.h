@@ -1,17 +1,11 @@
-// Candidate tours of the exchange and relocation tries: buffers made once per
-// thread, so that a try allocates nothing and a refused try touches only them.
+// The candidate tours of the exchange and relocation tries (tamponCandidat, in
+// the run's state) and how an accepted candidate goes back into its tour.
 #pragma once
 
 #include <algorithm>
 
+#include "model/execution.h"
 #include "model/model.h"
-
-inline SolutionTSP& tamponCandidat(int numero) {
-    static thread_local SolutionTSP tampons[2];
-    SolutionTSP& t = tampons[numero];
-    if (t.sommets.empty()) creerSolutionTSP(t);
-    return t;
-}
 
 // Copies a candidate back into the tour it came from: its name is already the
 // tour's, and only the tour's own entries (depots included) carry meaning.

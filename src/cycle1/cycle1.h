@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "model/parametres.h"
 
 // Appends tours to their predecessor (sorted by load) while both loads fit.
 bool fusionTournees(const Instance& instance, SolutionVRP& solution);
@@ -30,5 +31,5 @@ void premierCycleOptimisation(const Instance& instance, const ContenantSolutions
                               ContenantSolutionsVRP& sortie);
 // The stage: NBRPREMIERCYCLE runs saved by index into `sauvegarde` (created
 // here), sorted, cut to NBRSOLUTIONSVRPPOURDEUXIEMECYCLE.
-void executerPremierCycle(const Instance& instance, const ContenantSolutionsVRP& solutionsPour1erCycle,
-                          ContenantSolutionsVRP& sauvegarde);
+void executerPremierCycle(const Instance& instance, const Parametres& parametres,
+                          const ContenantSolutionsVRP& solutionsPour1erCycle, ContenantSolutionsVRP& sauvegarde);

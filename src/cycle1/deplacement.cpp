@@ -6,6 +6,7 @@
 
 #include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
+#include "model/execution.h"
 #include "tsp/tsp.h"
 #ifdef VRP_PLAIN_KERNELS
 #include "reference/cycle1_simple.h"
@@ -106,7 +107,7 @@ namespace {
 void phaseAleatoireDeplacement(const Instance& instance, SolutionVRP& solution, int total) {
     const int nbrTournees = solution.nbrTournees;
     int echecs = 0;
-    while (echecs <= total) {
+    while (echecs <= total && !arretDemande()) {
         ++echecs;
         const int a = tirage() % nbrTournees;
         const int b = tirage() % nbrTournees;
@@ -137,7 +138,7 @@ void phaseAleatoireDeplacement(const Instance& instance, SolutionVRP& solution, 
 // the last customer are skipped.
 bool parcoursDeplacement(const Instance& instance, SolutionVRP& solution) {
     const int nbrTournees = solution.nbrTournees;
-    for (int t1 = 0; t1 < nbrTournees; ++t1) {
+    for (int t1 = 0; t1 < nbrTournees && !arretDemande(); ++t1) {
         SolutionTSP& tour1 = solution.tournees[t1];
         for (int p1 = 1; p1 <= tour1.nbrSommets; ++p1) {
             for (int t2 = 0; t2 < nbrTournees; ++t2) {
@@ -165,7 +166,7 @@ void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) {
         for (int t = 0; t < solution.nbrTournees; ++t) total += solution.tournees[t].nbrSommets;
         do {
             phaseAleatoireDeplacement(instance, solution, total);
-        } while (parcoursDeplacement(instance, solution));
+        } while (!arretDemande() && parcoursDeplacement(instance, solution));
     }
     evaluerSolutionVRP(instance, solution, false);
 }
@@ -179,10 +180,10 @@ void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) 
     const int n = tour.nbrSommets;
     if (n < 2) return;
     bool continuer = true;
-    while (continuer) {
-        std::cout << "\t\t\t\tPatience...\n";
+    while (continuer && !arretDemande()) {
+        rapport() << "\t\t\t\tPatience...\n";
         int echecs = 0;
-        while (echecs <= n) {
+        while (echecs <= n && !arretDemande()) {
             ++echecs;
             int a = 0, b = 0;
             do {
@@ -194,7 +195,7 @@ void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) 
         // Only customers whose detour is long compared with the direct link
         // between their neighbours are moved in the systematic phase.
         continuer = false;
-        for (int i = 1; i <= n && !continuer; ++i) {
+        for (int i = 1; i <= n && !continuer && !arretDemande(); ++i) {
             const int p = tour.sommets[i - 1], v = tour.sommets[i], s = tour.sommets[i + 1];
             if (!estDetourCandidat(distance(instance, p, v), distance(instance, v, s), distance(instance, p, s)))
                 continue;

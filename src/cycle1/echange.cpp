@@ -4,6 +4,7 @@
 
 #include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
+#include "model/execution.h"
 #include "tsp/tsp.h"
 #ifdef VRP_PLAIN_KERNELS
 #include "reference/cycle1_simple.h"
@@ -54,7 +55,7 @@ namespace {
 void phaseAleatoireEchange(const Instance& instance, SolutionVRP& solution, int total) {
     const int nbrTournees = solution.nbrTournees;
     int echecs = 0;
-    while (echecs <= total) {
+    while (echecs <= total && !arretDemande()) {
         ++echecs;
         int t1 = 0, t2 = 0;
         while (t1 == t2) {
@@ -73,7 +74,7 @@ void phaseAleatoireEchange(const Instance& instance, SolutionVRP& solution, int 
 // First improvement over (tour j, position k, tour l > j, position m).
 bool parcoursEchange(const Instance& instance, SolutionVRP& solution) {
     const int nbrTournees = solution.nbrTournees;
-    for (int j = 0; j < nbrTournees - 1; ++j)
+    for (int j = 0; j < nbrTournees - 1 && !arretDemande(); ++j)
         for (int k = 1; k <= solution.tournees[j].nbrSommets; ++k)
             for (int l = j + 1; l < nbrTournees; ++l)
                 for (int m = 1; m <= solution.tournees[l].nbrSommets; ++m)
@@ -90,7 +91,7 @@ void optiInterVRP(const Instance& instance, SolutionVRP& solution) {
     if (solution.nbrTournees >= 2) {
         do {
             phaseAleatoireEchange(instance, solution, total);
-        } while (parcoursEchange(instance, solution));
+        } while (!arretDemande() && parcoursEchange(instance, solution));
     }
     evaluerSolutionVRP(instance, solution, false);
 }

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "cycle1/cycle1.h"
+#include "model/execution.h"
 #include "model/parametres.h"
 #include "tsp/tsp.h"
 
 void premierCycleOptimisation(const Instance& instance, const ContenantSolutionsVRP& entree,
                               ContenantSolutionsVRP& sortie) {
     const int nbr = entree.nbrSolutions;
+    noterAvancement(avancement.nbrSolutions, nbr);
     ContenantSolutionsVRP contenantTableauSolutionsVRPtemp;
     creerContenantVRP(contenantTableauSolutionsVRPtemp, nbr);
     copierContenantVRP(contenantTableauSolutionsVRPtemp, entree);
@@ -26,14 +28,21 @@ void premierCycleOptimisation(const Instance& instance, const ContenantSolutions
         continuer = false;
         nom += "_optiVRP";
         for (int i = 0; i < nbr; ++i) {
+            noterAvancement(avancement.solution, i + 1);
             SolutionVRP& solution = solutions[i];
             for (int t = 0; t < solution.nbrTournees; ++t) rechercheLocaleTSP(instance, solution.tournees[t]);
             evaluerSolutionVRP(instance, solution, false);
         }
         nom += "_optiInterVRP";
-        for (int i = 0; i < nbr; ++i) optiInterVRP(instance, solutions[i]);
+        for (int i = 0; i < nbr; ++i) {
+            noterAvancement(avancement.solution, i + 1);
+            optiInterVRP(instance, solutions[i]);
+        }
         nom += "_optiDeplacementVRP";
-        for (int i = 0; i < nbr; ++i) optiDeplacementVRP(instance, solutions[i]);
+        for (int i = 0; i < nbr; ++i) {
+            noterAvancement(avancement.solution, i + 1);
+            optiDeplacementVRP(instance, solutions[i]);
+        }
         nom += "_fusionTournees";
         for (int i = 0; i < nbr; ++i)
             if (fusionTournees(instance, solutions[i])) continuer = true;
@@ -43,20 +52,24 @@ void premierCycleOptimisation(const Instance& instance, const ContenantSolutions
     libererContenantVRP(contenantTableauSolutionsVRPtemp, nbr);
 }
 
-void executerPremierCycle(const Instance& instance, const ContenantSolutionsVRP& solutionsPour1erCycle,
-                          ContenantSolutionsVRP& sauvegarde) {
+void executerPremierCycle(const Instance& instance, const Parametres& parametres,
+                          const ContenantSolutionsVRP& solutionsPour1erCycle, ContenantSolutionsVRP& sauvegarde) {
     const int nbr = solutionsPour1erCycle.nbrSolutions;
-    const int capacite = NBRPREMIERCYCLE * nbr;
+    const int capacite = capacitePremierCycle(parametres, nbr);
     creerContenantVRP(sauvegarde, capacite);
     sauvegarde.nom = "contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle";
     sauvegarde.nbrSolutions = 0;
 
-    std::cout << "Entrée dans la boucle qui lance NBRPREMIERCYCLE = " << NBRPREMIERCYCLE
+    rapport() << "Entrée dans la boucle qui lance NBRPREMIERCYCLE = " << parametres.nbrPremierCycle
               << " fois le 1er cycle d'optimisation sur les solutions VRP fraîchement splitées (ou directement "
                  "construites)\n";
-    for (int r = 0; r < NBRPREMIERCYCLE; ++r) {
-        std::cout << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que " << NBRPREMIERCYCLE - (r + 1)
-                  << "\n";
+    for (int r = 0; r < parametres.nbrPremierCycle; ++r) {
+        // A stopped run still makes one run, whose searches end at once, so
+        // that the later stages have solutions.
+        if (r > 0 && arretDemande()) break;
+        noterAvancement(avancement.run, r + 1);
+        rapport() << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que "
+                  << parametres.nbrPremierCycle - (r + 1) << "\n";
         ContenantSolutionsVRP meilleuresSolutionsVRPtrouvees;
         creerContenantVRP(meilleuresSolutionsVRPtrouvees, nbr);
         meilleuresSolutionsVRPtrouvees.nom = "MeilleuresSolutionsVRPtrouvees1erCycle_Run" + std::to_string(r);
@@ -66,11 +79,12 @@ void executerPremierCycle(const Instance& instance, const ContenantSolutionsVRP&
         for (int k = 0; k < nbr; ++k) {
             copierSolutionVRP(sauvegarde.solutions[r * nbr + k], meilleuresSolutionsVRPtrouvees.solutions[k]);
             ++sauvegarde.nbrSolutions;
+            noterSolution(meilleuresSolutionsVRPtrouvees.solutions[k].coutTotal);
         }
         libererContenantVRP(meilleuresSolutionsVRPtrouvees, nbr);
     }
     trierContenantVRP(sauvegarde);
     // A start with fewer solutions than are kept keeps them all: the count never
     // passes the results the container holds.
-    sauvegarde.nbrSolutions = minimum(NBRSOLUTIONSVRPPOURDEUXIEMECYCLE, sauvegarde.nbrSolutions);
+    sauvegarde.nbrSolutions = minimum(parametres.nbrSolutionsVRPpourDeuxiemeCycle, sauvegarde.nbrSolutions);
 }

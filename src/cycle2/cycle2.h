@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
+#include "model/execution.h"
 #include "model/model.h"
-
-// Nodes of regression trees visited since the start of the run (run statistics, tests).
-inline std::uint64_t nbrNoeudsRegression = 0;
+#include "model/parametres.h"
 
 // Draws two customer positions whose exchange keeps both tours within the capacity.
 // When the solution has no such pair it draws nothing and sets all four to -1.
@@ -23,11 +22,11 @@ std::int32_t tirerNombreProgression();
 // Its divisor, the integer part of 4 to the power 2.6 in single precision (36).
 int diviseurProgression();
 // One node of the regression tree.
-void regressionRecursive(const Instance& instance, const SolutionVRP& depart, SolutionVRP& meilleure, int profondeur,
-                         bool& continuer);
+void regressionRecursive(const Instance& instance, const Parametres& parametres, const SolutionVRP& depart,
+                         SolutionVRP& meilleure, int profondeur, bool& continuer);
 // Five trees per input solution; result i at index i of `sortie`.
-void deuxiemeCycleOptimisation(const Instance& instance, const ContenantSolutionsVRP& entree,
-                               ContenantSolutionsVRP& sortie);
+void deuxiemeCycleOptimisation(const Instance& instance, const Parametres& parametres,
+                               const ContenantSolutionsVRP& entree, ContenantSolutionsVRP& sortie);
 // The stage: NBRDEUXIEMECYCLE runs gathered into `sauvegarde` (created here).
-void executerDeuxiemeCycle(const Instance& instance, const ContenantSolutionsVRP& meilleuresPremierCycle,
-                           ContenantSolutionsVRP& sauvegarde);
+void executerDeuxiemeCycle(const Instance& instance, const Parametres& parametres,
+                           const ContenantSolutionsVRP& meilleuresPremierCycle, ContenantSolutionsVRP& sauvegarde);

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "cycle2/cycle2.h"
+#include "model/execution.h"
 
 namespace {
 

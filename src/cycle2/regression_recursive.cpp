@@ -8,6 +8,7 @@
 
 #include "cycle1/cycle1.h"
 #include "cycle2/cycle2.h"
+#include "model/execution.h"
 #include "model/parametres.h"
 #include "tsp/tsp.h"
 
@@ -41,6 +42,7 @@ namespace {
 // the next node of the same level starts after that.
 struct Arbre {
     const Instance& instance;
+    const Parametres& parametres;
     SolutionVRP& meilleure;
     bool& continuer;
     int profondeurRacine;
@@ -55,25 +57,30 @@ void visiterNoeud(Arbre& arbre, const SolutionVRP& depart, int profondeur) {
     optimiserSolutionVRP(arbre.instance, solutionVRPtemp);
     if (solutionVRPtemp.coutTotal < arbre.meilleure.coutTotal) {
         copierSolutionVRP(arbre.meilleure, solutionVRPtemp);
-        std::cout << "\t\t";
+        noterSolution(solutionVRPtemp.coutTotal);
+        rapport() << "\t\t";
         afficherSolutionVRP(solutionVRPtemp);
         arbre.continuer = false;
     }
-    if (arbre.continuer && profondeur < PROFONDEURREGRESSIONRECURSIVE) {
+    if (arbre.continuer && profondeur < arbre.parametres.profondeurRegressionRecursive) {
         // Once started, all the children are visited: the flag is not read between them.
-        for (int b = 0; b < NBRBRANCHESREGRESSIONRECURSIVE; ++b) visiterNoeud(arbre, solutionVRPtemp, profondeur + 1);
+        // A stop request is the one thing that ends them early.
+        for (int b = 0; b < arbre.parametres.nbrBranchesRegressionRecursive && !arretDemande(); ++b)
+            visiterNoeud(arbre, solutionVRPtemp, profondeur + 1);
     } else {
-        if (tirerNombreProgression() % diviseurProgression() == 0) std::cout << "\t\tPatience ...\n";
+        if (tirerNombreProgression() % diviseurProgression() == 0) rapport() << "\t\tPatience ...\n";
     }
 }
 
 }  // namespace
 
-void regressionRecursive(const Instance& instance, const SolutionVRP& depart, SolutionVRP& meilleure, int profondeur,
-                         bool& continuer) {
+void regressionRecursive(const Instance& instance, const Parametres& parametres, const SolutionVRP& depart,
+                         SolutionVRP& meilleure, int profondeur, bool& continuer) {
     const int niveaux =
-        (profondeur < PROFONDEURREGRESSIONRECURSIVE ? PROFONDEURREGRESSIONRECURSIVE - profondeur : 0) + 1;
-    Arbre arbre{instance, meilleure, continuer, profondeur, std::vector<SolutionVRP>(niveaux)};
+        (profondeur < parametres.profondeurRegressionRecursive ? parametres.profondeurRegressionRecursive - profondeur
+                                                               : 0) +
+        1;
+    Arbre arbre{instance, parametres, meilleure, continuer, profondeur, std::vector<SolutionVRP>(niveaux)};
     for (SolutionVRP& solution : arbre.solutionsParNiveau) creerSolutionVRP(solution);
     visiterNoeud(arbre, depart, profondeur);
     for (SolutionVRP& solution : arbre.solutionsParNiveau) libererSolutionVRP(solution);

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -11,30 +12,38 @@
 namespace {
 
 const char* const USAGE =
-    "Usage : vrp [--seed N] [--sol FICHIER] [--svg FICHIER] [--stats] [INSTANCE]\n"
-    "  INSTANCE       fichier d'instance ; par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
-    "  --seed N       graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
-    "                 par défaut l'heure courante\n"
-    "  --sol FICHIER  écrit la meilleure solution au format CVRPLIB\n"
-    "  --svg FICHIER  dessine la meilleure solution (instance avec coordonnées)\n"
-    "  --stats        statistiques de l'exécution par étape, sur la sortie d'erreur\n"
-    "  -h, --help     affiche cette aide\n"
+    "Usage : vrp [--seed N] [--time-limit S] [--sol FICHIER] [--svg FICHIER] [--json FICHIER]\n"
+    "            [--stats] [--progress] [--quiet] [INSTANCE]\n"
+    "  INSTANCE        fichier d'instance ; par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
+    "  --seed N        graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
+    "                  par défaut l'heure courante\n"
+    "  --time-limit S  arrête la recherche après S secondes (réel > 0) et rend la\n"
+    "                  meilleure solution trouvée, rapport complet\n"
+    "  --sol FICHIER   écrit la meilleure solution au format CVRPLIB\n"
+    "  --svg FICHIER   dessine la meilleure solution (instance avec coordonnées)\n"
+    "  --json FICHIER  écrit le compte rendu de l'exécution (JSON)\n"
+    "  --stats         statistiques de l'exécution par étape, sur la sortie d'erreur\n"
+    "  --progress      avancement sur la sortie d'erreur (d'office sur un terminal)\n"
+    "  --quiet         rien sur la sortie d'erreur que les erreurs\n"
+    "  -h, --help      affiche cette aide\n"
     "Chaque option à valeur est donnée une fois au plus, suivie de sa valeur. Un fichier de\n"
     "sortie n'est ni l'instance, ni un autre fichier de sortie, ni celui de la sortie standard ;\n"
     "il n'est remplacé qu'une fois entièrement écrit.\n"
     "Formats d'instance :\n"
-    "  natif          entiers : N clients, capacité, dépôt 0, matrice (N+1)×(N+1), N couples « sommet quantité »\n"
-    "  CVRPLIB .vrp   TYPE : CVRP, poids EUC_2D, CEIL_2D, ATT ou EXPLICIT, DEMAND_SECTION, DEPOT_SECTION\n"
+    "  natif           entiers : N clients, capacité, dépôt 0, matrice (N+1)×(N+1), N couples « sommet quantité »\n"
+    "  CVRPLIB .vrp    TYPE : CVRP, poids EUC_2D, CEIL_2D, ATT ou EXPLICIT, DEMAND_SECTION, DEPOT_SECTION\n"
     "Statuts de sortie :\n"
-    "  0    exécution complète\n"
+    "  0    exécution complète (ou arrêtée par --time-limit)\n"
     "  2    ligne de commande refusée (la raison et cette aide sur la sortie d'erreur)\n"
     "  3    instance refusée, ou carte impossible pour elle (sans coordonnées, étendue infinie)\n"
     "  4    exécution complète, mais un fichier demandé n'a pas pu être écrit\n"
     "  5    exécution complète, mais le rapport n'a pas pu être écrit en entier\n"
     "       (sortie standard fermée, pleine ou tube interrompu)\n"
+    "  130  arrêtée par SIGINT, 143 par SIGTERM (rapport complet sur la meilleure solution trouvée)\n"
     "  255  fichier d'instance impossible à ouvrir\n";
 
 const char* const ATTENTE_GRAINE = "attend un entier de 0 à 4294967295";
+const char* const ATTENTE_SECONDES = "attend un nombre de secondes positif";
 const char* const ATTENTE_FICHIER = "attend un nom de fichier";
 
 bool lireGraine(const std::string& texte, unsigned int& graine) {
@@ -44,6 +53,13 @@ bool lireGraine(const std::string& texte, unsigned int& graine) {
     if (errno != 0 || valeur > 0xFFFFFFFFull) return false;
     graine = static_cast<unsigned int>(valeur);
     return true;
+}
+
+bool lireSecondes(const std::string& texte, double& secondes) {
+    if (texte.empty() || texte.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* fin = nullptr;
+    secondes = std::strtod(texte.c_str(), &fin);
+    return *fin == '\0' && std::isfinite(secondes) && secondes > 0;
 }
 
 int refuser(const std::string& message) {
@@ -101,6 +117,7 @@ std::vector<SortieDemandee> sortiesDemandees(const Options& options) {
     std::vector<SortieDemandee> sorties;
     if (!options.fichierSolution.empty()) sorties.push_back({"--sol", options.fichierSolution});
     if (!options.fichierCarte.empty()) sorties.push_back({"--svg", options.fichierCarte});
+    if (!options.fichierJSON.empty()) sorties.push_back({"--json", options.fichierJSON});
     return sorties;
 }
 
@@ -116,7 +133,7 @@ int lireOptions(int argc, char** argv, Options& options) {
     app.set_help_flag("-h,--help");
     app.allow_extras();  // unknown words are named below, in French
     Refus refus;
-    std::string graine;
+    std::string graine, secondes;
     const auto nonVide = [](const std::string& valeur) { return !valeur.empty(); };
     const std::vector<OptionAValeur> aValeur = {
         ajouterOptionAValeur(
@@ -126,10 +143,20 @@ int lireOptions(int argc, char** argv, Options& options) {
                 return lireGraine(valeur, g);
             },
             refus),
+        ajouterOptionAValeur(
+            app, "--time-limit", secondes, ATTENTE_SECONDES,
+            [](const std::string& valeur) {
+                double s = 0;
+                return lireSecondes(valeur, s);
+            },
+            refus),
         ajouterOptionAValeur(app, "--sol", options.fichierSolution, ATTENTE_FICHIER, nonVide, refus),
         ajouterOptionAValeur(app, "--svg", options.fichierCarte, ATTENTE_FICHIER, nonVide, refus),
+        ajouterOptionAValeur(app, "--json", options.fichierJSON, ATTENTE_FICHIER, nonVide, refus),
     };
     app.add_flag("--stats", options.statistiques);
+    app.add_flag("--progress", options.avancement);
+    app.add_flag("--quiet", options.silencieux);
     app.add_option("INSTANCE", options.chemin);
 
     try {
@@ -145,6 +172,7 @@ int lireOptions(int argc, char** argv, Options& options) {
         return refuser("un seul fichier d'instance est attendu, '" + mot + "' est de trop");
     }
     options.graineDonnee = lireGraine(graine, options.graine);
+    if (double s = 0; lireSecondes(secondes, s)) options.limiteSecondes = s;
 
     const std::string conflit = verifierSorties(options.chemin, sortiesDemandees(options));
     if (!conflit.empty()) return refuser(conflit + " ; rien n'est fait");

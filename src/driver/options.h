@@ -1,6 +1,7 @@
 // The command line of a run: what it asks for, its checks and its usage text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,13 @@ struct Options {
     std::string chemin = CHEMIN_INSTANCE_PAR_DEFAUT;  // the instance file, as printed in the reports
     bool graineDonnee = false;                        // false: the generator is seeded with the clock
     unsigned int graine = 0;
-    std::string fichierSolution;  // --sol, empty when not asked for
-    std::string fichierCarte;     // --svg, empty when not asked for
-    bool statistiques = false;    // --stats
+    std::string fichierSolution;           // --sol, empty when not asked for
+    std::string fichierCarte;              // --svg, empty when not asked for
+    std::string fichierJSON;               // --json, empty when not asked for
+    std::optional<double> limiteSecondes;  // --time-limit
+    bool statistiques = false;             // --stats
+    bool avancement = false;               // --progress
+    bool silencieux = false;               // --quiet
 };
 
 // The usage text: every option, the exit statuses and the instance formats.

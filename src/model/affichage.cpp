@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "model/execution.h"
 #include "model/model.h"
 
 // Blanks that align the numbers of successive summary lines; the name's length
@@ -9,50 +10,50 @@ std::string espace(const std::string& nom) {
 }
 
 void afficherSolutionTSP(const SolutionTSP& tour) {
-    std::cout << "Coût total " << tour.nom << " : " << espace(tour.nom) << tour.coutTotal
+    rapport() << "Coût total " << tour.nom << " : " << espace(tour.nom) << tour.coutTotal
               << "; nbr sommets : " << tour.nbrSommets << "; quantités : " << tour.quantiteCollectee << "\n";
 }
 
 void afficherSolutionVRP(const SolutionVRP& solution) {
-    std::cout << "Coût total " << solution.nom << " : " << espace(solution.nom) << solution.coutTotal
+    rapport() << "Coût total " << solution.nom << " : " << espace(solution.nom) << solution.coutTotal
               << "; nbr tournées : " << solution.nbrTournees << "; quantités : " << solution.quantiteCollectee << "\n";
 }
 
 void afficherContenantTSP(const ContenantSolutionsTSP& contenant) {
-    std::cout << "Voici " << contenant.nom << " : \n";
+    rapport() << "Voici " << contenant.nom << " : \n";
     for (int i = 0; i < contenant.nbrSolutions; ++i) {
-        std::cout << "\t";
+        rapport() << "\t";
         afficherSolutionTSP(contenant.solutions[i]);
     }
-    std::cout << "\n";
+    rapport() << "\n";
 }
 
 void afficherContenantVRP(const ContenantSolutionsVRP& contenant) {
-    std::cout << "Voici " << contenant.nom << " : \n";
+    rapport() << "Voici " << contenant.nom << " : \n";
     for (int i = 0; i < contenant.nbrSolutions; ++i) {
-        std::cout << "\t";
+        rapport() << "\t";
         afficherSolutionVRP(contenant.solutions[i]);
     }
-    std::cout << "\n";
+    rapport() << "\n";
 }
 
 static void afficherSequence(const SolutionTSP& tour) {
-    for (int j = 0; j <= tour.nbrSommets + 1; ++j) std::cout << tour.sommets[j] << " ";
+    for (int j = 0; j <= tour.nbrSommets + 1; ++j) rapport() << tour.sommets[j] << " ";
 }
 
 void afficherSommetsTSP(const SolutionTSP& tour) {
-    std::cout << "Voici les sommets de " << tour.nom << "\n";
+    rapport() << "Voici les sommets de " << tour.nom << "\n";
     afficherSequence(tour);
-    std::cout << "\n";
+    rapport() << "\n";
 }
 
 void afficherDetailVRP(const SolutionVRP& solution) {
     for (int t = 0; t < solution.nbrTournees; ++t) {
         const SolutionTSP& tour = solution.tournees[t];
-        std::cout << "Tournée d'indice " << t << " --> Nombre de sommets = " << tour.nbrSommets
+        rapport() << "Tournée d'indice " << t << " --> Nombre de sommets = " << tour.nbrSommets
                   << "; Coût Total = " << tour.coutTotal << " et Quantité Collectée = " << tour.quantiteCollectee
                   << "\n\t";
         afficherSequence(tour);
-        std::cout << "\n\n";
+        rapport() << "\n\n";
     }
 }

@@ -1,6 +1,7 @@
 // The run's single pseudo-random generator. Every draw of every stage goes
 // through tirage(), so that the order of the draws is the order of the calls
-// and the number of draws can be reported.
+// and the number of draws can be reported. The generator is part of the run's
+// state (model/execution.h): one per thread, reseeded by each run.
 //
 // tirage() yields exactly the sequence of std::rand() after std::srand() as
 // the GNU C library computes it (the additive feedback generator x[i] =
@@ -15,7 +16,7 @@
 
 #ifdef VRP_STD_RAND
 
-inline std::uint64_t compteurTirages = 0;
+inline thread_local std::uint64_t compteurTirages = 0;
 inline std::uint64_t nbrTirages() { return compteurTirages; }
 inline void initialiserGenerateur(unsigned int graine) { std::srand(graine); }
 inline int tirage() {
@@ -29,13 +30,13 @@ inline int tirage() {
 // computed ahead in blocks, so that a draw is a load and an increment.
 struct GenerateurAdditif {
     static constexpr int RETARD = 31, BLOC = 255;
-    std::uint32_t valeurs[RETARD + BLOC];
+    std::uint32_t valeurs[RETARD + BLOC] = {};
     int suivante = RETARD + BLOC;  // next value to hand out; the block is spent at the end
     std::uint64_t blocs = 0;       // blocks computed since the seeding
 
     // x[i] = x[i-31] + x[i-3] mod 2^32, three at a time: the three latest
     // values stay in registers, so each sum waits on an addition, not a store.
-    void calculerBloc() {
+    constexpr void calculerBloc() {
         std::copy_n(valeurs + BLOC, RETARD, valeurs);
         std::uint32_t a = valeurs[RETARD - 3], b = valeurs[RETARD - 2], c = valeurs[RETARD - 1];
         for (int i = RETARD; i < RETARD + BLOC; i += 3) {
@@ -48,19 +49,21 @@ struct GenerateurAdditif {
     }
 
     // Values handed out since the seeding.
-    std::uint64_t consommees() const { return blocs * BLOC - static_cast<std::uint64_t>(RETARD + BLOC - suivante); }
+    constexpr std::uint64_t consommees() const {
+        return blocs * BLOC - static_cast<std::uint64_t>(RETARD + BLOC - suivante);
+    }
 };
 
-inline int tirageBrut(GenerateurAdditif& g) {
+constexpr int tirageBrut(GenerateurAdditif& g) {
     if (g.suivante == GenerateurAdditif::RETARD + GenerateurAdditif::BLOC) g.calculerBloc();
     return static_cast<int>(g.valeurs[g.suivante++] >> 1);
 }
 
-inline GenerateurAdditif genererEtat(unsigned int graine) {
+constexpr GenerateurAdditif genererEtat(unsigned int graine) {
     // The C library's seeding: 31 words from 16807 * w mod (2^31 - 1) by
     // Schrage's method in 32-bit arithmetic (seeds from 2^31 on start from a
     // negative word), then 310 values discarded.
-    std::int32_t etat[31];
+    std::int32_t etat[31] = {};
     if (graine == 0) graine = 1;
     etat[0] = static_cast<std::int32_t>(graine);
     std::int32_t mot = static_cast<std::int32_t>(graine);
@@ -79,11 +82,13 @@ inline GenerateurAdditif genererEtat(unsigned int graine) {
     return g;
 }
 
-// Before any seeding the sequence is that of seed 1, as for std::rand().
-inline GenerateurAdditif generateur = genererEtat(1);
+// Before any seeding the sequence is that of seed 1, as for std::rand(). The
+// state is computed at compile time, so that a draw reads the thread's own
+// generator directly, with no first-use check.
+inline constinit thread_local GenerateurAdditif generateur = genererEtat(1);
 // The seeding's own 310 values, and the draws made before the last seeding.
-inline const std::uint64_t valeursDeGraine = genererEtat(1).consommees();
-inline std::uint64_t tiragesAnterieurs = 0;
+inline constexpr std::uint64_t valeursDeGraine = genererEtat(1).consommees();
+inline constinit thread_local std::uint64_t tiragesAnterieurs = 0;
 
 // Draws made so far, counted from the generator's position rather than by an
 // increment on every draw.

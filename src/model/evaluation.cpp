@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "model/execution.h"
 #include "model/model.h"
 
 void evaluerSolutionTSP(const Instance& instance, SolutionTSP& tour, bool afficher) {
@@ -18,7 +19,7 @@ void evaluerSolutionTSP(const Instance& instance, SolutionTSP& tour, bool affich
 void evaluerSolutionVRP(const Instance& instance, SolutionVRP& solution, bool verbeux) {
     solution.coutTotal = 0;
     solution.quantiteCollectee = 0;
-    if (verbeux) std::cout << "!! " << solution.nom << " !!\n----------------------------------\n";
+    if (verbeux) rapport() << "!! " << solution.nom << " !!\n----------------------------------\n";
     for (int t = 0; t < solution.nbrTournees; ++t) {
         SolutionTSP& tour = solution.tournees[t];
         if (verbeux) evaluerSolutionTSP(instance, tour, true);
@@ -26,7 +27,7 @@ void evaluerSolutionVRP(const Instance& instance, SolutionVRP& solution, bool ve
         solution.quantiteCollectee += tour.quantiteCollectee;
     }
     if (verbeux) {
-        std::cout << "----------------------------------\n";
+        rapport() << "----------------------------------\n";
         afficherSolutionVRP(solution);
     }
 }

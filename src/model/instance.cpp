@@ -11,6 +11,7 @@
 #include <limits>
 #include <sstream>
 
+#include "model/execution.h"
 #include "model/lecture.h"
 #include "model/model.h"
 
@@ -289,7 +290,7 @@ int chargerFichier(const std::string& chemin, Instance& instance, std::string& e
         erreur = "Echec de l'ouverture du fichier" + chemin;
         return STATUT_FICHIER_ABSENT;
     }
-    if (annoncer) std::cout << "Fichier " << chemin << " ouvert\n" << std::flush;
+    if (annoncer) rapport() << "Fichier " << chemin << " ouvert\n" << std::flush;
     std::string probleme;
     const int statut = lireFlux(flux, instance, probleme);
     if (statut != 0) erreur = messageRefus(chemin, probleme);
@@ -306,7 +307,7 @@ void lireInstance(const std::string& chemin, Instance& instance) {
     std::string erreur;
     const int statut = chargerFichier(chemin, instance, erreur, true);
     if (statut == 0) return;
-    if (statut == STATUT_FICHIER_ABSENT) std::cout << erreur << "\n" << std::flush;
+    if (statut == STATUT_FICHIER_ABSENT) rapport() << erreur << "\n" << std::flush;
     else std::cerr << erreur << "\n" << std::flush;
     std::exit(statut);
 }

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "model/aleatoire.h"
-#include "model/statistiques.h"
 #include "model/types.h"
 
 // ---- Records -------------------------------------------------------------

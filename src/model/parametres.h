@@ -1,10 +1,48 @@
-// Compile-time parameters of the solver; the run prints them in its summary.
+// The seven parameters of a run, printed in its summary. The defaults are the
+// solver's own values; a run receives them as one value and hands each stage
+// the ones it uses.
 #pragma once
 
-inline constexpr bool GROSSEOPTI_TSP_INITIALE = false;      // relocation search on the giant tours
-inline constexpr int NBRPREMIERCYCLE = 3;                   // runs of the first cycle
-inline constexpr int NBRDEUXIEMECYCLE = 2;                  // runs of the second cycle
-inline constexpr int NBRSOLUTIONSVRPPOURDEUXIEMECYCLE = 5;  // first-cycle results kept
-inline constexpr int NBRDERUNSREGRESSIONRECURSIVE = 5;      // regression trees per solution
-inline constexpr int PROFONDEURREGRESSIONRECURSIVE = 3;     // depth of a tree
-inline constexpr int NBRBRANCHESREGRESSIONRECURSIVE = 4;    // children of a node
+struct Parametres {
+    bool grosseOptiTspInitiale = false;        // GROSSEOPTI_TSP_INITIALE: relocation search on the giant tours
+    int nbrPremierCycle = 3;                   // NBRPREMIERCYCLE: runs of the first cycle
+    int nbrDeuxiemeCycle = 2;                  // NBRDEUXIEMECYCLE: runs of the second cycle
+    int nbrSolutionsVRPpourDeuxiemeCycle = 5;  // NBRSOLUTIONSVRPPOURDEUXIEMECYCLE: first-cycle results kept
+    int nbrDeRunsRegressionRecursive = 5;      // NBRDERUNSREGRESSIONRECURSIVE: regression trees per solution
+    int profondeurRegressionRecursive = 3;     // PROFONDEURREGRESSIONRECURSIVE: depth of a tree
+    int nbrBranchesRegressionRecursive = 4;    // NBRBRANCHESREGRESSIONRECURSIVE: children of a node
+};
+
+// Capacity of the giant-tour container: six constructions and their reversed copies.
+inline constexpr int NBRTOURSGEANTS = 12;
+// Capacity of the container of the first cycle's starting solutions: one per
+// giant tour and the direct construction.
+inline constexpr int NBRSOLUTIONSVRPPOURPREMIERCYCLE = NBRTOURSGEANTS + 1;
+// Capacities of the two cycles' save containers.
+inline int capacitePremierCycle(const Parametres& p, int nbrSolutionsDepart) {
+    return p.nbrPremierCycle * nbrSolutionsDepart;
+}
+inline int capaciteDeuxiemeCycle(const Parametres& p) {
+    return p.nbrDeuxiemeCycle * p.nbrSolutionsVRPpourDeuxiemeCycle;
+}
+
+// ---- Setting them by name (--param NAME=VALUE) ----------------------------------
+#include <string>
+#include <vector>
+
+// One parameter: its summary name, what it governs and the values it accepts.
+struct DescriptionParametre {
+    const char* nom;
+    const char* role;
+    int minimum, maximum;  // for the switch: 0 and 1 (false, true)
+};
+const std::vector<DescriptionParametre>& descriptionsParametres();
+// Sets the parameter named `nom` from its text ("true"/"false" for the switch,
+// a decimal integer in range otherwise). Returns an empty text, or why it is refused.
+std::string fixerParametre(Parametres& parametres, const std::string& nom, const std::string& valeur);
+// A regression tree has up to 1 + B + ... + B^P nodes (B branches, depth P);
+// the two together are bounded so that one tree stays within this many.
+inline constexpr long long NOEUDSMAXPARARBRE = 2'000'000;
+long long noeudsParArbre(const Parametres& parametres);
+// Checks the parameters together; returns an empty text, or why they are refused.
+std::string validerParametres(const Parametres& parametres);

@@ -13,7 +13,8 @@ struct Statistiques {
     std::uint64_t optimisationsCompletes = 0;
 };
 
-inline Statistiques statistiques;
+// The running run's counters (per-run state, model/execution.h).
+inline constinit thread_local Statistiques statistiques;
 
 // a + signe * b, field by field (signe is 1 or -1).
 inline Statistiques combiner(const Statistiques& a, const Statistiques& b, int signe) {

@@ -3,6 +3,7 @@
 // (d[a][v] + d[b][v]) / d[a][b], kept in a table updated incrementally.
 #include <vector>
 
+#include "model/execution.h"
 #include "tsp/tsp.h"
 
 // Relative cost of inserting v into the edge a -> b, in single precision. A

@@ -3,6 +3,7 @@
 // neighbours and random order.
 #include <vector>
 
+#include "model/execution.h"
 #include "tsp/tsp.h"
 
 int indicePlusProcheVoisin(const Instance& instance, const SolutionTSP& tour, int p) {

@@ -9,6 +9,7 @@
 // move, from its first changed position on.
 #include <algorithm>
 
+#include "model/execution.h"
 #include "tsp/tsp.h"
 #ifdef VRP_PLAIN_KERNELS
 #include "reference/recherche_locale_simple.h"
@@ -121,7 +122,7 @@ struct Recherche {
     void phaseAleatoire() {
         const Modulo modulo(n);
         int echecs = 0;
-        while (echecs <= n) {
+        while (echecs <= n && !arretDemande()) {
             int p1, p2;
             do {
                 p1 = modulo(tirage()) + 1;
@@ -142,7 +143,7 @@ struct Recherche {
     // First improvement over the pairs (i, j), i < j, in lexicographic order;
     // for each i the terms that do not depend on j are taken out of the loop.
     bool parcoursSystematique() {
-        for (int i = 1; i < n; ++i) {
+        for (int i = 1; i < n && !arretDemande(); ++i) {
             if (tenterPaire(i, i + 1)) return true;
             int a = s[i - 1], x = s[i], b = s[i + 1];
             const int* Da = D + a * dim;
@@ -177,7 +178,7 @@ void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
     Recherche recherche(instance, tour);
     do {
         recherche.phaseAleatoire();
-    } while (recherche.parcoursSystematique());
+    } while (!arretDemande() && recherche.parcoursSystematique());
 }
 
 #endif

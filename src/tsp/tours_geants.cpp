@@ -2,14 +2,13 @@
 // optional relocation search, then duplicates dropped and reversed copies added.
 #include <iostream>
 
+#include "model/execution.h"
+#include "model/parametres.h"
 #include "tsp/tsp.h"
-
-// Capacity of the giant-tour container: six tours and their reversed copies.
-static constexpr int NBRTOURSGEANTS = 12;
 
 void produireToursGeants(ContenantSolutionsTSP& contenant, const Instance& instance,
                          RechercheDeplacementTSP rechercheDeplacement) {
-    std::cout << "\tRun de la contruction initiales des tours géants (solutionTSP)\n";
+    rapport() << "\tRun de la contruction initiales des tours géants (solutionTSP)\n";
     contenant.nom = "contenantTableauSolutionsTSPpourSPLIT";
     contenant.nbrSolutions = 0;
     construireTSPplusProcheVoisin(instance, contenant.solutions[0]);
@@ -20,15 +19,15 @@ void produireToursGeants(ContenantSolutionsTSP& contenant, const Instance& insta
     construireTSPrandom(instance, contenant.solutions[5]);
     contenant.nbrSolutions += 6;
 
-    std::cout << "\tRun de l'optimisation de ces tours géants : \n\t\tRecherche locale par permutation ou inversion\n";
+    rapport() << "\tRun de l'optimisation de ces tours géants : \n\t\tRecherche locale par permutation ou inversion\n";
     for (int i = 0; i < contenant.nbrSolutions; ++i) rechercheLocaleTSP(instance, contenant.solutions[i]);
 
     if (rechercheDeplacement == nullptr) {
-        std::cout << "\t\tPas de recherche locale par déplacement --> économie de temps d'exécution.\n";
+        rapport() << "\t\tPas de recherche locale par déplacement --> économie de temps d'exécution.\n";
     } else {
-        std::cout << "\t\tRecherche locale par déplacement :\n";
+        rapport() << "\t\tRecherche locale par déplacement :\n";
         for (int i = 0; i < contenant.nbrSolutions; ++i) {
-            std::cout << "\t\t\tTour géant d'indice " << i << ", plus que " << contenant.nbrSolutions - 1 - i
+            rapport() << "\t\t\tTour géant d'indice " << i << ", plus que " << contenant.nbrSolutions - 1 - i
                       << " (procédure assez longue)\n";
             rechercheDeplacement(instance, contenant.solutions[i]);
         }

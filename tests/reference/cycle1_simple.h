@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "model/execution.h"
 #include "model/model.h"
 #include "reference/recherche_locale_simple.h"
 

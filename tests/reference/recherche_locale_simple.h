@@ -4,6 +4,7 @@
 // search must take exactly the same decisions and make the same draws.
 #pragma once
 
+#include "model/execution.h"
 #include "model/model.h"
 
 namespace simple {

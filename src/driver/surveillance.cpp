@@ -1,0 +1,122 @@
+#include "driver/surveillance.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "pipeline/pipeline.h"
+
+namespace {
+
+std::atomic<int> signalRecu{0};
+
+extern "C" void surSignal(int numero) {
+    int attendu = 0;
+    if (!signalRecu.compare_exchange_strong(attendu, numero)) _exit(128 + numero);
+}
+
+RaisonArret raisonDuSignal(int numero) { return numero == SIGTERM ? RaisonArret::sigterm : RaisonArret::sigint; }
+
+// The progress line: stage, where it is within the stage, best cost, elapsed seconds.
+std::string ligneAvancement(const Avancement& a, const std::atomic<std::uint64_t>& noeuds, const Parametres& p,
+                            double secondes) {
+    const int etape = a.etape.load(std::memory_order_relaxed);
+    std::ostringstream ligne;
+    ligne << "[" << (etape < 0 ? "lecture" : nomEtape(static_cast<Etape>(etape))) << "]";
+    const int run = a.run.load(std::memory_order_relaxed), solution = a.solution.load(std::memory_order_relaxed);
+    const int nbr = a.nbrSolutions.load(std::memory_order_relaxed);
+    if (etape == static_cast<int>(Etape::premierCycle) && run > 0)
+        ligne << " run " << run << "/" << p.nbrPremierCycle << ", solution " << solution << "/" << nbr;
+    if (etape == static_cast<int>(Etape::deuxiemeCycle) && run > 0)
+        ligne << " cycle " << run << "/" << p.nbrDeuxiemeCycle << ", solution " << solution << "/" << nbr << ", arbre "
+              << a.arbre.load(std::memory_order_relaxed) << "/" << p.nbrDeRunsRegressionRecursive << ", "
+              << noeuds.load(std::memory_order_relaxed) << " nœuds";
+    const int meilleur = a.meilleurCout.load(std::memory_order_relaxed);
+    if (meilleur >= 0) ligne << " ; meilleur coût " << meilleur;
+    ligne << " ; " << static_cast<long long>(secondes) << " s";
+    return ligne.str();
+}
+
+void surveiller(Surveillance& s, std::atomic<bool>* arret, const Avancement* a,
+                const std::atomic<std::uint64_t>* noeuds) {
+    using namespace std::chrono;
+    const auto pas = milliseconds(s.mode == ModeAvancement::terminal ? 250 : 50);
+    auto derniereLigne = steady_clock::time_point{};
+    int derniereEtape = -2;
+    bool ligneAffichee = false;
+    while (!s.fini.load()) {
+        std::this_thread::sleep_for(pas);
+        const auto maintenant = steady_clock::now();
+        const double secondes = duration<double>(maintenant - s.debut).count();
+        if (s.raison.load() == static_cast<int>(RaisonArret::aucune)) {
+            RaisonArret raison = RaisonArret::aucune;
+            if (int numero = signalRecu.load(); numero != 0) raison = raisonDuSignal(numero);
+            else if (s.limiteSecondes && secondes >= *s.limiteSecondes) raison = RaisonArret::limiteDeTemps;
+            if (raison != RaisonArret::aucune) {
+                s.raison.store(static_cast<int>(raison));
+                arret->store(true, std::memory_order_relaxed);
+            }
+        }
+        if (s.mode == ModeAvancement::aucun) continue;
+        const int etape = a->etape.load(std::memory_order_relaxed);
+        if (s.mode == ModeAvancement::terminal) {
+            std::fprintf(stderr, "\r%s\033[K", ligneAvancement(*a, *noeuds, s.parametres, secondes).c_str());
+            ligneAffichee = true;
+        } else if (etape != derniereEtape || maintenant - derniereLigne >= seconds(1)) {
+            std::fprintf(stderr, "%s\n", ligneAvancement(*a, *noeuds, s.parametres, secondes).c_str());
+            derniereLigne = maintenant;
+        }
+        derniereEtape = etape;
+        std::fflush(stderr);
+    }
+    if (ligneAffichee) std::fprintf(stderr, "\r\033[K"), std::fflush(stderr);
+}
+
+}  // namespace
+
+std::string texteRaisonArret(RaisonArret raison) {
+    switch (raison) {
+        case RaisonArret::aucune:
+            return "";
+        case RaisonArret::limiteDeTemps:
+            return "limite de temps";
+        case RaisonArret::sigint:
+            return "signal SIGINT";
+        case RaisonArret::sigterm:
+            return "signal SIGTERM";
+    }
+    return "";
+}
+
+int statutArret(RaisonArret raison) {
+    switch (raison) {
+        case RaisonArret::sigint:
+            return 128 + SIGINT;
+        case RaisonArret::sigterm:
+            return 128 + SIGTERM;
+        default:
+            return 0;
+    }
+}
+
+void installerGestionSignaux() {
+    struct sigaction action {};
+    action.sa_handler = surSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void demarrerSurveillance(Surveillance& s) {
+    // The run's own thread-local records, read by the watcher through their addresses.
+    s.fil = std::thread(surveiller, std::ref(s), &arretExecution, &avancement, &nbrNoeudsRegression);
+}
+
+RaisonArret arreterSurveillance(Surveillance& s) {
+    s.fini.store(true);
+    if (s.fil.joinable()) s.fil.join();
+    return static_cast<RaisonArret>(s.raison.load());
+}

@@ -1,0 +1,46 @@
+// What watches a run from beside it: the time limit, SIGINT and SIGTERM, and
+// the progress line on standard error. A watcher thread wakes a few times a
+// second, reads the run's progress and sets its stop request; the run itself
+// only reads that request in its loops.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "model/execution.h"
+#include "model/parametres.h"
+
+// Why a run ended before its procedure's end.
+enum class RaisonArret { aucune, limiteDeTemps, sigint, sigterm };
+// "limite de temps", "signal SIGINT", ...; empty for aucune.
+std::string texteRaisonArret(RaisonArret raison);
+// Exit status of a run stopped for this reason (0, 130, 143).
+int statutArret(RaisonArret raison);
+
+enum class ModeAvancement {
+    aucun,
+    terminal,  // one line rewritten in place, a few times a second
+    lignes     // a new line at each stage start, then at most one a second
+};
+
+// SIGINT and SIGTERM ask every watched run to stop; a second one ends the
+// process at once with the usual status (128 + signal).
+void installerGestionSignaux();
+
+struct Surveillance {
+    std::chrono::steady_clock::time_point debut;
+    std::optional<double> limiteSecondes;  // the run's time limit, from `debut`
+    ModeAvancement mode = ModeAvancement::aucun;
+    Parametres parametres;
+    std::atomic<int> raison{static_cast<int>(RaisonArret::aucune)};
+    std::atomic<bool> fini{false};
+    std::thread fil;
+};
+
+// Starts watching the run of the calling thread (after commencerExecution).
+void demarrerSurveillance(Surveillance& surveillance);
+// Stops the watcher and clears the progress line; returns why the run stopped.
+RaisonArret arreterSurveillance(Surveillance& surveillance);

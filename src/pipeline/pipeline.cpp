@@ -1,0 +1,141 @@
+#include "pipeline/pipeline.h"
+
+#include <string>
+
+#include "cycle1/cycle1.h"
+#include "cycle2/cycle2.h"
+#include "model/execution.h"
+#include "tsp/tsp.h"
+#include "vrp/vrp.h"
+
+const char* nomEtape(Etape etape) {
+    switch (etape) {
+        case Etape::toursGeants:
+            return "tours géants";
+        case Etape::productionVRP:
+            return "production VRP";
+        case Etape::premierCycle:
+            return "1er cycle";
+        case Etape::deuxiemeCycle:
+            return "2ème cycle";
+        case Etape::fin:
+            break;
+    }
+    return "fin";
+}
+
+void executerEtape(Etape etape, const Instance& instance, const Parametres& parametres, ContenantsExecution& c) {
+    noterDebutEtape(static_cast<int>(etape));
+    switch (etape) {
+        case Etape::toursGeants:
+            creerContenantTSP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT, NBRTOURSGEANTS);
+            creerContenantVRP(c.contenantTableauSolutionsVRPpour1erCycle, NBRSOLUTIONSVRPPOURPREMIERCYCLE);
+            rapport() << "\nRun production de tours géants pour SPLIT\n";
+            produireToursGeants(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT, instance,
+                                parametres.grosseOptiTspInitiale ? rechercheLocaleDeplacementTSP : nullptr);
+            break;
+        case Etape::productionVRP:
+            rapport() << "\nRun production de VRP pour 1er cycle d'optimisation (grâce à SPLIT et une construction "
+                         "directe de solution VRP)\n\n";
+            produireSolutionsVRP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT,
+                                 c.contenantTableauSolutionsVRPpour1erCycle, instance);
+            for (int i = 0; i < c.contenantTableauSolutionsVRPpour1erCycle.nbrSolutions; ++i)
+                noterSolution(c.contenantTableauSolutionsVRPpour1erCycle.solutions[i].coutTotal);
+            break;
+        case Etape::premierCycle:
+            executerPremierCycle(instance, parametres, c.contenantTableauSolutionsVRPpour1erCycle,
+                                 c.contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle);
+            break;
+        case Etape::deuxiemeCycle:
+            executerDeuxiemeCycle(instance, parametres, c.contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle,
+                                  c.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle);
+            break;
+        case Etape::fin:
+            break;
+    }
+}
+
+void executerEtapes(const Instance& instance, const Parametres& parametres, ContenantsExecution& contenants,
+                    const SuiviEtapes& suivi) {
+    for (Etape etape : {Etape::toursGeants, Etape::productionVRP, Etape::premierCycle, Etape::deuxiemeCycle}) {
+        if (suivi) suivi(etape);
+        executerEtape(etape, instance, parametres, contenants);
+    }
+    if (suivi) suivi(Etape::fin);
+}
+
+void afficherBanniere() {
+    rapport() << "\n\n\n****************** TSP, VRP et Recherche Opérationnelle ****************\n"
+              << "      Exercice de cours : tournées de véhicules à capacité (CVRP)\n"
+              << "------------------------------------------------------------------------\n"
+              << "------------------------------------------------------------------------\n"
+              << "\n\n\n";
+}
+
+void afficherParametres(const std::string& chemin, const Instance& instance, const Parametres& p) {
+    rapport() << "\n\nProgramme exécuté sur l'instance '" << chemin << "' (" << instance.nbrNoeuds
+              << ") avec les paramètres suivants :\n\n";
+    rapport() << "         GROSSEOPTI_TSP_INITIALE = " << (p.grosseOptiTspInitiale ? "true" : "false") << "\n"
+              << "                 NBRPREMIERCYCLE = " << p.nbrPremierCycle << "\n"
+              << "                NBRDEUXIEMECYCLE = " << p.nbrDeuxiemeCycle << "\n"
+              << "NBRSOLUTIONSVRPPOURDEUXIEMECYCLE = " << p.nbrSolutionsVRPpourDeuxiemeCycle << "\n"
+              << "    NBRDERUNSREGRESSIONRECURSIVE = " << p.nbrDeRunsRegressionRecursive << "\n"
+              << "   PROFONDEURREGRESSIONRECURSIVE = " << p.profondeurRegressionRecursive << "\n"
+              << "  NBRBRANCHESREGRESSIONRECURSIVE = " << p.nbrBranchesRegressionRecursive << "\n";
+    rapport() << "\n\n";
+}
+
+void afficherRapportFinal(const std::string& chemin, const Instance& instance, const Parametres& parametres,
+                          ContenantsExecution& c) {
+    afficherParametres(chemin, instance, parametres);
+
+    trierContenantTSP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT);
+    afficherContenantTSP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT);
+    trierContenantVRP(c.contenantTableauSolutionsVRPpour1erCycle);
+    afficherContenantVRP(c.contenantTableauSolutionsVRPpour1erCycle);
+    trierContenantVRP(c.contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle);
+    afficherContenantVRP(c.contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle);
+    trierContenantVRP(c.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle);
+    afficherContenantVRP(c.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle);
+
+    const SolutionVRP& meilleure = c.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle.solutions[0];
+    rapport() << "\n\nVoici le détail de la meilleure solution VRP trouvée avec ses solutions TSP (tournées) "
+                 "successives :\n\n";
+    afficherSolutionVRP(meilleure);
+    rapport() << "\n";
+    afficherDetailVRP(meilleure);
+}
+
+namespace {
+
+std::string texteDate(std::time_t instant) {
+    const char* texte = std::ctime(&instant);
+    return texte ? std::string(texte) : std::string("?\n");
+}
+
+}  // namespace
+
+void afficherDurees(std::time_t begin, std::time_t end) {
+    std::string dateDebut = texteDate(begin);
+    std::string dateFin = texteDate(end);
+    rapport() << "Compilation effectuée le " << __DATE__ << " à " << __TIME__ << "\n";
+    rapport() << "Exécution lancée le " << dateDebut;
+    rapport() << "Exécution achevée le " << dateFin;
+    unsigned int T = static_cast<unsigned int>(std::difftime(end, begin));
+    unsigned int jours = T / 86400, reste = T % 86400;
+    unsigned int heures = reste / 3600;
+    reste %= 3600;
+    unsigned int minutes = reste / 60, secondes = reste % 60;
+    rapport() << "\nLe programme a donc été exécuté en " << T << " secondes : " << jours << " jours, " << heures
+              << " heures, " << minutes << " minutes et " << secondes << " secondes\n";
+}
+
+void libererContenants(ContenantsExecution& c, const Parametres& parametres) {
+    libererContenantTSP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT, NBRTOURSGEANTS);
+    libererContenantVRP(c.contenantTableauSolutionsVRPpour1erCycle, NBRSOLUTIONSVRPPOURPREMIERCYCLE);
+    libererContenantVRP(
+        c.contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle,
+        static_cast<int>(c.contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle.solutions.size()));
+    libererContenantVRP(c.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle,
+                        capaciteDeuxiemeCycle(parametres));
+}

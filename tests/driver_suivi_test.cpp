@@ -1,0 +1,260 @@
+// Runs that can be watched, bounded and repeated: the report can be read as it
+// is printed, a time limit or a signal ends the search with a complete report
+// and a feasible solution, the run record says what the report says, and the
+// summary line gives the seed that repeats the run. Margins are wide: a loaded
+// two-core machine with the sanitizers passes them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string INSTANCE_PAR_DEFAUT = std::string(VRP_SOURCE_DIR) + "/instances/plus de 200 villes/VRP_DLP_18.txt";
+
+// The solver started with its standard output on a pipe read line by line.
+struct Processus {
+    pid_t pid = -1;
+    int sortie = -1;
+    std::string lu;
+
+    explicit Processus(const std::vector<std::string>& arguments, const fs::path& erreurs) {
+        std::vector<std::string> mots = {VRP_BINARY};
+        mots.insert(mots.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& mot : mots) argv.push_back(mot.data());
+        argv.push_back(nullptr);
+        int tube[2];
+        EXPECT_EQ(::pipe(tube), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, tube[1], 1);
+        posix_spawn_file_actions_addclose(&actions, tube[0]);
+        posix_spawn_file_actions_addclose(&actions, tube[1]);
+        posix_spawn_file_actions_addopen(&actions, 2, erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(tube[1]);
+        sortie = tube[0];
+    }
+    ~Processus() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (sortie >= 0) ::close(sortie);
+    }
+
+    // Reads until `texte` has been printed; false at the end of the output.
+    bool attendre(const std::string& texte) {
+        char tampon[4096];
+        while (lu.find(texte) == std::string::npos) {
+            ssize_t n = ::read(sortie, tampon, sizeof tampon);
+            if (n <= 0) return false;
+            lu.append(tampon, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    bool enCours() const { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+    // Reads the rest of the output and returns the exit status.
+    int terminer() {
+        attendre(std::string(1, '\0'));
+        int brut = 0;
+        ::waitpid(pid, &brut, 0);
+        pid = -1;
+        return WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
+    }
+};
+
+class Suivi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dossier_ = fs::temp_directory_path() / ("vrp_suivi_" + std::to_string(::getpid()) + "_" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dossier_);
+        ::alarm(600);  // a run that hangs ends the test rather than the suite's time
+    }
+    void TearDown() override {
+        ::alarm(0);
+        fs::remove_all(dossier_);
+    }
+
+    struct Execution {
+        int statut = -1;
+        std::string sortie, erreurs;
+    };
+    Execution lancer(const std::vector<std::string>& arguments) {
+        Processus p(arguments, dossier_ / "erreurs.txt");
+        Execution e;
+        e.statut = p.terminer();
+        e.sortie = p.lu;
+        e.erreurs = test::lireTout(dossier_ / "erreurs.txt");
+        return e;
+    }
+    // The checker's verdict on a solution file: feasible, with its true cost.
+    ::testing::AssertionResult faisable(const std::string& instance, const fs::path& solution) {
+        const fs::path sortie = dossier_ / "verdict.txt";
+        std::string commande = std::string("'") + VRP_TOOLS_DIR + "/verifier' '" + instance + "' '" +
+                               solution.string() + "' > '" + sortie.string() + "' 2>&1";
+        const int brut = std::system(commande.c_str());
+        if (WIFEXITED(brut) && WEXITSTATUS(brut) == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << test::lireTout(sortie);
+    }
+    static std::string sansHeures(const std::string& texte) {
+        std::istringstream lignes(texte);
+        std::string ligne, resultat;
+        while (std::getline(lignes, ligne))
+            if (ligne.rfind("Exécution ", 0) != 0 && ligne.rfind("Compilation ", 0) != 0 &&
+                ligne.find("a donc été exécuté") == std::string::npos)
+                resultat += ligne + "\n";
+        return resultat;
+    }
+    fs::path petiteInstance() {
+        const fs::path chemin = dossier_ / "petite.txt";
+        std::ofstream(chemin) << "6 10 0\n0 4 5 6 7 8 9\n4 0 3 4 5 6 7\n5 3 0 2 3 4 5\n6 4 2 0 6 2 3\n"
+                                 "7 5 3 6 0 3 2\n8 6 4 2 3 0 2\n9 7 5 3 2 2 0\n1 3\n2 4\n3 5\n4 3\n5 2\n6 6\n";
+        return chemin;
+    }
+
+    fs::path dossier_;
+};
+
+// The sections every report has, complete or stopped, in their order.
+void attendreRapportComplet(const std::string& sortie) {
+    const char* const sections[] = {
+        "Run production de tours géants pour SPLIT\n",
+        "Run production de VRP pour 1er cycle",
+        "Entrée dans la boucle qui lance NBRPREMIERCYCLE",
+        "Run numéro 1 du 2ème cycle d'optimisation",
+        "avec les paramètres suivants :\n\n",
+        "Voici contenantTableauSolutionsTSPpourSPLIT : \n",
+        "Voici contenantTableauSolutionsVRPpour1erCycle : \n",
+        "Voici contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle : \n",
+        "Voici contenantTableauSauvegardeSolutionsVRPtrouveesAvecTousLes2emeCycle : \n",
+        "Voici le détail de la meilleure solution VRP trouvée",
+        "Tournée d'indice 0 --> ",
+        "\nLe programme a donc été exécuté en ",
+    };
+    std::size_t position = 0;
+    for (const char* section : sections) {
+        std::size_t trouve = sortie.find(section, position);
+        ASSERT_NE(trouve, std::string::npos) << "absent ou hors d'ordre : " << section;
+        position = trouve;
+    }
+}
+
+TEST_F(Suivi, LesLignesArriventAuFurEtAMesure) {
+    Processus p({"--seed", "1", INSTANCE_PAR_DEFAUT}, dossier_ / "erreurs.txt");
+    ASSERT_TRUE(p.attendre("Run production de VRP pour 1er cycle d'optimisation"));
+    EXPECT_TRUE(p.enCours()) << "le rapport n'est arrivé qu'à la fin";
+    EXPECT_NE(p.lu.find("Run de l'optimisation de ces tours géants"), std::string::npos);
+}
+
+TEST_F(Suivi, LaLimiteDeTempsRendUnRapportCompletEtUneSolutionRealisable) {
+    const fs::path solution = dossier_ / "s.sol", record = dossier_ / "r.json";
+    Execution e = lancer({"--seed", "1", "--time-limit", "2", "--sol", solution.string(), "--json", record.string(),
+                          INSTANCE_PAR_DEFAUT});
+    ASSERT_EQ(e.statut, 0) << e.erreurs;
+    attendreRapportComplet(e.sortie);
+    EXPECT_TRUE(faisable(INSTANCE_PAR_DEFAUT, solution));
+    const nlohmann::json r = nlohmann::json::parse(std::ifstream(record));
+    EXPECT_TRUE(r["stopped_early"].get<bool>());
+    EXPECT_EQ(r["stop_reason"], "limite de temps");
+    EXPECT_EQ(r["time_limit"], 2.0);
+    // The stopped run is far from the two minutes of a complete one.
+    EXPECT_LT(r["seconds"].get<double>(), 60.0);
+    EXPECT_NE(e.erreurs.find(", arrêtée : limite de temps\n"), std::string::npos) << e.erreurs;
+}
+
+TEST_F(Suivi, UneLimiteLongueNeChangeRien) {
+    const std::string instance = petiteInstance().string();
+    Execution sans = lancer({"--seed", "4", instance});
+    Execution avec = lancer({"--seed", "4", "--time-limit", "100000", instance});
+    ASSERT_EQ(sans.statut, 0);
+    ASSERT_EQ(avec.statut, 0);
+    EXPECT_EQ(sansHeures(avec.sortie), sansHeures(sans.sortie));
+}
+
+TEST_F(Suivi, UnSignalArreteLaRechercheEtEcritLaSolution) {
+    const fs::path solution = dossier_ / "s.sol";
+    Processus p({"--seed", "2", "--sol", solution.string(), INSTANCE_PAR_DEFAUT}, dossier_ / "erreurs.txt");
+    ASSERT_TRUE(p.attendre("Run numéro 1 du 1er cycle"));
+    ASSERT_EQ(::kill(p.pid, SIGINT), 0);
+    EXPECT_EQ(p.terminer(), 130);
+    attendreRapportComplet(p.lu);
+    EXPECT_TRUE(faisable(INSTANCE_PAR_DEFAUT, solution));
+    EXPECT_NE(test::lireTout(dossier_ / "erreurs.txt").find(", arrêtée : signal SIGINT\n"), std::string::npos);
+}
+
+TEST_F(Suivi, LeCompteRenduDitCeQueDisentLeRapportEtLaSolution) {
+    const std::string instance = petiteInstance().string();
+    const fs::path solution = dossier_ / "s.sol", record = dossier_ / "r.json";
+    Execution e = lancer({"--sol", solution.string(), "--json", record.string(), instance});
+    ASSERT_EQ(e.statut, 0) << e.erreurs;
+    const nlohmann::json r = nlohmann::json::parse(std::ifstream(record));
+
+    // The routes and cost of the .sol file.
+    std::ostringstream sol;
+    int numero = 0;
+    for (const auto& route : r["best"]["routes"]) {
+        sol << "Route #" << ++numero << ":";
+        for (int client : route) sol << " " << client;
+        sol << "\n";
+    }
+    sol << "Cost " << r["best"]["cost"].get<int>() << "\n";
+    EXPECT_EQ(sol.str(), test::lireTout(solution));
+    // The best solution of the report, and the summary of the instance.
+    EXPECT_NE(e.sortie.find("successives :\n\nCoût total "), std::string::npos);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(e.sortie, m, std::regex("successives :\n\nCoût total [^:]*: *(\\d+);")));
+    EXPECT_EQ(std::stoi(m[1]), r["best"]["cost"].get<int>());
+    EXPECT_EQ(r["instance"]["customers"], 6);
+    EXPECT_EQ(r["instance"]["capacity"], 10);
+    EXPECT_EQ(r["instance"]["name"], "petite");
+    EXPECT_EQ(r["stages"].size(), 4u);
+    EXPECT_EQ(r["parameters"].size(), 7u);
+    EXPECT_EQ(r["parameters"]["NBRPREMIERCYCLE"], 3);
+    EXPECT_FALSE(r["stopped_early"].get<bool>());
+    EXPECT_TRUE(r["seed_from_clock"].get<bool>());
+    // Each improvement is cheaper than the one before, and the last is the best.
+    const auto& ameliorations = r["improvements"];
+    ASSERT_FALSE(ameliorations.empty());
+    for (std::size_t i = 1; i < ameliorations.size(); ++i)
+        EXPECT_LT(ameliorations[i]["cost"].get<int>(), ameliorations[i - 1]["cost"].get<int>());
+    EXPECT_EQ(ameliorations.back()["cost"], r["best"]["cost"]);
+    // The summary line ends standard error and names the seed.
+    EXPECT_TRUE(std::regex_search(e.erreurs, std::regex("^petite : 6 clients, coût \\d+, \\d+ tournées, [0-9.]+ s, "
+                                                        "graine " +
+                                                        std::to_string(r["seed"].get<unsigned>()) + "\n$")))
+        << e.erreurs;
+
+    // The clock's seed, given back, repeats the run.
+    Execution encore = lancer({"--seed", std::to_string(r["seed"].get<unsigned>()), instance});
+    EXPECT_EQ(sansHeures(encore.sortie), sansHeures(e.sortie));
+}
+
+TEST_F(Suivi, SilencieuxRienSurLaSortieDErreur) {
+    Execution e = lancer({"--quiet", "--seed", "1", petiteInstance().string()});
+    ASSERT_EQ(e.statut, 0);
+    EXPECT_EQ(e.erreurs, "");
+}
+
+}  // namespace
