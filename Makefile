@@ -16,7 +16,7 @@ deps:
 	@tools/dependances.sh
 
 test: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DVRP_TESTS=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@ctest --preset release -j $(JOBS)
 

@@ -5,7 +5,7 @@
 // Instances: a generated one of 100 customers (the file named by
 // VRP_BENCH_INSTANCE, else written at start by the generator built beside this
 // benchmark) and X-n101-k25 from the public instances (VRP_CVRPLIB, else
-// ../shared/cvrplib beside the checkout); a missing one is skipped.
+// instances/cvrplib); a missing one is skipped.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -47,8 +47,8 @@ private:
 };
 
 fs::path dossierCVRPLIB() {
-    if (const char* env = std::getenv("VRP_CVRPLIB")) return env;
-    return fs::path(VRP_SOURCE_DIR) / ".." / "shared" / "cvrplib";
+    if (const char* env = std::getenv("VRP_CVRPLIB"); env != nullptr && *env != '\0') return env;
+    return fs::path(VRP_SOURCE_DIR) / "instances" / "cvrplib";
 }
 
 // The generator sits at the top of the build folder, one level above this benchmark.

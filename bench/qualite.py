@@ -2,7 +2,7 @@
 """Solution quality on the public instances.
 
 Runs the solver with seeds 1, 2 and 3 on every instance of the public folder
-(VRP_CVRPLIB, else ../shared/cvrplib beside the checkout) that the loader
+(VRP_CVRPLIB, else the copy in instances/cvrplib) that the loader
 accepts, checks every solution with the checker, compares the costs with the
 best known ones and writes bench/results/quality.md. See bench/README.md.
 """

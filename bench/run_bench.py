@@ -31,7 +31,8 @@ ETAPES = ["tours géants", "production VRP", "1er cycle", "2ème cycle", "total"
 
 
 def dossier_cvrplib():
-    return Path(os.environ.get("VRP_CVRPLIB", RACINE.parent / "shared" / "cvrplib"))
+    """The public instances: VRP_CVRPLIB when set, else the copy in instances/cvrplib."""
+    return Path(os.environ.get("VRP_CVRPLIB") or RACINE / "instances" / "cvrplib")
 
 
 def executer(commande, **options):

@@ -215,7 +215,7 @@ TEST_F(Programme, StatistiquesSurLaSortieDErreurSeulement) {
 // solution passes the checker and the route map has one path per route.
 TEST_F(Programme, InstanceCVRPLIBSolutionEtCarte) {
     fs::path vrp = test::dossierCVRPLIB() / "P-n16-k8.vrp";
-    if (!fs::exists(vrp)) GTEST_SKIP() << "instances CVRPLIB absentes : " << vrp;
+    ASSERT_TRUE(fs::exists(vrp)) << "instance CVRPLIB absente : " << vrp;
     fs::path sol = dossier_ / "p16.sol", svg = dossier_ / "p16.svg";
     Execution e = lancer("--seed 1 --sol '" + sol.string() + "' --svg '" + svg.string() + "' '" + vrp.string() + "'");
     ASSERT_EQ(e.statut, 0) << e.erreurs;

@@ -1,5 +1,5 @@
-// The solution checker: it accepts a sound solution file and names the first
-// violation of a faulty one.
+// The solution checker's executable: it accepts a sound solution file, names
+// every violation of a faulty one, and tells a bad call from a refusal.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Verifier : public ::testing::Test {
+class Verificateur : public ::testing::Test {
 protected:
     void SetUp() override {
         dossier_ = fs::temp_directory_path() / ("vrp_verifier_" + std::to_string(::getpid()));
@@ -46,32 +47,64 @@ protected:
     fs::path dossier_;
 };
 
-TEST_F(Verifier, AccepteUneSolutionSaine) {
+TEST_F(Verificateur, AccepteUneSolutionSaine) {
     // 0-1-2-0 costs 10 + 10 + 20, 0-3-4-0 costs 30 + 10 + 40; loads 7 and 11 > 9: not sound.
     // 0-1-4-0 (load 9) costs 10 + 30 + 40; 0-2-3-0 (load 9) costs 20 + 10 + 30.
     std::string sortie;
     EXPECT_EQ(verifier("Route #1: 1 4\nRoute #2: 2 3\nCost 140\n", sortie), 0) << sortie;
     EXPECT_NE(sortie.find("OK"), std::string::npos);
+    // The bench reads the recomputed cost from this line.
+    EXPECT_EQ(sortie, "OK : 4 clients, coût 140\n");
 }
 
-TEST_F(Verifier, NommeLaPremiereViolation) {
+TEST_F(Verificateur, NommeChaqueViolation) {
     struct Cas {
         const char* solution;
-        const char* motif;
+        std::vector<std::string> motifs;
     };
     const Cas cas[] = {
-        {"Route #1: 1 4\nRoute #2: 2\nCost 120\n", "client 3 non servi"},
-        {"Route #1: 1 4\nRoute #2: 2 3 1\nCost 160\n", "client 1 servi plusieurs fois"},
-        {"Route #1: 1 2\nRoute #2: 3 4\nCost 160\n", "tournée #2: chargée à 11 pour une capacité de 9"},
-        {"Route #1: 1 4\nRoute #2: 2 3\nCost 139\n", "coût annoncé 139, coût réel 140"},
-        {"Route #1: 1 4\nRoute #2: 2 3\n", "pas de ligne"},
-        {"Route #1: 1 4 7\nRoute #2: 2 3\nCost 140\n", "client 7 inconnu"},
+        {"Route #1: 1 4\nRoute #2: 2\nCost 120\n", {"client 3 non servi"}},
+        {"Route #1: 1 4\nRoute #2: 2 3 1\nCost 160\n",
+         {"client 1 servi 2 fois", "chargée à 12", "coût annoncé 160, coût réel 140"}},
+        {"Route #1: 1 2\nRoute #2: 3 4\nCost 160\n",
+         {"tournée #2 : chargée à 11 pour une capacité de 9", "coût annoncé 160, coût réel 120"}},
+        {"Route #1: 1 4\nRoute #2: 2 3\nCost 139\n", {"coût annoncé 139, coût réel 140"}},
+        {"Route #1: 1 4\nRoute #2: 2 3\n", {"pas de ligne"}},
+        {"Route #1: 1 4 7\nRoute #2: 2 3\nCost 140\n", {"client 7 inconnu"}},
     };
     for (const Cas& c : cas) {
         std::string sortie;
         EXPECT_EQ(verifier(c.solution, sortie), 1) << c.solution;
-        EXPECT_NE(sortie.find(c.motif), std::string::npos) << c.solution << " -> " << sortie;
+        const std::string entete =
+            "REFUSÉE : " + std::to_string(c.motifs.size()) + (c.motifs.size() == 1 ? " violation\n" : " violations\n");
+        EXPECT_EQ(sortie.rfind(entete, 0), 0u) << c.solution << " -> " << sortie;
+        std::size_t lignes = 0;
+        for (std::size_t p = sortie.find("\n- "); p != std::string::npos; p = sortie.find("\n- ", p + 1)) ++lignes;
+        EXPECT_EQ(lignes, c.motifs.size()) << c.solution << " -> " << sortie;
+        for (const std::string& motif : c.motifs)
+            EXPECT_NE(sortie.find(motif), std::string::npos) << c.solution << " -> " << sortie;
     }
+}
+
+TEST_F(Verificateur, AppelOuFichierIllisibleDonneLeStatut2) {
+    // The arguments of a shell command, each quoted.
+    auto statut = [](const std::vector<fs::path>& arguments) {
+        std::string commande = std::string("'") + VRP_TOOLS_DIR + "/verifier'";
+        for (const fs::path& a : arguments) {
+            commande += " '";
+            commande += a.string();
+            commande += "'";
+        }
+        commande += " > /dev/null 2>&1";
+        const int brut = std::system(commande.c_str());
+        return WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
+    };
+    const fs::path instance = dossier_ / "instance.txt";
+    EXPECT_EQ(statut({}), 2);
+    EXPECT_EQ(statut({instance}), 2);
+    EXPECT_EQ(statut({instance, dossier_ / "absente.sol"}), 2);
+    EXPECT_EQ(statut({dossier_ / "absente.txt", instance}), 2);
+    EXPECT_EQ(statut({instance, dossier_}), 2);
 }
 
 }  // namespace

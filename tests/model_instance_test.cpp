@@ -485,7 +485,7 @@ SolutionPubliee lireSolution(const fs::path& chemin) {
 
 TEST(InstanceCVRPLIB, PublicInstancesLoadAndTheirSolutionsCostWhatTheySay) {
     const fs::path dossier = test::dossierCVRPLIB();
-    if (!fs::is_directory(dossier)) GTEST_SKIP() << "no benchmark instances in " << dossier << " (set VRP_CVRPLIB)";
+    ASSERT_TRUE(fs::is_directory(dossier)) << "no benchmark instances in " << dossier << " (VRP_CVRPLIB)";
     int vus = 0;
     for (const auto& entree : fs::directory_iterator(dossier)) {
         if (entree.path().extension() != ".vrp") continue;
@@ -533,6 +533,12 @@ TEST(InstanceCVRPLIB, PublicInstancesLoadAndTheirSolutionsCostWhatTheySay) {
         }
         EXPECT_EQ(std::count(visites.begin() + 1, visites.end(), 1), clients);
         EXPECT_EQ(cout, solution.cout);
+        // The library's reader and checker agree with this count.
+        SolutionCVRPLIB lue;
+        ASSERT_TRUE(chargerSolutionCVRPLIB(cheminSolution.string(), lue, erreur)) << erreur;
+        const Verification verification = verifierSolutionCVRPLIB(instance, lue);
+        EXPECT_EQ(texteViolations(verification), "");
+        EXPECT_EQ(verification.coutRecalcule, solution.cout);
     }
     EXPECT_GT(vus, 0);
 }

@@ -18,6 +18,7 @@
 
 #include "model/execution.h"
 #include "model/model.h"
+#include "model/verification.h"
 
 namespace test {
 
@@ -65,10 +66,11 @@ private:
     std::streambuf* ancien_;
 };
 
-// Folder of the public benchmark instances, from VRP_CVRPLIB or beside the checkout.
+// Folder of the public benchmark instances: VRP_CVRPLIB when set, else the
+// copy kept in instances/cvrplib.
 inline std::filesystem::path dossierCVRPLIB() {
-    if (const char* env = std::getenv("VRP_CVRPLIB")) return env;
-    return std::filesystem::path(VRP_SOURCE_DIR) / ".." / "shared" / "cvrplib";
+    if (const char* env = std::getenv("VRP_CVRPLIB"); env != nullptr && *env != '\0') return env;
+    return std::filesystem::path(VRP_SOURCE_DIR) / "instances" / "cvrplib";
 }
 
 // A tour 0, v1, ..., vn, 0 with its storage, its figures left at 0.
@@ -222,52 +224,10 @@ inline std::string lireTout(const std::filesystem::path& chemin) {
     return std::string(std::istreambuf_iterator<char>(fichier), {});
 }
 
-// Feasibility of a VRP solution: each customer exactly once across the tours in
-// use, the depot at both ends of every tour, every tour within the capacity,
-// stored tour figures equal to recomputed ones, solution totals equal to their
-// sums. Returns the first violation found, or an empty text.
+// The violations the library's checker finds in a VRP solution, one a line;
+// empty when it is sound.
 inline std::string verifierSolution(const Instance& instance, const SolutionVRP& solution) {
-    auto texte = [](auto... morceaux) {
-        std::ostringstream o;
-        (o << ... << morceaux);
-        return o.str();
-    };
-    if (solution.nbrTournees < 0 || solution.nbrTournees > static_cast<int>(solution.tournees.size()))
-        return texte("nbrTournees ", solution.nbrTournees, " outside the ", solution.tournees.size(), " tour slots");
-    std::vector<int> visites(instance.nbrNoeuds + 1, 0);
-    long long coutTotal = 0, quantiteTotale = 0;
-    for (int t = 0; t < solution.nbrTournees; ++t) {
-        const SolutionTSP& tour = solution.tournees[t];
-        int n = tour.nbrSommets;
-        if (n < 0 || n + 2 > static_cast<int>(tour.sommets.size()))
-            return texte("tour ", t, ": nbrSommets ", n, " does not fit its ", tour.sommets.size(), " entries");
-        if (tour.sommets[0] != 0 || tour.sommets[n + 1] != 0) return texte("tour ", t, ": no depot at both ends");
-        long long cout = 0, quantite = 0;
-        for (int i = 0; i <= n; ++i) {
-            int v = tour.sommets[i], w = tour.sommets[i + 1];
-            if (w < 0 || w > instance.nbrNoeuds) return texte("tour ", t, ": vertex ", w, " at position ", i + 1);
-            if (i + 1 <= n) {
-                if (w == 0) return texte("tour ", t, ": depot at position ", i + 1);
-                if (++visites[w] > 1) return texte("customer ", w, " visited twice (again in tour ", t, ")");
-            }
-            cout += distance(instance, v, w);
-            quantite += instance.quantites[v];
-        }
-        if (quantite > instance.capacityVehicle)
-            return texte("tour ", t, ": quantity ", quantite, " above the capacity ", instance.capacityVehicle);
-        if (cout != tour.coutTotal) return texte("tour ", t, ": stored cost ", tour.coutTotal, ", recomputed ", cout);
-        if (quantite != tour.quantiteCollectee)
-            return texte("tour ", t, ": stored quantity ", tour.quantiteCollectee, ", recomputed ", quantite);
-        coutTotal += tour.coutTotal;
-        quantiteTotale += tour.quantiteCollectee;
-    }
-    for (int v = 1; v <= instance.nbrNoeuds; ++v)
-        if (visites[v] != 1) return texte("customer ", v, " not visited");
-    if (coutTotal != solution.coutTotal)
-        return texte("solution cost ", solution.coutTotal, ", sum of tours ", coutTotal);
-    if (quantiteTotale != solution.quantiteCollectee)
-        return texte("solution quantity ", solution.quantiteCollectee, ", sum of tours ", quantiteTotale);
-    return "";
+    return texteViolations(verifierSolutionVRP(instance, solution));
 }
 
 }  // namespace test

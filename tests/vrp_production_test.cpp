@@ -75,7 +75,7 @@ TEST(ProductionVRP, GPlusUneSolutionsLaDirecteALIndiceG) {
 
 TEST(ProductionVRP, InstancesPubliquesRealisables) {
     const std::filesystem::path dossier = test::dossierCVRPLIB();
-    if (!std::filesystem::is_directory(dossier)) GTEST_SKIP() << "no benchmark instances in " << dossier;
+    ASSERT_TRUE(std::filesystem::is_directory(dossier)) << "no benchmark instances in " << dossier;
     std::vector<std::filesystem::path> fichiers;
     for (const auto& e : std::filesystem::directory_iterator(dossier))
         if (e.path().extension() == ".vrp") fichiers.push_back(e.path());

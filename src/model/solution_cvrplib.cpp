@@ -1,0 +1,131 @@
+// Reading of CVRPLIB solution files: "Route #k: c1 c2 ..." lines, then
+// "Cost N". Any other line is a comment.
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "model/verification.h"
+
+namespace {
+
+bool estBlanc(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view sansBlancs(std::string_view texte) {
+    while (!texte.empty() && estBlanc(texte.front())) texte.remove_prefix(1);
+    while (!texte.empty() && estBlanc(texte.back())) texte.remove_suffix(1);
+    return texte;
+}
+
+// The words of a line, split on blanks.
+std::vector<std::string_view> mots(std::string_view texte) {
+    std::vector<std::string_view> liste;
+    while (true) {
+        texte = sansBlancs(texte);
+        if (texte.empty()) return liste;
+        std::size_t fin = 0;
+        while (fin < texte.size() && !estBlanc(texte[fin])) ++fin;
+        liste.push_back(texte.substr(0, fin));
+        texte.remove_prefix(fin);
+    }
+}
+
+bool entier(std::string_view mot, long long& valeur) {
+    auto [fin, code] = std::from_chars(mot.data(), mot.data() + mot.size(), valeur);
+    return code == std::errc() && fin == mot.data() + mot.size();
+}
+
+// A word of the file fit to be quoted in a message: short, printable.
+std::string cite(std::string_view mot) {
+    constexpr std::size_t LONGUEURMAX = 20;
+    std::string extrait;
+    for (std::size_t i = 0; i < mot.size() && i < LONGUEURMAX; ++i) {
+        const unsigned char c = static_cast<unsigned char>(mot[i]);
+        extrait.push_back(c >= 0x20 && c != 0x7f ? static_cast<char>(c) : '?');
+    }
+    if (mot.size() > LONGUEURMAX) extrait += "…";
+    return "« " + extrait + " »";
+}
+
+std::string prefixe(int ligne) { return "ligne " + std::to_string(ligne) + " : "; }
+
+void lireRoute(std::string_view apresRoute, int ligne, SolutionCVRPLIB& solution) {
+    const std::size_t deuxPoints = apresRoute.find(':');
+    if (deuxPoints == std::string_view::npos) {
+        solution.illisibles.push_back(prefixe(ligne) + "pas de « : » après « Route »");
+        solution.routesEntieres = false;
+        return;
+    }
+    RouteCVRPLIB route;
+    route.ligne = ligne;
+    route.etiquette = std::string(sansBlancs(apresRoute.substr(0, deuxPoints)));
+    for (std::string_view mot : mots(apresRoute.substr(deuxPoints + 1))) {
+        long long numero = 0;
+        if (entier(mot, numero)) {
+            route.numeros.push_back(numero);
+        } else {
+            solution.illisibles.push_back(prefixe(ligne) + cite(mot) + " n'est pas un numéro de client");
+            solution.routesEntieres = false;
+        }
+    }
+    solution.routes.push_back(std::move(route));
+}
+
+void lireCout(const std::vector<std::string_view>& motsLigne, int ligne, SolutionCVRPLIB& solution) {
+    if (solution.ligneCout != 0)
+        solution.illisibles.push_back(prefixe(ligne) + "seconde ligne « Cost », après celle de la ligne " +
+                                      std::to_string(solution.ligneCout));
+    solution.ligneCout = ligne;
+    long long cout = 0;
+    solution.coutDonne = motsLigne.size() == 2 && entier(motsLigne[1], cout);
+    solution.coutAnnonce = solution.coutDonne ? cout : 0;
+    if (!solution.coutDonne) solution.illisibles.push_back(prefixe(ligne) + "coût illisible");
+}
+
+}  // namespace
+
+SolutionCVRPLIB lireSolutionCVRPLIB(const std::string& texte) {
+    SolutionCVRPLIB solution;
+    int ligne = 0;
+    for (std::size_t debut = 0; debut < texte.size();) {
+        std::size_t fin = texte.find('\n', debut);
+        if (fin == std::string::npos) fin = texte.size();
+        const std::string_view contenu = sansBlancs(std::string_view(texte).substr(debut, fin - debut));
+        debut = fin + 1;
+        ++ligne;
+        constexpr std::string_view ROUTE = "Route";
+        const std::vector<std::string_view> motsLigne = mots(contenu);
+        if (contenu.substr(0, ROUTE.size()) == ROUTE &&
+            (contenu.size() == ROUTE.size() || !std::isalpha(static_cast<unsigned char>(contenu[ROUTE.size()]))))
+            lireRoute(contenu.substr(ROUTE.size()), ligne, solution);
+        else if (!motsLigne.empty() && motsLigne[0] == "Cost") lireCout(motsLigne, ligne, solution);
+    }
+    return solution;
+}
+
+bool chargerSolutionCVRPLIB(const std::string& chemin, SolutionCVRPLIB& solution, std::string& erreur) {
+    std::error_code code;
+    std::ifstream fichier;
+    if (!std::filesystem::is_directory(chemin, code)) fichier.open(chemin, std::ios::binary);
+    if (!fichier.is_open()) {
+        erreur = "impossible d'ouvrir '" + chemin + "'";
+        return false;
+    }
+    // Read by blocks, so that an endless stream is refused at the limit.
+    std::string texte;
+    char bloc[1 << 16];
+    while (fichier.read(bloc, sizeof bloc) || fichier.gcount() > 0) {
+        texte.append(bloc, static_cast<std::size_t>(fichier.gcount()));
+        if (static_cast<long long>(texte.size()) > TAILLEMAXSOLUTION) {
+            erreur = "'" + chemin + "' dépasse " + std::to_string(TAILLEMAXSOLUTION >> 20) + " Mo";
+            return false;
+        }
+    }
+    if (fichier.bad()) {
+        erreur = "impossible de lire '" + chemin + "'";
+        return false;
+    }
+    solution = lireSolutionCVRPLIB(texte);
+    return true;
+}

@@ -1,0 +1,181 @@
+// The feasibility checker. Both kinds of solution are turned into the same
+// view of their tours, so that one routine judges them all.
+#include "model/verification.h"
+
+#include <map>
+#include <sstream>
+
+#include "model/model.h"
+
+namespace {
+
+// A tour as the checker sees it, whatever record it comes from.
+struct TourneeVue {
+    std::string nom;           // how the messages name it: "tournée 3", "tournée #2"
+    std::vector<int> sommets;  // the whole tour as stored, both depot entries included (at least 2)
+    bool avecFigures = false;  // the stored figures below are to be checked
+    long long cout = 0;        // stored cost
+    long long quantite = 0;    // stored quantity
+};
+
+// Figures recomputed over the tours, and whether every tour could be recomputed.
+struct Totaux {
+    long long cout = 0;
+    long long quantite = 0;
+    bool complets = true;
+};
+
+template <typename... Morceaux>
+std::string texte(const Morceaux&... morceaux) {
+    std::ostringstream o;
+    (o << ... << morceaux);
+    return o.str();
+}
+
+// Checks one tour, records in `passages` which tours visit each customer and
+// adds its recomputed figures to `totaux`.
+void verifierTournee(const Instance& instance, const TourneeVue& tour, std::vector<std::vector<int>>& passages,
+                     int indice, Totaux& totaux, std::vector<std::string>& violations) {
+    const std::vector<int>& s = tour.sommets;
+    const int dernier = static_cast<int>(s.size()) - 1;
+    if (s.front() != 0) violations.push_back(texte(tour.nom, " : commence au sommet ", s.front(), " et non au dépôt"));
+    if (s.back() != 0) violations.push_back(texte(tour.nom, " : finit au sommet ", s.back(), " et non au dépôt"));
+    bool calculable = true;
+    for (int i = 0; i <= dernier; ++i) {
+        const int v = s[i];
+        if (v < 0 || v > instance.nbrNoeuds) {
+            violations.push_back(texte(tour.nom, " : sommet ", v, " hors de l'instance, en position ", i));
+            calculable = false;
+        } else if (i > 0 && i < dernier) {
+            if (v == 0) violations.push_back(texte(tour.nom, " : dépôt en position ", i));
+            else passages[v].push_back(indice);
+        }
+    }
+    if (!calculable) {
+        totaux.complets = false;
+        return;
+    }
+    // As the evaluation counts them: every entry but the closing one.
+    long long cout = 0, quantite = 0;
+    for (int i = 0; i < dernier; ++i) {
+        cout += distance(instance, s[i], s[i + 1]);
+        quantite += instance.quantites[s[i]];
+    }
+    if (quantite > instance.capacityVehicle)
+        violations.push_back(
+            texte(tour.nom, " : chargée à ", quantite, " pour une capacité de ", instance.capacityVehicle));
+    if (tour.avecFigures && tour.cout != cout)
+        violations.push_back(texte(tour.nom, " : coût enregistré ", tour.cout, ", coût recalculé ", cout));
+    if (tour.avecFigures && tour.quantite != quantite)
+        violations.push_back(
+            texte(tour.nom, " : quantité enregistrée ", tour.quantite, ", quantité recalculée ", quantite));
+    totaux.cout += cout;
+    totaux.quantite += quantite;
+}
+
+// Every tour, then every customer served other than exactly once, named by
+// `numeroClient`.
+template <typename Numero>
+Totaux verifierTournees(const Instance& instance, const std::vector<TourneeVue>& tournees, Numero numeroClient,
+                        std::vector<std::string>& violations) {
+    std::vector<std::vector<int>> passages(instance.nbrNoeuds + 1);
+    Totaux totaux;
+    for (std::size_t t = 0; t < tournees.size(); ++t)
+        verifierTournee(instance, tournees[t], passages, static_cast<int>(t), totaux, violations);
+    for (int v = 1; v <= instance.nbrNoeuds; ++v) {
+        const std::vector<int>& p = passages[v];
+        if (p.empty()) {
+            violations.push_back(texte("client ", numeroClient(v), " non servi"));
+        } else if (p.size() > 1) {
+            std::string ou;
+            for (std::size_t k = 0; k < p.size(); ++k) ou += (k == 0 ? "" : ", ") + tournees[p[k]].nom;
+            violations.push_back(texte("client ", numeroClient(v), " servi ", p.size(), " fois (", ou, ")"));
+        }
+    }
+    return totaux;
+}
+
+}  // namespace
+
+Verification verifierSolutionVRP(const Instance& instance, const SolutionVRP& solution) {
+    Verification verification;
+    std::vector<std::string>& violations = verification.violations;
+    if (solution.nbrTournees < 0 || solution.nbrTournees > static_cast<int>(solution.tournees.size())) {
+        violations.push_back(texte("nbrTournees ", solution.nbrTournees, " hors des ", solution.tournees.size(),
+                                   " emplacements de tournée"));
+        return verification;
+    }
+    std::vector<TourneeVue> vues;
+    bool lisibles = true;
+    for (int t = 0; t < solution.nbrTournees; ++t) {
+        const SolutionTSP& tour = solution.tournees[t];
+        const int n = tour.nbrSommets;
+        if (n < 0 || n + 2 > static_cast<int>(tour.sommets.size())) {
+            violations.push_back(
+                texte("tournée ", t, " : nbrSommets ", n, " ne tient pas dans ses ", tour.sommets.size(), " entrées"));
+            lisibles = false;
+            continue;
+        }
+        TourneeVue vue;
+        vue.nom = texte("tournée ", t);
+        vue.sommets.assign(tour.sommets.begin(), tour.sommets.begin() + n + 2);
+        vue.avecFigures = true;
+        vue.cout = tour.coutTotal;
+        vue.quantite = tour.quantiteCollectee;
+        vues.push_back(std::move(vue));
+    }
+    const Totaux totaux = verifierTournees(
+        instance, vues, [](int v) { return v; }, violations);
+    verification.coutRecalcule = totaux.cout;
+    if (lisibles && totaux.complets) {
+        if (solution.coutTotal != totaux.cout)
+            violations.push_back(
+                texte("coût de la solution enregistré ", solution.coutTotal, ", coût recalculé ", totaux.cout));
+        if (solution.quantiteCollectee != totaux.quantite)
+            violations.push_back(texte("quantité de la solution enregistrée ", solution.quantiteCollectee,
+                                       ", quantité recalculée ", totaux.quantite));
+    }
+    return verification;
+}
+
+Verification verifierSolutionCVRPLIB(const Instance& instance, const SolutionCVRPLIB& solution) {
+    Verification verification;
+    std::vector<std::string>& violations = verification.violations;
+    violations = solution.illisibles;
+    std::map<long long, int> sommetDuNumero;
+    for (int v = 1; v <= instance.nbrNoeuds; ++v) sommetDuNumero[numeroSolution(instance, v)] = v;
+
+    std::vector<TourneeVue> vues;
+    bool connus = true;
+    for (const RouteCVRPLIB& route : solution.routes) {
+        TourneeVue vue;
+        vue.nom = route.etiquette.empty() ? texte("tournée de la ligne ", route.ligne) : "tournée " + route.etiquette;
+        vue.sommets.push_back(0);
+        for (long long numero : route.numeros) {
+            auto trouve = sommetDuNumero.find(numero);
+            if (trouve == sommetDuNumero.end()) {
+                violations.push_back(texte("ligne ", route.ligne, " : client ", numero, " inconnu"));
+                connus = false;
+            } else {
+                vue.sommets.push_back(trouve->second);
+            }
+        }
+        vue.sommets.push_back(0);
+        if (route.numeros.empty()) violations.push_back(texte("ligne ", route.ligne, " : tournée vide"));
+        vues.push_back(std::move(vue));
+    }
+    const Totaux totaux = verifierTournees(
+        instance, vues, [&instance](int v) { return numeroSolution(instance, v); }, violations);
+    verification.coutRecalcule = totaux.cout;
+    if (solution.ligneCout == 0) violations.push_back("pas de ligne « Cost »");
+    // A cost is only compared with routes read whole.
+    if (solution.coutDonne && solution.routesEntieres && connus && solution.coutAnnonce != totaux.cout)
+        violations.push_back(texte("coût annoncé ", solution.coutAnnonce, ", coût réel ", totaux.cout));
+    return verification;
+}
+
+std::string texteViolations(const Verification& verification) {
+    std::string tout;
+    for (const std::string& violation : verification.violations) tout += violation + "\n";
+    return tout;
+}
