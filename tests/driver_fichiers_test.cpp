@@ -141,6 +141,19 @@ TEST_F(Fichiers, EchecSansDegat) {
     }));
 }
 
+// Replacing by a rename needs only the folder's permission: a file its owner
+// made read-only must still be refused.
+TEST_F(Fichiers, FichierEnLectureSeuleRefuse) {
+    if (::geteuid() == 0) GTEST_SKIP() << "lancé en root : un fichier en mode 444 reste inscriptible, cas non testable";
+    ecrire("protege", "à garder\n");
+    fs::permissions(dossier_ / "protege", fs::perms(0444));
+    std::string raison;
+    EXPECT_FALSE(ecrireFichierEntier(chemin("protege"), "nouveau\n", raison));
+    EXPECT_NE(raison.find("permission refusée"), std::string::npos) << raison;
+    EXPECT_EQ(test::lireTout(dossier_ / "protege"), "à garder\n");
+    EXPECT_EQ(noms(), std::vector<std::string>{"protege"});
+}
+
 TEST_F(Fichiers, EnregistrementsEntiersSeulement) {
     const std::string journal = chemin("journal");
     std::string raison;

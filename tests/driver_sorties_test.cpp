@@ -576,6 +576,8 @@ TEST_F(Sorties, OptionsRefuseesAvantToutFichier) {
         {{"q.vrp", "v.txt"}, "un seul fichier d'instance est attendu, 'v.txt' est de trop"},
         {{"--sol=a.sol", "q.vrp"}, "option inconnue '--sol=a.sol'"},
         {{"--stat", "q.vrp"}, "option inconnue '--stat'"},
+        {{"-"}, "option inconnue '-'"},
+        {{"--", "q.vrp"}, "option inconnue '--'"},
         {{"q.vrp", "--svg"}, "--svg attend un nom de fichier"},
     };
     const auto avant = etatDuDossier(dossier_);

@@ -261,6 +261,8 @@ bool ecrireFichierEntier(const std::string& chemin, const std::string& contenu, 
     struct stat ancien {};
     const bool remplace = ::stat(cible.c_str(), &ancien) == 0;
     if (remplace && !S_ISREG(ancien.st_mode)) return ecrireDirectement(cible, contenu, raison);
+    // A file its owner made read-only stays so: the rename would not ask.
+    if (remplace && ::access(cible.c_str(), W_OK) != 0) return echec(raison, "écriture refusée", errno);
 
     const fs::path dossier = cible.has_parent_path() ? cible.parent_path() : fs::path(".");
     // Hidden beside its target, so that the rename stays within one file system.

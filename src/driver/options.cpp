@@ -157,7 +157,7 @@ int lireOptions(int argc, char** argv, Options& options) {
     app.add_flag("--stats", options.statistiques);
     app.add_flag("--progress", options.avancement);
     app.add_flag("--quiet", options.silencieux);
-    app.add_option("INSTANCE", options.chemin);
+    CLI::Option* instance = app.add_option("INSTANCE", options.chemin);
 
     try {
         app.parse(argc, argv);
@@ -167,6 +167,9 @@ int lireOptions(int argc, char** argv, Options& options) {
     } catch (const CLI::ParseError& erreur) {
         return refuser(raisonDe(erreur, aValeur, refus, argc, argv));
     }
+    // CLI11 takes a lone "-" for a positional word; here it is no option and no file.
+    if (instance->count() > 0 && options.chemin.rfind('-', 0) == 0)
+        return refuser("option inconnue '" + options.chemin + "'");
     for (const std::string& mot : app.remaining()) {
         if (!mot.empty() && mot[0] == '-') return refuser("option inconnue '" + mot + "'");
         return refuser("un seul fichier d'instance est attendu, '" + mot + "' est de trop");
