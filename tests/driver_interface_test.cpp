@@ -172,7 +172,7 @@ TEST_F(Interface, FichiersSansInstanceRefuses) {
     const std::vector<Cas> cas = {
         {"vide.txt", "", "fichier tronqué : il manque le nombre de clients"},
         {"blancs.txt", " \n\t\r\n  \n", "fichier tronqué : il manque le nombre de clients"},
-        {"octets_nuls.txt", std::string(64, '\0'), "valeur trop longue pour un entier"},
+        {"octets_nuls.txt", std::string(64, '\0'), "» n'est pas un entier de 32 bits (le nombre de clients)"},
         {"entete_seul.vrp", "NAME : rien\n", "TYPE manquant"},
     };
     for (const Cas& c : cas) {

@@ -251,6 +251,23 @@ TEST_F(Suivi, LeCompteRenduDitCeQueDisentLeRapportEtLaSolution) {
     EXPECT_EQ(sansHeures(encore.sortie), sansHeures(e.sortie));
 }
 
+TEST_F(Suivi, LInstanceLueSurLEntreeStandard) {
+    const std::string cvrplib = std::string(VRP_SOURCE_DIR) + "/instances/cvrplib/P-n16-k8.vrp";
+    for (const std::string& instance : {petiteInstance().string(), cvrplib}) {
+        Execution fichier = lancer({"--seed", "5", instance});
+        const fs::path sortie = dossier_ / "entree.txt";
+        const std::string commande = std::string("'") + VRP_BINARY + "' --quiet --seed 5 - < '" + instance + "' > '" +
+                                     sortie.string() + "'";
+        const int brut = std::system(commande.c_str());
+        ASSERT_TRUE(WIFEXITED(brut) && WEXITSTATUS(brut) == 0) << instance;
+        std::string attendu = sansHeures(fichier.sortie), obtenu = sansHeures(test::lireTout(sortie));
+        // The path printed is "-"; everything else is the same.
+        for (const std::string& chemin : {std::string("Fichier ") + instance, "'" + instance + "'"})
+            attendu.replace(attendu.find(chemin), chemin.size(), chemin[0] == 'F' ? "Fichier -" : "'-'");
+        EXPECT_EQ(obtenu, attendu) << instance;
+    }
+}
+
 TEST_F(Suivi, SilencieuxRienSurLaSortieDErreur) {
     Execution e = lancer({"--quiet", "--seed", "1", petiteInstance().string()});
     ASSERT_EQ(e.statut, 0);

@@ -135,7 +135,7 @@ std::vector<Refus> refusNatifs() {
         {"réel", TETE + "0 5 6.0 6", "« 6.0 » n'est pas un entier"},
         {"signe seul", "3 6 - 0", "« - » n'est pas un entier"},
         {"hors de 32 bits", "3 2147483648 0", "« 2147483648 » n'est pas un entier de 32 bits (la capacité)"},
-        {"nombre trop long", "3 6 0 0 0000000000005",
+        {"nombre trop long", "3 6 0 0 " + std::string(70, '5'),
          "ligne 1 : valeur trop longue pour un entier (la distance de 0 à 1)"},
         {"ligne de l'erreur", "3 6 0\n0 5 6 6\n5 x", "ligne 3 : « x »"},
         {"aucun client", "0 6 0 0", "nombre de clients 0 hors de 1 à " + limite},

@@ -2,6 +2,7 @@
 // same tour or in another tour of the solution; the tours touched are
 // re-optimised and the move kept when their cost drops strictly.
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 
 #include "cycle1/candidats.h"
@@ -91,7 +92,9 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
     evaluerSolutionTSP(instance, candidat2, false);
     rechercheLocaleTSP(instance, candidat1);
     rechercheLocaleTSP(instance, candidat2);
-    if (candidat1.coutTotal + candidat2.coutTotal >= tourSource.coutTotal + tourDestination.coutTotal) return false;
+    if (std::int64_t{candidat1.coutTotal} + candidat2.coutTotal >=
+        std::int64_t{tourSource.coutTotal} + tourDestination.coutTotal)
+        return false;
     copierTournee(tourSource, candidat1);
     copierTournee(tourDestination, candidat2);
     ++statistiques.deplacementsAcceptes;

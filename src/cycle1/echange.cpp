@@ -1,6 +1,7 @@
 // Inter-tour exchange: customer pA of tour A swapped with customer pB of tour
 // B, both tours re-optimised, kept when their summed cost drops strictly.
 #include <algorithm>
+#include <cstdint>
 
 #include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
@@ -38,7 +39,8 @@ bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, So
     rechercheLocaleTSP(instance, candidat1);
     rechercheLocaleTSP(instance, candidat2);
     // Stored sums, strictly: an equal total is refused.
-    if (candidat1.coutTotal + candidat2.coutTotal >= tourA.coutTotal + tourB.coutTotal) return false;
+    if (std::int64_t{candidat1.coutTotal} + candidat2.coutTotal >= std::int64_t{tourA.coutTotal} + tourB.coutTotal)
+        return false;
     copierTournee(tourA, candidat1);
     copierTournee(tourB, candidat2);
     ++statistiques.echangesAcceptes;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "model/model.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -212,7 +214,8 @@ bool finDuDernierEnregistrement(int fd, off_t taille, off_t& fin) {
 }  // namespace
 
 std::string verifierSorties(const std::string& cheminInstance, const std::vector<SortieDemandee>& sorties) {
-    const Identite instance = identiteDe(cheminInstance);
+    const Identite instance =
+        cheminInstance == CHEMIN_ENTREE_STANDARD ? identiteDuDescripteur(STDIN_FILENO) : identiteDe(cheminInstance);
     const Identite sortieStandard = identiteDuDescripteur(STDOUT_FILENO);
     const Identite sortieErreur = identiteDuDescripteur(STDERR_FILENO);
     std::vector<Identite> vues;

@@ -14,7 +14,8 @@ struct SortieDemandee {
 };
 
 // Empty when every output may be written; otherwise the reason, naming both
-// files. An output is refused when it is the instance file, the same file as
+// files. An output is refused when it is the instance file (standard input for
+// the path "-"), the same file as
 // another output, or the file that standard output (or error) goes to. Existing
 // files are compared by identity (links followed, hard links seen), absent ones
 // by their normalised path. Devices, pipes and folders are never compared: the

@@ -14,7 +14,8 @@ namespace {
 const char* const USAGE =
     "Usage : vrp [--seed N] [--time-limit S] [--sol FICHIER] [--svg FICHIER] [--json FICHIER]\n"
     "            [--stats] [--progress] [--quiet] [INSTANCE]\n"
-    "  INSTANCE        fichier d'instance ; par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
+    "  INSTANCE        fichier d'instance, - pour l'entrée standard ;\n"
+    "                  par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
     "  --seed N        graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
     "                  par défaut l'heure courante\n"
     "  --time-limit S  arrête la recherche après S secondes (réel > 0) et rend la\n"
@@ -157,7 +158,7 @@ int lireOptions(int argc, char** argv, Options& options) {
     app.add_flag("--stats", options.statistiques);
     app.add_flag("--progress", options.avancement);
     app.add_flag("--quiet", options.silencieux);
-    CLI::Option* instance = app.add_option("INSTANCE", options.chemin);
+    app.add_option("INSTANCE", options.chemin);  // "-" is standard input
 
     try {
         app.parse(argc, argv);
@@ -167,9 +168,6 @@ int lireOptions(int argc, char** argv, Options& options) {
     } catch (const CLI::ParseError& erreur) {
         return refuser(raisonDe(erreur, aValeur, refus, argc, argv));
     }
-    // CLI11 takes a lone "-" for a positional word; here it is no option and no file.
-    if (instance->count() > 0 && options.chemin.rfind('-', 0) == 0)
-        return refuser("option inconnue '" + options.chemin + "'");
     for (const std::string& mot : app.remaining()) {
         if (!mot.empty() && mot[0] == '-') return refuser("option inconnue '" + mot + "'");
         return refuser("un seul fichier d'instance est attendu, '" + mot + "' est de trop");

@@ -50,6 +50,8 @@ void libererInstance(Instance& instance);
 // Reads a native or CVRPLIB file into the instance without ending the process.
 // Returns 0, or one of the statuses above with a French message in `erreur`.
 int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur);
+// The instance path that reads standard input.
+inline constexpr const char* CHEMIN_ENTREE_STANDARD = "-";
 // The loader of a run: prints "Fichier <path> ouvert", or the message of a
 // refusal, and ends the process with the refusal's status.
 void lireInstance(const std::string& chemin, Instance& instance);
