@@ -44,16 +44,8 @@ bool sousLimite(long long octets, const std::function<bool()>& action) {
     return WIFEXITED(brut) && WEXITSTATUS(brut) == 0;
 }
 
-class Fichiers : public ::testing::Test {
+class Fichiers : public test::DossierTemporaire {
 protected:
-    void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_fichiers_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
-    }
-    void TearDown() override { fs::remove_all(dossier_); }
-
     std::string chemin(const std::string& nom) const { return (dossier_ / nom).string(); }
     void ecrire(const std::string& nom, const std::string& contenu) const {
         std::ofstream(dossier_ / nom, std::ios::binary) << contenu;
@@ -65,8 +57,6 @@ protected:
         std::sort(liste.begin(), liste.end());
         return liste;
     }
-
-    fs::path dossier_;
 };
 
 TEST_F(Fichiers, RemplacementComplet) {

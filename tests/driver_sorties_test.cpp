@@ -206,24 +206,18 @@ bool solutionEntiere(const std::string& texte) {
     return texte.rfind("Route #1: ", 0) == 0 && texte.find("\nCost ") != std::string::npos && texte.back() == '\n';
 }
 
-class Sorties : public ::testing::Test {
+class Sorties : public test::DossierTemporaire {
 protected:
     void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_sorties_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
+        test::DossierTemporaire::SetUp();
         fs::copy_file(fs::path(VRP_SOURCE_DIR) / "tests/fixtures/quatre_euc2d.vrp", dossier_ / "q.vrp");
         fs::copy_file(fs::path(VRP_SOURCE_DIR) / "tests/fixtures/quatre.txt", dossier_ / "v.txt");
     }
-    void TearDown() override { fs::remove_all(dossier_); }
 
     void ecrire(const std::string& nom, const std::string& contenu) {
         std::ofstream(dossier_ / nom, std::ios::binary) << contenu;
     }
     Execution lancer(const Lancement& l) { return ::lancer(dossier_, l); }
-
-    fs::path dossier_;
 };
 
 // ---- Outputs and identity ----------------------------------------------------
