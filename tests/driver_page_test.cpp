@@ -413,7 +413,7 @@ TEST(Page, SansCarteEtNomsEchappes) {
     Instance sansPoints = avecPoints, pointInfini = avecPoints;
     sansPoints.x.clear();
     sansPoints.y.clear();
-    sansPoints.nom = "<matrice> & \"co\"";
+    sansPoints.nom = "<matrice> & \"co\" caf\xE9";  // a Latin-1 byte: no UTF-8 character
     pointInfini.x[3] = INFINITY;
     for (const Instance* instance : {&sansPoints, &pointInfini}) {
         const SolutionVRP meilleure = solutionLarge(*instance);
@@ -426,7 +426,9 @@ TEST(Page, SansCarteEtNomsEchappes) {
         EXPECT_EQ(racine->parId("carte")->tous("p", "note").size(), 1u);
         EXPECT_EQ(solDuTableau(*racine), texteSolutionCVRPLIB(*instance, meilleure));
         EXPECT_EQ(racine->tous("g", "etape").size(), 4u);
-        EXPECT_NE(racine->tous("h1")[0]->texte.find(instance->nom), std::string::npos);
+        std::string nomLisible = instance->nom;
+        if (nomLisible.back() == '\xE9') nomLisible.replace(nomLisible.size() - 1, 1, "\xEF\xBF\xBD");
+        EXPECT_NE(racine->tous("h1")[0]->texte.find(nomLisible), std::string::npos) << racine->tous("h1")[0]->texte;
     }
 }
 

@@ -50,5 +50,7 @@ std::string dessinCarte(const Instance& instance, const std::vector<EntreeLegend
 // "1 client", "12 clients": a count and its noun, plural from 2 on.
 std::string compte(std::size_t nombre, const std::string& nom);
 
-// Text for an XML or HTML document: markup characters escaped.
+// Text for an XML or HTML document: markup characters escaped, and every byte
+// XML cannot carry even escaped (a control byte, a byte of no valid UTF-8
+// character, such as Latin-1) replaced by U+FFFD.
 std::string echapperXML(const std::string& texte);

@@ -2,11 +2,11 @@
 // solution format, and a route map of it.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "driver/carte.h"
 #include "driver/driver.h"
+#include "driver/fichiers.h"
 #include "model/model.h"
 
 std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& solution) {
@@ -108,19 +108,14 @@ std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution,
     return svg.str();
 }
 
-bool ecrireTexte(const std::string& chemin, const std::string& contenu) {
-    std::ofstream fichier(chemin, std::ios::binary | std::ios::trunc);
-    if (!fichier) return false;
-    fichier << contenu;
-    fichier.close();
-    return static_cast<bool>(fichier);
-}
-
-bool ecrireSolutionCVRPLIB(const std::string& chemin, const Instance& instance, const SolutionVRP& solution) {
-    return ecrireTexte(chemin, texteSolutionCVRPLIB(instance, solution));
+bool ecrireSolutionCVRPLIB(const std::string& chemin, const Instance& instance, const SolutionVRP& solution,
+                           std::string& raison) {
+    return ecrireFichierEntier(chemin, texteSolutionCVRPLIB(instance, solution), raison);
 }
 
 bool ecrireCarteSVG(const std::string& chemin, const Instance& instance, const SolutionVRP& solution,
-                    const std::string& titre) {
-    return ecrireTexte(chemin, texteCarteSVG(instance, solution, titre));
+                    const std::string& titre, std::string& raison) {
+    raison = raisonCarteImpossible(instance);
+    if (!raison.empty()) return false;
+    return ecrireFichierEntier(chemin, texteCarteSVG(instance, solution, titre), raison);
 }
