@@ -49,7 +49,7 @@ std::string legendeSVG(const std::vector<EntreeLegende>& legende, int capacite, 
     for (const EntreeLegende& e : legende) {
         svg << "<g class=\"entree\" data-route=\"" << e.numero << "\"><rect x=\"" << x << "\" y=\"" << y - 10
             << "\" width=\"18\" height=\"6\" fill=\"" << e.couleur << "\"/><text x=\"" << x + 26 << "\" y=\"" << y
-            << "\" font-weight=\"bold\">Route #" << e.numero << "</text><text x=\"" << x + 90 << "\" y=\"" << y << "\">"
+            << "\"><tspan font-weight=\"bold\">Route #" << e.numero << "</tspan> · "
             << compte(e.clients.size(), "client") << ", charge " << e.charge << "/" << capacite << ", coût " << e.cout
             << "</text>";
         for (const std::string& ligne : lignesClients(e.clients)) {
