@@ -100,7 +100,7 @@ int lancerProgramme(int argc, char** argv) {
     const std::optional<int> meilleurConnu =
         options.fichierPage.empty() ? std::nullopt : coutMeilleurConnu(options.chemin);
 
-    const Parametres parametres;
+    const Parametres& parametres = options.parametres;
     ContenantsExecution contenants;
     BilanEtapes bilan;
     executerEtapes(instance, parametres, contenants, [&bilan](Etape etape) { noterEtape(bilan, etape); });
