@@ -88,7 +88,7 @@ int lancerProgramme(int argc, char** argv) {
         return statut;
     }
 
-    const Parametres parametres;
+    const Parametres& parametres = options.parametres;
     ContenantsExecution contenants;
     BilanEtapes bilan;
     executerEtapes(instance, parametres, contenants, [&bilan](Etape etape) { noterEtape(bilan, etape); });

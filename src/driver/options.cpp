@@ -13,7 +13,7 @@ namespace {
 
 const char* const USAGE =
     "Usage : vrp [--seed N] [--time-limit S] [--sol FICHIER] [--svg FICHIER] [--json FICHIER]\n"
-    "            [--stats] [--progress] [--quiet] [INSTANCE]\n"
+    "            [--param NOM=VALEUR]... [--stats] [--progress] [--quiet] [INSTANCE]\n"
     "  INSTANCE        fichier d'instance, - pour l'entrée standard ;\n"
     "                  par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
     "  --seed N        graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
@@ -23,10 +23,13 @@ const char* const USAGE =
     "  --sol FICHIER   écrit la meilleure solution au format CVRPLIB\n"
     "  --svg FICHIER   dessine la meilleure solution (instance avec coordonnées)\n"
     "  --json FICHIER  écrit le compte rendu de l'exécution (JSON)\n"
+    "  --param NOM=VALEUR  fixe un des sept paramètres du résumé (répétable), par exemple\n"
+    "                  --param NBRPREMIERCYCLE=1 ; les noms et leurs plages sont dans README.md\n"
     "  --stats         statistiques de l'exécution par étape, sur la sortie d'erreur\n"
     "  --progress      avancement sur la sortie d'erreur (d'office sur un terminal)\n"
     "  --quiet         rien sur la sortie d'erreur que les erreurs\n"
     "  -h, --help      affiche cette aide\n"
+    "Les durées d'exécution mesurées selon la taille sont dans README.md (« Run times »).\n"
     "Chaque option à valeur est donnée une fois au plus, suivie de sa valeur. Un fichier de\n"
     "sortie n'est ni l'instance, ni un autre fichier de sortie, ni celui de la sortie standard ;\n"
     "il n'est remplacé qu'une fois entièrement écrit.\n"
@@ -61,6 +64,22 @@ bool lireSecondes(const std::string& texte, double& secondes) {
     char* fin = nullptr;
     secondes = std::strtod(texte.c_str(), &fin);
     return *fin == '\0' && std::isfinite(secondes) && secondes > 0;
+}
+
+// "NOM=VALEUR" for one of the seven parameters; returns why it is refused, with the names.
+std::string lireParametre(const std::string& texte, Parametres& parametres) {
+    const std::size_t egal = texte.find('=');
+    std::string raison = egal == std::string::npos || texte.rfind("--", 0) == 0
+                             ? "--param attend NOM=VALEUR, pas '" + texte + "'"
+                             : fixerParametre(parametres, texte.substr(0, egal), texte.substr(egal + 1));
+    if (raison.empty()) return "";
+    raison += " ; les paramètres :";
+    for (const DescriptionParametre& d : descriptionsParametres())
+        raison += std::string("\n    ") + d.nom + " (" +
+                  (d.maximum == 1 && d.minimum == 0 ? std::string("true ou false")
+                                                    : std::to_string(d.minimum) + " à " + std::to_string(d.maximum)) +
+                  ") : " + d.role;
+    return raison;
 }
 
 int refuser(const std::string& message) {
@@ -155,6 +174,11 @@ int lireOptions(int argc, char** argv, Options& options) {
         ajouterOptionAValeur(app, "--svg", options.fichierCarte, ATTENTE_FICHIER, nonVide, refus),
         ajouterOptionAValeur(app, "--json", options.fichierJSON, ATTENTE_FICHIER, nonVide, refus),
     };
+    std::vector<std::string> parametres;
+    app.add_option("--param", parametres)
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_flag("--stats", options.statistiques);
     app.add_flag("--progress", options.avancement);
     app.add_flag("--quiet", options.silencieux);
@@ -172,6 +196,9 @@ int lireOptions(int argc, char** argv, Options& options) {
         if (!mot.empty() && mot[0] == '-') return refuser("option inconnue '" + mot + "'");
         return refuser("un seul fichier d'instance est attendu, '" + mot + "' est de trop");
     }
+    for (const std::string& texte : parametres)
+        if (std::string raison = lireParametre(texte, options.parametres); !raison.empty()) return refuser(raison);
+    if (std::string raison = validerParametres(options.parametres); !raison.empty()) return refuser(raison);
     options.graineDonnee = lireGraine(graine, options.graine);
     if (double s = 0; lireSecondes(secondes, s)) options.limiteSecondes = s;
 

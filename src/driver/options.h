@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/fichiers.h"
+#include "model/parametres.h"
 #include "model/types.h"
 
 // Exit statuses of the program (README.md and the usage text list them).
@@ -27,6 +28,7 @@ struct Options {
     bool statistiques = false;             // --stats
     bool avancement = false;               // --progress
     bool silencieux = false;               // --quiet
+    Parametres parametres;                 // the solver's own values, changed by --param
 };
 
 // The usage text: every option, the exit statuses and the instance formats.
