@@ -104,10 +104,10 @@ bool LecteurVRP::lireDimension(FichierVRP& f) {
     if (!valeur(texte, "DIMENSION")) return false;
     if (!enEntier(texte, d)) return refuser("DIMENSION « " + texteLisible(texte) + " » n'est pas un entier");
     if (d < 2) return refuser("DIMENSION " + std::to_string(d) + " : il faut un dépôt et au moins un client");
-    if (d - 1 > NBRMAXSOMMETS - 2)
+    if (d - 1 > NBRMAXCLIENTS)
         return refuser("DIMENSION " + std::to_string(d) + " : " + std::to_string(d - 1) + " clients, plus que les " +
-                       std::to_string(NBRMAXSOMMETS - 2) +
-                       " que cette version du solveur sait traiter (option VRP_NBRMAXSOMMETS de CMake pour l'étendre)");
+                       std::to_string(NBRMAXCLIENTS) +
+                       " que ce solveur sait traiter (au-delà, la matrice des distances ne s'indexe plus sur 32 bits)");
     f.dimension = d;
     return true;
 }
@@ -163,6 +163,8 @@ bool LecteurVRP::lirePoids(FichierVRP& f) {
     if (f.formatPoids == FormatPoids::aucun || f.formatPoids == FormatPoids::fonction)
         return refuser("EDGE_WEIGHT_SECTION sans EDGE_WEIGHT_FORMAT de matrice");
     const int d = f.dimension;
+    std::string probleme;
+    if (!reserverMatrice(f.poids, static_cast<std::size_t>(d + 1) * (d + 1), d - 1, probleme)) return refuser(probleme);
     f.poids.assign(static_cast<std::size_t>(d + 1) * (d + 1), 0);
     auto poser = [&](int i, int j, int v) {
         f.poids[static_cast<std::size_t>(i) * (d + 1) + j] = v;
@@ -363,6 +365,7 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
             lue.y[v] = f.coordonnees[lue.numeroFichier[v]].y;
         }
     }
+    if (!reserverMatrice(lue.distances, static_cast<std::size_t>(d) * d, d - 1, erreur)) return STATUT_FICHIER_INVALIDE;
     lue.distances.assign(static_cast<std::size_t>(d) * d, 0);
     for (int i = 0; i < d; ++i)
         for (int j = 0; j < d; ++j) {

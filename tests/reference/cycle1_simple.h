@@ -89,7 +89,7 @@ inline bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP&
 inline bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& S, SolutionTSP& D, int f, int t) {
     int v = S.sommets[f];
     if (D.quantiteCollectee + instance.quantites[v] > instance.capacityVehicle) return false;
-    if (D.nbrSommets + 1 > NBRMAXSOMMETS - 2) return false;  // would not fit the tour's storage
+    if (D.nbrSommets + 1 > nbrEntreesTournee - 2) return false;  // would not fit the tour's storage
     SolutionTSP solutionTSPtemp1 = S;
     SolutionTSP solutionTSPtemp2 = D;
     for (int i = D.nbrSommets + 2; i >= t + 1; --i) solutionTSPtemp2.sommets[i] = solutionTSPtemp2.sommets[i - 1];
