@@ -113,18 +113,8 @@ std::string executerEtVerifier(const Instance& instance, unsigned graine) {
     return faute;
 }
 
-class Bornes : public ::testing::Test {
+class Bornes : public test::DossierTemporaire {
 protected:
-    void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_bornes_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dossier_);
-    }
-    void TearDown() override {
-        std::error_code code;
-        fs::remove_all(dossier_, code);
-    }
-
     // Written to a file and read back by the loader, as a run reads it.
     Instance charger(const std::string& nom, const std::string& contenu, int& statut, std::string& erreur) {
         const fs::path chemin = dossier_ / nom;
@@ -133,8 +123,6 @@ protected:
         statut = chargerInstance(chemin.string(), instance, erreur);
         return instance;
     }
-
-    fs::path dossier_;
 };
 
 TEST_F(Bornes, ExecutionsCompletesAuxDistancesMaximales) {

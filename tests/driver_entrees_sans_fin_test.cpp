@@ -113,9 +113,9 @@ Fin lancer(const fs::path& dossier, const Cas& c) {
     return fin;
 }
 
-TEST(EntreesSansFin, RefuseesAvecLeurRaison) {
-    const fs::path dossier = fs::temp_directory_path() / ("vrp_sans_fin_" + std::to_string(::getpid()));
-    fs::create_directories(dossier);
+class EntreesSansFin : public test::DossierTemporaire {};
+
+TEST_F(EntreesSansFin, RefuseesAvecLeurRaison) {
     const std::string blancs = "plus de 64 Mio de blancs à la suite sans aucune valeur : entrée sans fin";
     const std::string blancsClients = blancs + " (le nombre de clients)";
     const std::string blancsMotCle = blancs + " (un mot-clé)";
@@ -138,7 +138,7 @@ TEST(EntreesSansFin, RefuseesAvecLeurRaison) {
     for (const Cas& c : cas) {
         std::snprintf(casEnCours, sizeof casEnCours, "%s", c.quoi);
         ::alarm(SECONDES_GARDE);
-        const Fin fin = lancer(dossier, c);
+        const Fin fin = lancer(dossier_, c);
         ::alarm(0);
         EXPECT_EQ(fin.statut, 3) << c.quoi << " : " << fin.erreurs;
         EXPECT_NE(fin.erreurs.find("Instance refusée, fichier "), std::string::npos) << c.quoi << " : " << fin.erreurs;
@@ -146,8 +146,6 @@ TEST(EntreesSansFin, RefuseesAvecLeurRaison) {
     }
     std::signal(SIGALRM, SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);
-    std::error_code code;
-    fs::remove_all(dossier, code);
 }
 
 }  // namespace
