@@ -31,6 +31,7 @@ ContenantSolutionsTSP toursGeants(const Instance& instance, int g) {
 }
 
 void verifierEtage(const Instance& instance, int g, const std::string& ou) {
+    const test::TailleDesToursDe taille(instance);  // the tours of a run on it, whatever its size
     ContenantSolutionsTSP geants = toursGeants(instance, g);
     const ContenantSolutionsTSP avant = geants;
     ContenantSolutionsVRP solutions;
