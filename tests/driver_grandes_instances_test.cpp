@@ -187,7 +187,8 @@ std::string dansUnFils(const fs::path& fichier, Corps corps, int& statut) {
 
 // A header alone may name many customers: the matrix is filled as its values
 // are read, so a truncated file costs the memory of what it holds, not of
-// what it names (here 1.5 GiB).
+// what it names (here 1.5 GiB). The bound, a quarter of the matrix, leaves
+// room for the address sanitizer's shadow of the reserved room (an eighth).
 TEST_F(GrandesInstances, EnTeteSeulNOccupePasLaMemoireDeSaMatrice) {
     int statut = -1;
     const std::string texte = dansUnFils(
@@ -200,7 +201,8 @@ TEST_F(GrandesInstances, EnTeteSeulNOccupePasLaMemoireDeSaMatrice) {
             const int lu = lireInstanceNative("20000 10 0\n", instance, erreur);
             ::getrusage(RUSAGE_SELF, &apres);
             const long croissanceKio = apres.ru_maxrss - avant.ru_maxrss;
-            sortie << lu << "\n" << erreur << "\n" << (croissanceKio < 100 * 1024 ? "peu" : "beaucoup") << "\n";
+            const long matriceKio = 20001L * 20001L * static_cast<long>(sizeof(int)) / 1024;
+            sortie << lu << "\n" << erreur << "\n" << (croissanceKio < matriceKio / 4 ? "peu" : "beaucoup") << "\n";
             return true;
         },
         statut);
