@@ -185,29 +185,48 @@ std::string dansUnFils(const fs::path& fichier, Corps corps, int& statut) {
     return test::lireTout(fichier);
 }
 
-// A header alone may name many customers: the matrix is filled as its values
-// are read, so a truncated file costs the memory of what it holds, not of
-// what it names (here 1.5 GiB). The bound, a quarter of the matrix, leaves
-// room for the address sanitizer's shadow of the reserved room (an eighth).
+// A header alone may name many customers: the matrix of a native file and
+// the weights of a .vrp file are filled as their values are read, so a
+// truncated file costs the memory of what it holds, not of what it names
+// (here 1.5 GiB). The bound, a quarter of the matrix, leaves room for the
+// address sanitizer's shadow of the reserved room (an eighth).
 TEST_F(GrandesInstances, EnTeteSeulNOccupePasLaMemoireDeSaMatrice) {
-    int statut = -1;
-    const std::string texte = dansUnFils(
-        dossier_ / "fils.txt",
-        [](std::ostream& sortie) {
-            rusage avant{}, apres{};
-            ::getrusage(RUSAGE_SELF, &avant);
-            Instance instance;
-            std::string erreur;
-            const int lu = lireInstanceNative("20000 10 0\n", instance, erreur);
-            ::getrusage(RUSAGE_SELF, &apres);
-            const long croissanceKio = apres.ru_maxrss - avant.ru_maxrss;
-            const long matriceKio = 20001L * 20001L * static_cast<long>(sizeof(int)) / 1024;
-            sortie << lu << "\n" << erreur << "\n" << (croissanceKio < matriceKio / 4 ? "peu" : "beaucoup") << "\n";
-            return true;
-        },
-        statut);
-    ASSERT_EQ(statut, 0);
-    EXPECT_EQ(texte, "3\nfichier tronqué : il manque la distance de 0 à 0\npeu\n");
+    struct Cas {
+        bool cvrplib;
+        const char* texte;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {false, "20000 10 0\n", "fichier tronqué : il manque la distance de 0 à 0"},
+        {true,
+         "NAME : n\nTYPE : CVRP\nDIMENSION : 20001\nEDGE_WEIGHT_TYPE : EXPLICIT\nEDGE_WEIGHT_FORMAT : FULL_MATRIX\n"
+         "EDGE_WEIGHT_SECTION\n",
+         "fichier tronqué : il manque le poids de 1 à 1"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.texte);
+        int statut = -1;
+        const std::string texte = dansUnFils(
+            dossier_ / "fils.txt",
+            [&c](std::ostream& sortie) {
+                rusage avant{}, apres{};
+                ::getrusage(RUSAGE_SELF, &avant);
+                Instance instance;
+                std::string erreur;
+                const int lu = c.cvrplib ? lireInstanceCVRPLIB(c.texte, instance, erreur)
+                                         : lireInstanceNative(c.texte, instance, erreur);
+                ::getrusage(RUSAGE_SELF, &apres);
+                const long croissanceKio = apres.ru_maxrss - avant.ru_maxrss;
+                const long matriceKio = 20001L * 20001L * static_cast<long>(sizeof(int)) / 1024;
+                sortie << lu << "\n" << erreur << "\n" << (croissanceKio < matriceKio / 4 ? "peu" : "beaucoup") << "\n";
+                return true;
+            },
+            statut);
+        ASSERT_EQ(statut, 0);
+        EXPECT_EQ(texte.rfind("3\n", 0), 0u) << texte;
+        EXPECT_NE(texte.find(c.attendu), std::string::npos) << texte;
+        EXPECT_NE(texte.find("\npeu\n"), std::string::npos) << texte;
+    }
 }
 
 // A matrix that the memory cannot hold is refused with its size, as a file
