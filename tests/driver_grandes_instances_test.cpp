@@ -262,7 +262,7 @@ TEST_F(GrandesInstances, MatriceQueLaMemoireNeTientPasEstRefusee) {
             },
             statut);
         ASSERT_EQ(statut, 0);
-        const std::string attendu = cvrplib ? "ligne 6 : mémoire insuffisante pour les 400080004 distances de "
+        const std::string attendu = cvrplib ? "ligne 6 : mémoire insuffisante pour les 400040001 distances de "
                                               "l'instance de 20000 clients (1526 Mio)"
                                             : "mémoire insuffisante pour les 400040001 distances de l'instance de "
                                               "20000 clients (1526 Mio)";
