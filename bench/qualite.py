@@ -21,7 +21,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the checkout
 from run_bench import RACINE, RESULTATS, construire, cout_solution, dossier_cvrplib, entete_machine, machine
 
 GRAINES = [1, 2, 3]
-MAXCLIENTS = 258  # the loader refuses larger instances
+MAXCLIENTS = 258  # default bound of the table: three seeds of a larger instance take hours
 
 
 def clients_vrp(chemin):
@@ -53,6 +53,8 @@ def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--build", default=RACINE / "build-bench", type=Path, help="build folder of the solver")
     p.add_argument("--jobs", default=4, type=int, help="runs at once (4)")
+    p.add_argument("--max-clients", default=MAXCLIENTS, type=int,
+                   help=f"largest instance run, in customers ({MAXCLIENTS})")
     p.add_argument("--no-build", action="store_true", help="use the binaries already built")
     a = p.parse_args()
 
@@ -70,8 +72,8 @@ def main():
     for f in fichiers:
         n = clients_vrp(f)
         meilleur = f.with_suffix(".sol")
-        if n > MAXCLIENTS:
-            notes.append(f"{f.stem}: {n} customers, above the {MAXCLIENTS} the loader accepts, skipped")
+        if n > a.max_clients:
+            notes.append(f"{f.stem}: {n} customers, above --max-clients {a.max_clients}, skipped")
         elif not meilleur.exists():
             notes.append(f"{f.stem}: no {meilleur.name} beside it, skipped")
         else:
@@ -96,7 +98,7 @@ def main():
     mur = time.monotonic() - debut
 
     lignes = ["# Solution quality on the public instances", "", *entete_machine(m),
-              f"- every instance of `{dossier.name}/` with at most {MAXCLIENTS} customers, seeds "
+              f"- every instance of `{dossier.name}/` with at most {a.max_clients} customers, seeds "
               f"{', '.join(map(str, GRAINES))}, `vrp --seed S --sol F`, every solution accepted by `verifier` "
               f"(which recomputes its cost); {a.jobs} runs at once, {mur / 60:.1f} min of wall time in all", ""]
     for note in notes:

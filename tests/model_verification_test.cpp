@@ -91,9 +91,9 @@ TEST(VerificationMemoire, ChaqueViolationEstNommee) {
          {"nbrTournees 3 hors des 2 emplacements de tournée"}},
         {"tournée plus longue que ses entrées",
          {{1, 4}, {2, 3}},
-         [](SolutionVRP& s) { s.tournees[1].nbrSommets = NBRMAXSOMMETS - 1; },
-         {"tournée 1 : nbrSommets " + std::to_string(NBRMAXSOMMETS - 1) + " ne tient pas dans ses " +
-              std::to_string(NBRMAXSOMMETS) + " entrées",
+         [](SolutionVRP& s) { s.tournees[1].nbrSommets = nbrEntreesTournee - 1; },
+         {"tournée 1 : nbrSommets " + std::to_string(nbrEntreesTournee - 1) + " ne tient pas dans ses " +
+              std::to_string(nbrEntreesTournee) + " entrées",
           "client 2 non servi", "client 3 non servi"}},
         {"plusieurs violations à la fois",
          {{1, 1}, {2, 4}},

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "model/execution.h"
@@ -43,7 +44,14 @@ int chargerFichier(const std::string& chemin, Instance& instance, std::string& e
     }
     if (annoncer) rapport() << "Fichier " << chemin << " ouvert\n" << std::flush;
     std::string probleme;
-    const int statut = lireFlux(entreeStandard ? std::cin : fichier, instance, probleme);
+    int statut = 0;
+    try {
+        statut = lireFlux(entreeStandard ? std::cin : fichier, instance, probleme);
+    } catch (const std::bad_alloc&) {
+        // The matrices are reserved with their own message; this is any other allocation.
+        probleme = "mémoire insuffisante pour lire l'instance";
+        statut = STATUT_FICHIER_INVALIDE;
+    }
     if (statut != 0) erreur = messageRefus(chemin, probleme);
     return statut;
 }

@@ -9,6 +9,8 @@
 // ---- Records -------------------------------------------------------------
 // Creation gives a record its storage; release frees it. Copies are deep and
 // cost the part in use: a tour's nbrSommets + 2 entries, a solution's tours in use.
+// A tour is created with the run's number of vertex entries (nbrEntreesTournee,
+// model/execution.h).
 void creerSolutionTSP(SolutionTSP& tour);
 void libererSolutionTSP(SolutionTSP& tour);
 void creerSolutionVRP(SolutionVRP& solution);
@@ -46,6 +48,12 @@ inline constexpr int STATUT_FICHIER_INVALIDE = 3;  // read but refused
 
 void creerInstance(Instance& instance);
 void libererInstance(Instance& instance);
+// Makes room for `entrees` matrix entries of an instance of `nbrClients`
+// customers without touching them. Returns false with a French message in
+// `erreur` when the memory cannot hold them.
+bool reserverMatrice(std::vector<int>& matrice, std::size_t entrees, int nbrClients, std::string& erreur);
+// The refusal of a number of customers outside 1..NBRMAXCLIENTS, else empty.
+std::string problemeNbrClients(int nbrClients);
 
 // Reads a native or CVRPLIB file into the instance without ending the process.
 // Returns 0, or one of the statuses above with a French message in `erreur`.

@@ -25,6 +25,8 @@ const char* nomEtape(Etape etape) {
 }
 
 void executerEtape(Etape etape, const Instance& instance, const Parametres& parametres, ContenantsExecution& c) {
+    // Every stage may be the first of the thread's run (a benchmark starts at the first cycle).
+    dimensionnerExecution(instance.nbrNoeuds);
     noterDebutEtape(static_cast<int>(etape));
     switch (etape) {
         case Etape::toursGeants:
