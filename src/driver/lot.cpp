@@ -412,8 +412,8 @@ ResultatLot executerLot(const Options& o) {
                   << " par le signal, sans compte rendu ; --resume les refait\n";
     if (!o.silencieux && !e.seul)
         std::cerr << "vrp : lot de " << couples.size() << (couples.size() == 1 ? " exécution" : " exécutions") << " : "
-                  << e.faites << " faites, " << reprises.size() << " déjà enregistrées, en " << std::fixed
-                  << std::setprecision(1)
+                  << e.faites << (e.faites == 1 ? " faite, " : " faites, ") << reprises.size()
+                  << " déjà enregistrées, en " << std::fixed << std::setprecision(1)
                   << std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count() << " s\n";
     resultat.lignes = e.lignes;
     resultat.statut = statutDuLot(e, sortieEcrite);
@@ -421,9 +421,10 @@ ResultatLot executerLot(const Options& o) {
 }
 
 std::vector<LigneLot> lignesDesEnregistrements(const std::vector<std::string>& fichiers,
-                                               std::vector<std::string>& problemes) {
+                                               std::vector<std::string>& problemes, int& doublons) {
     std::vector<LigneLot> lignes;
     std::set<std::string> vues;
+    doublons = 0;
     for (const std::string& fichier : fichiers) {
         std::vector<nlohmann::json> enregistrements;
         lireFichierEnregistrements(fichier, enregistrements, problemes);
@@ -440,7 +441,8 @@ std::vector<LigneLot> lignesDesEnregistrements(const std::vector<std::string>& f
 
 int fusionnerEnregistrements(const Options& o) {
     std::vector<std::string> problemes;
-    const std::vector<LigneLot> lignes = lignesDesEnregistrements(o.instances, problemes);
+    int doublons = 0;
+    const std::vector<LigneLot> lignes = lignesDesEnregistrements(o.instances, problemes, doublons);
     std::size_t largeur = std::string("instance").size();
     for (const LigneLot& l : lignes) largeur = std::max(largeur, l.nom.size());
     std::cout << texteEntete(largeur);
@@ -450,6 +452,10 @@ int fusionnerEnregistrements(const Options& o) {
     for (const ResumeInstance& r : resumes) std::cout << texteResume(r);
     const bool sortieEcrite = fluxEcritEnEntier(std::cout, "la sortie standard");
     for (const std::string& probleme : problemes) std::cerr << "vrp : --merge : " << probleme << "\n";
+    if (doublons > 0)
+        std::cerr << "vrp : --merge : " << doublons
+                  << (doublons == 1 ? " exécution enregistrée deux fois, comptée une fois\n"
+                                    : " exécutions enregistrées plusieurs fois, comptées une fois\n");
     if (!sortieEcrite) return STATUT_SORTIE_PERDUE;
     return problemes.empty() ? 0 : STATUT_INSTANCE_REFUSEE;
 }

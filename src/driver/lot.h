@@ -74,6 +74,7 @@ ResultatLot executerLot(const Options& options);
 // file or a line could not be read (the rest is shown), 5 when standard
 // output lost part of it.
 int fusionnerEnregistrements(const Options& options);
-// The same rows without the table; the reasons of the unreadable parts in `problemes`.
+// The same rows without the table; the reasons of the unreadable parts in
+// `problemes`, and in `doublons` the records left out as already seen.
 std::vector<LigneLot> lignesDesEnregistrements(const std::vector<std::string>& fichiers,
-                                               std::vector<std::string>& problemes);
+                                               std::vector<std::string>& problemes, int& doublons);
