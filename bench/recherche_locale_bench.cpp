@@ -3,7 +3,7 @@
 
 #include <numeric>
 
-#include "reference/recherche_locale_simple.h"
+#include "simple/simple.h"
 #include "tsp/tsp.h"
 
 namespace {

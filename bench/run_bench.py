@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Run timings of the whole solver, their table and their plot.
 
-Builds the solver (fast kernels, and the plain kernels for the ratios), runs it
+Builds the solver and its twin with the plain kernels (vrp-simple, for the ratios), runs them
 with one fixed seed on the default instance, on public instances and on
 generated ones, then the Google Benchmark kernels, and writes
 bench/results/runs.md and bench/results/temps.svg. See bench/README.md.
@@ -232,11 +232,10 @@ def fmt_entier(x):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("--build", default=RACINE / "build-bench", type=Path, help="build folder of the fast solver")
-    p.add_argument("--plain-build", default=RACINE / "build-plain", type=Path, help="build folder of the plain one")
+    p.add_argument("--build", default=RACINE / "build-bench", type=Path, help="build folder of vrp and vrp-simple")
     p.add_argument("--seed", default=1, type=int, help="seed of every run (1)")
     p.add_argument("--jobs", default=4, type=int, help="runs at once (4 at most is polite on a shared machine)")
-    p.add_argument("--plain-max", default=100, type=int, help="largest instance run with the plain build (100)")
+    p.add_argument("--plain-max", default=100, type=int, help="largest instance run with vrp-simple (100)")
     p.add_argument("--plain-timeout", default=600, type=float, help="seconds before a plain run is given up (600)")
     p.add_argument("--repetitions", default=5, type=int, help="repetitions of each Google Benchmark (5)")
     p.add_argument("--no-build", action="store_true", help="use the binaries already built")
@@ -249,8 +248,7 @@ def main():
     if not a.no_build:
         print("construction…", flush=True)
         construire(a.build, ["-DVRP_BENCH=ON"],
-                   ["vrp", "generateur", "recherche_locale_bench", "premier_cycle_bench"], a.jobs)
-        construire(a.plain_build, ["-DVRP_PLAIN_KERNELS=ON", "-DVRP_TESTS=OFF"], ["vrp"], a.jobs)
+                   ["vrp", "vrp-simple", "generateur", "recherche_locale_bench", "premier_cycle_bench"], a.jobs)
     travail = a.build / "bench-runs"
     travail.mkdir(parents=True, exist_ok=True)
 
@@ -277,7 +275,7 @@ def main():
         etiquette = re.sub(r"[^A-Za-z0-9_-]+", "_", nom)
         taches.append((nom, "rapide", a.build / "vrp", chemin, etiquette + "_rapide", None))
         if n <= a.plain_max:
-            taches.append((nom, "simple", a.plain_build / "vrp", chemin, etiquette + "_simple", a.plain_timeout))
+            taches.append((nom, "simple", a.build / "vrp-simple", chemin, etiquette + "_simple", a.plain_timeout))
     resultats = {}
     print(f"{len(taches)} exécutions, {a.jobs} à la fois…", flush=True)
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
@@ -310,8 +308,8 @@ def rapport(a, donnees):
 
     # ---- runs.md -------------------------------------------------------------
     lignes = ["# Run timings", "", *entete_machine(m),
-              f"- every run: `vrp --seed {a.seed} --stats`, the fast build (`{a.build.name}`); the plain build "
-              f"(`{a.plain_build.name}`, `-DVRP_PLAIN_KERNELS=ON`) on instances of at most {a.plain_max} customers, "
+              f"- every run: `vrp --seed {a.seed} --stats` (`{a.build.name}`); the same with `vrp-simple`, the solver "
+              f"with the plain kernels, on instances of at most {a.plain_max} customers, "
               f"given up after {a.plain_timeout:.0f} s",
               f"- {a.jobs} runs at once; each plain run was queued right after the fast run of the same instance, so the two ran side by side and "
               "a ratio compares runs made under the same load, while absolute times vary with the load of the machine",
@@ -323,7 +321,7 @@ def rapport(a, donnees):
         lignes.append("")
     lignes += ["## Whole solver", "",
                "| instance | customers | giant tours (s) | VRP production (s) | 1st cycle (s) | 2nd cycle (s) | "
-               "total (s) | draws | tries | ns per try | plain total (s) | plain / fast | same cost |",
+               "total (s) | draws | tries | ns per try | plain total (s) | plain / fast | same cost and counts |",
                "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:-:|"]
     points_rapides, points_simples, ratios = [], [], []
     for nom, chemin in sorted(instances, key=lambda i: (clients[i[0]], i[0])):
@@ -341,7 +339,9 @@ def rapport(a, donnees):
             ratio = ts / e["total"]["secondes"]
             ratios.append((nom, n, ratio))
             points_simples.append((n, ts))
-            colonnes_simple = [fmt_s(ts), f"{ratio:.2f}", "yes" if simple["cout"] == r["cout"] else "**no**"]
+            memes = simple["cout"] == r["cout"] and all(
+                simple["etapes"][k][c] == e[k][c] for k in ETAPES for c in ("tirages", "essais"))
+            colonnes_simple = [fmt_s(ts), f"{ratio:.2f}", "yes" if memes else "**no**"]
         lignes.append("| " + " | ".join([nom, str(n)] + [fmt_s(e[k]["secondes"]) for k in ETAPES] +
                                         [fmt_entier(e["total"]["tirages"]), fmt_entier(e["total"]["essais"]),
                                          f"{r['ns']:.2f}"] + colonnes_simple) + " |")
@@ -360,8 +360,9 @@ def rapport(a, donnees):
     lignes += ["Columns: time of each stage and total as the run's `--stats` reports it (steady clock, "
                "seconds); draws: calls of the generator over the run; tries: moves tried over the run "
                "(swaps, reversals, exchanges and relocations past the capacity test, regressions); ns per try: "
-               "total time divided by tries; plain total: the same run with the plain kernels; same cost: "
-               "both builds wrote a solution of the same cost (they make the same draws). The plain build counts no tries.", "",
+               "total time divided by tries; plain total: the same run with `vrp-simple`, the plain kernels; same cost and "
+               "counts: both wrote a solution of the same cost and counted the same draws and tries at every stage "
+               "(they make the same draws and the same decisions, so they must).", "",
                "## Kernels (Google Benchmark, median of the repetitions)", "",
                "| benchmark | fast (µs) | plain (µs) | plain / fast |", "|---|---:|---:|---:|"]
     for taille in (16, 255):
@@ -387,7 +388,7 @@ def rapport(a, donnees):
     (RESULTATS / "runs.md").write_text("\n".join(lignes))
     series = [("fast build", "#1f77b4", points_rapides)]
     if points_simples:
-        series.append(("plain build", "#d62728", points_simples))
+        series.append(("vrp-simple (plain kernels)", "#d62728", points_simples))
     # The public and default instances are named on the plot; the generated ones are the bare points.
     noms = [(clients[nom], resultats[(nom, "rapide")]["etapes"]["total"]["secondes"], nom.split(" ")[0])
             for nom, _ in instances if not nom.startswith("generated")]

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cycle1/cycle1.h"
-#include "reference/cycle1_simple.h"
+#include "differentiel.h"
 #include "support.h"
 
 namespace {
@@ -52,17 +52,15 @@ TEST(DeplacementIntra, ChaqueDeplacementEstCeluiDeLaVersionSimple) {
     Instance instance = test::instanceAleatoire(7, 3, false);
     for (int f = 1; f <= 7; ++f)
         for (int t = 1; t <= 7; ++t) {
+            SCOPED_TRACE(::testing::Message() << f << " -> " << t);
             SolutionTSP rapide = test::tourDe(instance, {5, 2, 7, 1, 4, 6, 3});
             SolutionTSP simple = rapide;
-            initialiserGenerateur(f * 10 + t);
-            bool r = tenterDeplacementIntraTournee(instance, rapide, f, t);
-            int suivantRapide = tirage();
-            initialiserGenerateur(f * 10 + t);
-            bool s = simple::tenterDeplacementIntraTournee(instance, simple, f, t);
-            EXPECT_EQ(r, s) << f << " -> " << t;
-            EXPECT_EQ(suivantRapide, tirage()) << f << " -> " << t;
-            EXPECT_EQ(test::clientsDe(rapide), test::clientsDe(simple)) << f << " -> " << t;
-            EXPECT_EQ(rapide.coutTotal, simple.coutTotal) << f << " -> " << t;
+            bool r = false, s = false;
+            ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+                static_cast<unsigned>(f * 10 + t), rapide, simple,
+                [&](SolutionTSP& tour) { r = tenterDeplacementIntraTournee(instance, tour, f, t); },
+                [&](SolutionTSP& tour) { s = simple::tenterDeplacementIntraTournee(instance, tour, f, t); }));
+            EXPECT_EQ(r, s);
         }
 }
 
@@ -246,100 +244,68 @@ TEST(RechercheDeplacementTSP, MoinsDeDeuxClientsNiTirageNiMessage) {
     }
 }
 
-TEST(RechercheDeplacementTSP, MemesDecisionsTiragesEtMessagesQueLaVersionSimple) {
-    int ameliorees = 0;
-    for (unsigned graine = 1; graine <= 16; ++graine) {
-        int n = 2 + static_cast<int>((graine * 7) % 24);
-        Instance instance = test::instanceAleatoire(n, graine + 100, graine % 2 == 0);
+class RechercheDeplacementDifferentielle : public ::testing::TestWithParam<test::CasDifferentiel> {};
+
+TEST_P(RechercheDeplacementDifferentielle, MemesDecisionsTiragesEtMessagesQueLaVersionSimple) {
+    const test::CasDifferentiel& cas = GetParam();
+    unsigned ameliorees = 0;
+    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
+        const int n = cas.clients;
+        Instance instance = test::instanceDuCas(cas, graine);
         std::vector<int> clients(n);
         std::iota(clients.begin(), clients.end(), 1);
         std::rotate(clients.begin(), clients.begin() + graine % n, clients.end());
         SolutionTSP rapide = test::tourDe(instance, clients);
         SolutionTSP simple = rapide;
         const int depart = rapide.coutTotal;
-
-        initialiserGenerateur(graine);
-        std::uint64_t avant = nbrTirages();
-        std::string texteRapide;
-        {
-            test::CaptureSortie capture;
-            rechercheLocaleDeplacementTSP(instance, rapide);
-            texteRapide = capture.texte();
-        }
-        const std::uint64_t tiragesRapide = nbrTirages() - avant;
-        const int suivantRapide = tirage();
-
-        initialiserGenerateur(graine);
-        avant = nbrTirages();
-        std::string texteSimple;
-        {
-            test::CaptureSortie capture;
-            simple::rechercheLocaleDeplacementTSP(instance, simple);
-            texteSimple = capture.texte();
-        }
-        SCOPED_TRACE(::testing::Message() << "graine " << graine << ", n " << n);
-        ASSERT_EQ(tiragesRapide, nbrTirages() - avant);
-        ASSERT_EQ(suivantRapide, tirage());
+        std::string texteRapide, texteSimple;
+        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+            graine, rapide, simple,
+            [&](SolutionTSP& t) {
+                test::CaptureSortie capture;
+                rechercheLocaleDeplacementTSP(instance, t);
+                texteRapide = capture.texte();
+            },
+            [&](SolutionTSP& t) {
+                test::CaptureSortie capture;
+                simple::rechercheLocaleDeplacementTSP(instance, t);
+                texteSimple = capture.texte();
+            }));
         EXPECT_EQ(texteRapide, texteSimple);
         EXPECT_NE(texteRapide.find("\t\t\t\tPatience...\n"), std::string::npos);
-        EXPECT_EQ(test::clientsDe(rapide), test::clientsDe(simple));
-        EXPECT_EQ(rapide.coutTotal, simple.coutTotal);
-        EXPECT_EQ(rapide.quantiteCollectee, simple.quantiteCollectee);
         if (rapide.coutTotal < depart) ++ameliorees;
     }
-    EXPECT_GT(ameliorees, 8);
+    // Two customers on a symmetric matrix cost the same in both orders.
+    if (cas.clients > 2 || !cas.symetrique) {
+        EXPECT_GT(2 * ameliorees, cas.graines);
+    }
 }
 
-struct CasDifferentiel {
-    const char* nom;
-    bool symetrique;
-    bool avecVide;
-};
+INSTANTIATE_TEST_SUITE_P(Cas, RechercheDeplacementDifferentielle, ::testing::ValuesIn(test::casDifferentielsDe(2, 25)),
+                         test::nomDuParametre);
 
-const CasDifferentiel casDifferentiels[] = {
-    {"symetrique", true, false},
-    {"asymetrique", false, false},
-    {"symetriqueAvecVide", true, true},
-    {"asymetriqueAvecVide", false, true},
-};
-
-class OptiDeplacementDifferentiel : public ::testing::TestWithParam<CasDifferentiel> {};
+class OptiDeplacementDifferentiel : public ::testing::TestWithParam<test::CasDifferentiel> {};
 
 TEST_P(OptiDeplacementDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
-    const CasDifferentiel& cas = GetParam();
-    int ameliorees = 0;
-    for (unsigned graine = 1; graine <= 40; ++graine) {
-        int nbrTournees = 2 + static_cast<int>(graine % 7);
-        int n = nbrTournees + 2 + static_cast<int>((graine * 5) % 14);
-        Instance instance = test::instanceAleatoire(n, graine * 17 + (cas.symetrique ? 1 : 2), cas.symetrique);
-        SolutionVRP rapide = test::solutionEtCapaciteAleatoires(instance, nbrTournees, graine, cas.avecVide);
+    const test::CasDifferentiel& cas = GetParam();
+    unsigned ameliorees = 0;
+    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
+        Instance instance = test::instanceDuCas(cas, graine);
+        SolutionVRP rapide = test::solutionDuCas(instance, cas, graine);
         SolutionVRP simple = rapide;
+        const int nbrTournees = rapide.nbrTournees;
         const int depart = rapide.coutTotal;
-
-        initialiserGenerateur(graine);
-        std::uint64_t avant = nbrTirages();
-        optiDeplacementVRP(instance, rapide);
-        const std::uint64_t tiragesRapide = nbrTirages() - avant;
-        const int suivantRapide = tirage();
-
-        initialiserGenerateur(graine);
-        avant = nbrTirages();
-        simple::optiDeplacementVRP(instance, simple);
-        const std::uint64_t tiragesSimple = nbrTirages() - avant;
-        const int suivantSimple = tirage();
-
-        SCOPED_TRACE(::testing::Message() << "graine " << graine << ", " << nbrTournees << " tournees, n " << n);
-        ASSERT_EQ(tiragesRapide, tiragesSimple);
-        ASSERT_EQ(suivantRapide, suivantSimple);
+        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+            graine, rapide, simple, [&](SolutionVRP& s) { optiDeplacementVRP(instance, s); },
+            [&](SolutionVRP& s) { simple::optiDeplacementVRP(instance, s); }));
         ASSERT_EQ(rapide.nbrTournees, nbrTournees);
-        test::attendreMemeSolution(rapide, simple);
         EXPECT_EQ(test::verifierSolution(instance, rapide), "");
         if (rapide.coutTotal < depart) ++ameliorees;
     }
-    EXPECT_GT(ameliorees, 20);  // the comparison covers accepted moves, not only refusals
+    EXPECT_GT(2 * ameliorees, cas.graines);  // the comparison covers accepted moves, not only refusals
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, OptiDeplacementDifferentiel, ::testing::ValuesIn(casDifferentiels),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Cas, OptiDeplacementDifferentiel, ::testing::ValuesIn(test::casDifferentielsDe(4, 30)),
+                         test::nomDuParametre);
 
 }  // namespace

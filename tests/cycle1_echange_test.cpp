@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cycle1/cycle1.h"
-#include "reference/cycle1_simple.h"
+#include "differentiel.h"
 #include "support.h"
 
 namespace {
@@ -158,56 +158,27 @@ TEST(OptiInterVRP, UneTourneeVideNeFaitTirerQueLesTournees) {
     EXPECT_EQ(solution.tournees[1].nbrSommets, 0);
 }
 
-struct CasDifferentiel {
-    const char* nom;
-    bool symetrique;
-    bool avecVide;
-};
-
-const CasDifferentiel casDifferentiels[] = {
-    {"symetrique", true, false},
-    {"asymetrique", false, false},
-    {"symetriqueAvecVide", true, true},
-    {"asymetriqueAvecVide", false, true},
-};
-
-class OptiInterDifferentiel : public ::testing::TestWithParam<CasDifferentiel> {};
+class OptiInterDifferentiel : public ::testing::TestWithParam<test::CasDifferentiel> {};
 
 TEST_P(OptiInterDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
-    const CasDifferentiel& cas = GetParam();
-    int ameliorees = 0;
-    for (unsigned graine = 1; graine <= 40; ++graine) {
-        int nbrTournees = 2 + static_cast<int>(graine % 7);
-        int n = nbrTournees + 2 + static_cast<int>((graine * 5) % 14);
-        Instance instance = test::instanceAleatoire(n, graine * 31 + (cas.symetrique ? 1 : 2), cas.symetrique);
-        SolutionVRP rapide = test::solutionEtCapaciteAleatoires(instance, nbrTournees, graine, cas.avecVide);
+    const test::CasDifferentiel& cas = GetParam();
+    unsigned ameliorees = 0;
+    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
+        Instance instance = test::instanceDuCas(cas, graine);
+        SolutionVRP rapide = test::solutionDuCas(instance, cas, graine);
         SolutionVRP simple = rapide;
         const int coutDepart = rapide.coutTotal;
-
-        initialiserGenerateur(graine);
-        std::uint64_t avant = nbrTirages();
-        optiInterVRP(instance, rapide);
-        if (rapide.coutTotal < coutDepart) ++ameliorees;
-        const std::uint64_t tiragesRapide = nbrTirages() - avant;
-        const int suivantRapide = tirage();
-
-        initialiserGenerateur(graine);
-        avant = nbrTirages();
-        simple::optiInterVRP(instance, simple);
-        const std::uint64_t tiragesSimple = nbrTirages() - avant;
-        const int suivantSimple = tirage();
-
-        SCOPED_TRACE(::testing::Message() << "graine " << graine << ", " << nbrTournees << " tournees, n " << n);
-        ASSERT_EQ(tiragesRapide, tiragesSimple);
-        ASSERT_EQ(suivantRapide, suivantSimple);
-        test::attendreMemeSolution(rapide, simple);
+        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+            graine, rapide, simple, [&](SolutionVRP& s) { optiInterVRP(instance, s); },
+            [&](SolutionVRP& s) { simple::optiInterVRP(instance, s); }));
         EXPECT_EQ(test::verifierSolution(instance, rapide), "");
+        if (rapide.coutTotal < coutDepart) ++ameliorees;
     }
-    EXPECT_GT(ameliorees, 20);  // the comparison covers accepted swaps, not only refusals
+    EXPECT_GT(2 * ameliorees, cas.graines);  // the comparison covers accepted swaps, not only refusals
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, OptiInterDifferentiel, ::testing::ValuesIn(casDifferentiels),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Cas, OptiInterDifferentiel, ::testing::ValuesIn(test::casDifferentielsDe(4, 30)),
+                         test::nomDuParametre);
 
 TEST(OptiInterVRP, GardeLeNombreDeClientsDeChaqueTournee) {
     for (unsigned graine = 1; graine <= 10; ++graine) {

@@ -1,152 +1,15 @@
 // Random regression: the draws, the moves, the capacity rules and the cases
-// where no move exists. A plain version written step by step (a full working
-// copy per attempt, copied back at the end) is the reference for the fast one.
+// where no move exists. The plain version (a full working copy per attempt,
+// copied back at the end) is the reference for the fast one.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "cycle2/cycle2.h"
+#include "differentiel.h"
 #include "support.h"
 
 namespace {
-
-// ---- The plain version ------------------------------------------------------------
-
-namespace litteral {
-
-bool paireAcceptable(const Instance& instance, const SolutionVRP& s, int t1, int t2, int p1, int p2) {
-    const SolutionTSP& a = s.tournees[t1];
-    const SolutionTSP& b = s.tournees[t2];
-    int v1 = a.sommets[p1], v2 = b.sommets[p2];
-    int q1 = a.quantiteCollectee, q2 = b.quantiteCollectee;
-    return instance.capacityVehicle - (q1 - instance.quantites[v1]) - instance.quantites[v2] >= 0 &&
-           instance.capacityVehicle - (q2 - instance.quantites[v2]) - instance.quantites[v1] >= 0;
-}
-
-// Every (t1, t2, p1, p2) that the pair draw could return.
-bool existePaire(const Instance& instance, const SolutionVRP& s) {
-    for (int t1 = 0; t1 < s.nbrTournees; ++t1)
-        for (int t2 = 0; t2 < s.nbrTournees; ++t2)
-            for (int p1 = 1; p1 <= s.tournees[t1].nbrSommets; ++p1)
-                for (int p2 = 1; p2 <= s.tournees[t2].nbrSommets; ++p2)
-                    if (!(t1 == t2 && p1 == p2) && paireAcceptable(instance, s, t1, t2, p1, p2)) return true;
-    return false;
-}
-
-void tirerPaire(const Instance& instance, const SolutionVRP& s, int& t1, int& t2, int& p1, int& p2) {
-    for (;;) {
-        t1 = 0;
-        t2 = 0;
-        t1 = tirage() % s.nbrTournees;
-        t2 = tirage() % s.nbrTournees;
-        while (s.tournees[t1].nbrSommets < 1 || s.tournees[t2].nbrSommets < 1 ||
-               (t1 == t2 && s.tournees[t1].nbrSommets < 2)) {
-            t1 = tirage() % s.nbrTournees;
-            t2 = tirage() % s.nbrTournees;
-        }
-        p1 = tirage() % s.tournees[t1].nbrSommets + 1;
-        p2 = tirage() % s.tournees[t2].nbrSommets + 1;
-        while (t1 == t2 && p1 == p2) {
-            p1 = tirage() % s.tournees[t1].nbrSommets + 1;
-            p2 = tirage() % s.tournees[t2].nbrSommets + 1;
-        }
-        if (paireAcceptable(instance, s, t1, t2, p1, p2)) return;
-    }
-}
-
-void regressionAleatoire(const Instance& instance, SolutionVRP& solution) {
-    bool deuxClients = false, unClient = false;
-    for (int t = 0; t < solution.nbrTournees; ++t) {
-        deuxClients = deuxClients || solution.tournees[t].nbrSommets >= 2;
-        unClient = unClient || solution.tournees[t].nbrSommets >= 1;
-    }
-    bool deplacementPossible = deuxClients || (solution.nbrTournees >= 2 && unClient);
-    if (!deplacementPossible) return;
-    bool permutationPossible = existePaire(instance, solution);
-
-    bool fini = false;
-    while (!fini) {
-        SolutionVRP solutionVRPtemp;
-        creerSolutionVRP(solutionVRPtemp);
-        copierSolutionVRP(solutionVRPtemp, solution);
-        int type = tirage() % 3;
-        if (type == 0 && permutationPossible) {
-            int t1, t2, p1, p2;
-            tirerPaire(instance, solutionVRPtemp, t1, t2, p1, p2);
-            if (t1 == t2) {
-                echangerPositions(solutionVRPtemp.tournees[t1], p1, p2);
-                evaluerSolutionTSP(instance, solutionVRPtemp.tournees[t1], false);
-            } else {
-                int temp = solutionVRPtemp.tournees[t1].sommets[p1];
-                solutionVRPtemp.tournees[t1].sommets[p1] = solutionVRPtemp.tournees[t2].sommets[p2];
-                solutionVRPtemp.tournees[t2].sommets[p2] = temp;
-                evaluerSolutionTSP(instance, solutionVRPtemp.tournees[t1], false);
-                evaluerSolutionTSP(instance, solutionVRPtemp.tournees[t2], false);
-            }
-            fini = true;
-        } else if (type == 1) {
-            int t = tirage() % solutionVRPtemp.nbrTournees;
-            int n = solutionVRPtemp.tournees[t].nbrSommets;
-            if (n >= 2) {
-                int p = tirage() % n + 1;
-                int q = tirage() % n + 1;
-                while (p == q) {
-                    p = tirage() % n + 1;
-                    q = tirage() % n + 1;
-                }
-                int hi = maximum(p, q), lo = minimum(p, q);
-                for (int i = lo; i <= hi; ++i)
-                    solutionVRPtemp.tournees[t].sommets[hi + lo - i] = solution.tournees[t].sommets[i];
-                evaluerSolutionTSP(instance, solutionVRPtemp.tournees[t], false);
-                fini = true;
-            }
-        } else if (type == 2) {
-            int a = tirage() % solutionVRPtemp.nbrTournees;
-            int b = tirage() % solutionVRPtemp.nbrTournees;
-            SolutionTSP& ta = solutionVRPtemp.tournees[a];
-            SolutionTSP& tb = solutionVRPtemp.tournees[b];
-            if (a == b && ta.nbrSommets >= 2) {
-                int n = ta.nbrSommets;
-                int p = tirage() % n + 1;
-                int q = tirage() % n + 1;
-                while (p == q) {
-                    p = tirage() % n + 1;
-                    q = tirage() % n + 1;
-                }
-                int v = ta.sommets[p];
-                if (p < q)
-                    for (int i = p; i <= q - 1; ++i) ta.sommets[i] = ta.sommets[i + 1];
-                else
-                    for (int i = p; i >= q + 1; --i) ta.sommets[i] = ta.sommets[i - 1];
-                ta.sommets[q] = v;
-                evaluerSolutionTSP(instance, ta, false);
-                fini = true;
-            } else if (a != b && ta.nbrSommets >= 1) {
-                int na = ta.nbrSommets, nb = tb.nbrSommets;
-                int p = tirage() % na + 1;
-                int q = tirage() % (nb + 1) + 1;
-                int v = ta.sommets[p];
-                if (tb.quantiteCollectee + instance.quantites[v] <= instance.capacityVehicle) {
-                    for (int i = nb + 2; i >= q + 1; --i) tb.sommets[i] = tb.sommets[i - 1];
-                    tb.sommets[q] = v;
-                    tb.nbrSommets += 1;
-                    for (int i = p; i <= na; ++i) ta.sommets[i] = ta.sommets[i + 1];
-                    ta.nbrSommets -= 1;
-                    evaluerSolutionTSP(instance, ta, false);
-                    evaluerSolutionTSP(instance, tb, false);
-                }
-                fini = true;
-            }
-        }
-        if (fini) {
-            evaluerSolutionVRP(instance, solutionVRPtemp, false);
-            copierSolutionVRP(solution, solutionVRPtemp);
-        }
-        libererSolutionVRP(solutionVRPtemp);
-    }
-}
-
-}  // namespace litteral
 
 // ---- Fixtures -------------------------------------------------------------------
 
@@ -163,15 +26,9 @@ SolutionVRP finsBrouillees(SolutionVRP solution) {
 // the same result, and a sound one.
 void regresserCommeLaVersionSimple(const Instance& instance, SolutionVRP& rapide, SolutionVRP& simple, unsigned graine,
                                    std::uint64_t& tirages) {
-    initialiserGenerateur(graine);
-    std::uint64_t avant = nbrTirages();
-    regressionAleatoire(instance, rapide);
-    tirages = nbrTirages() - avant;
-    initialiserGenerateur(graine);
-    avant = nbrTirages();
-    litteral::regressionAleatoire(instance, simple);
-    ASSERT_EQ(tirages, nbrTirages() - avant) << "graine " << graine;
-    test::attendreMemeSolution(rapide, simple);
+    ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+        graine, rapide, simple, [&](SolutionVRP& s) { regressionAleatoire(instance, s); },
+        [&](SolutionVRP& s) { simple::regressionAleatoire(instance, s); }, &tirages));
     ASSERT_EQ(test::verifierSolution(instance, rapide), "") << "graine " << graine;
 }
 
@@ -371,29 +228,46 @@ TEST(RegressionAleatoire, CasLimitesFinissentCommeLaVersionSimple) {
 
 // ---- Against the plain version on random solutions ------------------------------------------
 
-TEST(RegressionAleatoire, IdentiqueALaVersionSimpleEtToujoursValide) {
-    struct Cas {
-        int n;
-        int maxQuantite;
-        int capacite;
-        bool symetrique;
-    } cas[] = {{6, 10, 30, true}, {12, 10, 30, false}, {20, 9, 10, false}, {25, 20, 40, true}, {40, 10, 100, false}};
-    int appels = 0;
-    for (const Cas& c : cas) {
-        for (unsigned g = 1; g <= 40; ++g) {
-            Instance instance = test::instanceAleatoire(c.n, g, c.symetrique, c.maxQuantite, c.capacite);
-            SolutionVRP rapide = finsBrouillees(test::solutionAleatoire(instance, g * 31 + c.n));
-            SolutionVRP simple = rapide;
-            // Several regressions in a row, so later calls start from moved solutions.
-            SCOPED_TRACE(::testing::Message() << "n " << c.n);
-            for (int k = 0; k < 20; ++k) {
-                std::uint64_t tirages = 0;
-                ASSERT_NO_FATAL_FAILURE(regresserCommeLaVersionSimple(instance, rapide, simple, g * 1000 + k, tirages));
-                ++appels;
-            }
+class RegressionDifferentielle : public ::testing::TestWithParam<test::CasDifferentiel> {};
+
+TEST_P(RegressionDifferentielle, IdentiqueALaVersionSimpleEtToujoursValide) {
+    const test::CasDifferentiel& cas = GetParam();
+    unsigned appels = 0;
+    for (unsigned g = 1; g <= cas.graines; ++g) {
+        Instance instance = test::instanceDuCas(cas, g);
+        SolutionVRP rapide = finsBrouillees(test::solutionAleatoire(instance, g * 31 + cas.clients));
+        SolutionVRP simple = rapide;
+        // Several regressions in a row, so later calls start from moved solutions.
+        for (unsigned k = 0; k < 20; ++k) {
+            std::uint64_t tirages = 0;
+            ASSERT_NO_FATAL_FAILURE(regresserCommeLaVersionSimple(instance, rapide, simple, g * 1000 + k, tirages));
+            ++appels;
         }
     }
-    EXPECT_EQ(appels, 5 * 40 * 20);
+    EXPECT_EQ(appels, cas.graines * 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, RegressionDifferentielle, ::testing::ValuesIn(test::casDifferentielsDe(0, 40)),
+                         test::nomDuParametre);
+
+// The plain pair draw: the same pair and the same draws as the fast one, or
+// -1 everywhere and no draw where no pair passes the capacity test.
+TEST(TirerSommets, CommeLaVersionSimple) {
+    for (const test::CasDifferentiel& cas : test::casDifferentielsDe(0, 40)) {
+        SCOPED_TRACE(test::nomDuCas(cas));
+        for (unsigned g = 1; g <= cas.graines; ++g) {
+            Instance instance = test::instanceDuCas(cas, g);
+            SolutionVRP solution = finsBrouillees(test::solutionAleatoire(instance, g * 31 + cas.clients));
+            int rapide[4], simple[4];
+            ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+                g, solution, solution,
+                [&](const SolutionVRP& s) { tirerSommets(instance, s, rapide[0], rapide[1], rapide[2], rapide[3]); },
+                [&](const SolutionVRP& s) {
+                    simple::tirerSommets(instance, s, simple[0], simple[1], simple[2], simple[3]);
+                }));
+            EXPECT_TRUE(std::equal(rapide, rapide + 4, simple)) << "graine " << g;
+        }
+    }
 }
 
 }  // namespace

@@ -41,19 +41,8 @@ struct Execution {
     long rssMaxKo = 0;  // peak resident memory of the run
 };
 
-class Interface : public ::testing::Test {
+class Interface : public test::DossierTemporaire {
 protected:
-    void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_interface_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dossier_);
-    }
-    void TearDown() override {
-        std::error_code code;
-        fs::permissions(dossier_, fs::perms::owner_all, fs::perm_options::add, code);
-        fs::remove_all(dossier_, code);
-    }
-
     // Runs the solver with these arguments, its output and errors kept apart.
     // With a `motif`, standard input is a pipe fed with `tete`, then `motif`
     // repeated, up to `octets` bytes or until the solver stops reading.
@@ -137,8 +126,6 @@ protected:
         return e.sortie.find("Voici le détail de la meilleure solution VRP") != std::string::npos &&
                e.sortie.find("\nLe programme a donc été exécuté en ") != std::string::npos;
     }
-
-    fs::path dossier_;
 };
 
 // ---- The instance path ----------------------------------------------------------
@@ -172,7 +159,7 @@ TEST_F(Interface, FichiersSansInstanceRefuses) {
     const std::vector<Cas> cas = {
         {"vide.txt", "", "fichier tronqué : il manque le nombre de clients"},
         {"blancs.txt", " \n\t\r\n  \n", "fichier tronqué : il manque le nombre de clients"},
-        {"octets_nuls.txt", std::string(64, '\0'), "valeur trop longue pour un entier"},
+        {"octets_nuls.txt", std::string(64, '\0'), "» n'est pas un entier de 32 bits (le nombre de clients)"},
         {"entete_seul.vrp", "NAME : rien\n", "TYPE manquant"},
     };
     for (const Cas& c : cas) {
@@ -262,15 +249,6 @@ TEST_F(Interface, OptionsMalFormeesRefusees) {
 // library's generator, so the two print the same text.
 TEST_F(Interface, GrainesAuxBornes) {
     const fs::path instance = ecrire("trois.txt", "3 4 0\n0 2 3 4\n2 0 5 6\n3 5 0 7\n4 6 7 0\n1 2\n2 3\n3 1\n");
-    auto sansHeures = [](const std::string& texte) {
-        std::istringstream lignes(texte);
-        std::string ligne, resultat;
-        while (std::getline(lignes, ligne))
-            if (ligne.rfind("Exécution ", 0) != 0 && ligne.rfind("Compilation ", 0) != 0 &&
-                ligne.find("a donc été exécuté") == std::string::npos)
-                resultat += ligne + "\n";
-        return resultat;
-    };
     Execution zero = lancer({"--seed", "0", instance.string()});
     Execution un = lancer({"--seed", "1", instance.string()});
     Execution max = lancer({"--seed", "4294967295", instance.string()});
@@ -278,7 +256,7 @@ TEST_F(Interface, GrainesAuxBornes) {
     EXPECT_EQ(un.statut, 0) << un.erreurs;
     EXPECT_EQ(max.statut, 0) << max.erreurs;
     EXPECT_TRUE(rapportComplet(max));
-    EXPECT_EQ(sansHeures(zero.sortie), sansHeures(un.sortie));
+    EXPECT_EQ(test::sansHeures(zero.sortie), test::sansHeures(un.sortie));
 }
 
 // ---- Files written on request ------------------------------------------------------

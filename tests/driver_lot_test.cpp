@@ -464,6 +464,8 @@ TEST_F(Lot, LigneDeCommandeDUnLot) {
         {{"--merge", "--seeds", "1", f}, "--merge refait le tableau"},
         {{"--sol", (dossier_ / "fichier").string(), "a.vrp", "b.vrp"}, "n'est pas un dossier"},
         {{"--json-lines", e13_, "--seeds", "1", e13_}, "est le fichier d'instance"},
+        {{"--seeds", "1-2", "-"}, "l'entrée standard (-) ne se lit qu'une fois"},
+        {{"-", "a.vrp"}, "l'entrée standard (-) ne se lit qu'une fois"},
     };
     for (const Cas& c : cas) {
         std::string ligne;

@@ -23,15 +23,8 @@ struct Execution {
     std::string sortie, erreurs;
 };
 
-class Programme : public ::testing::Test {
+class Programme : public test::DossierTemporaire {
 protected:
-    void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_programme_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dossier_);
-    }
-    void TearDown() override { fs::remove_all(dossier_); }
-
     // Runs a command line of quoted words; standard output and error are kept apart.
     Execution lancer(const std::string& commande, const std::string& binaire = VRP_BINARY) {
         fs::path out = dossier_ / "sortie.txt", err = dossier_ / "erreurs.txt";
@@ -58,18 +51,6 @@ protected:
         std::ofstream(chemin) << texte.str();
         return chemin;
     }
-
-    static std::string sansHeures(const std::string& texte) {
-        std::istringstream lignes(texte);
-        std::string ligne, resultat;
-        while (std::getline(lignes, ligne))
-            if (ligne.rfind("Exécution ", 0) != 0 && ligne.rfind("Compilation ", 0) != 0 &&
-                ligne.find("a donc été exécuté") == std::string::npos)
-                resultat += ligne + "\n";
-        return resultat;
-    }
-
-    fs::path dossier_;
 };
 
 TEST_F(Programme, RapportCompletDansLOrdre) {
@@ -134,7 +115,7 @@ TEST_F(Programme, MemeGraineMemeTexte) {
     Execution b = lancer("--seed 11 '" + instance.string() + "'");
     ASSERT_EQ(a.statut, 0);
     ASSERT_EQ(b.statut, 0);
-    EXPECT_EQ(sansHeures(a.sortie), sansHeures(b.sortie));
+    EXPECT_EQ(test::sansHeures(a.sortie), test::sansHeures(b.sortie));
     Execution c = lancer("--seed 12 '" + instance.string() + "'");
     EXPECT_EQ(c.statut, 0);
 }
@@ -207,7 +188,7 @@ TEST_F(Programme, StatistiquesSurLaSortieDErreurSeulement) {
     Execution sans = lancer("--seed 4 '" + instance.string() + "'");
     Execution avec = lancer("--seed 4 --stats '" + instance.string() + "'");
     ASSERT_EQ(avec.statut, 0);
-    EXPECT_EQ(sansHeures(sans.sortie), sansHeures(avec.sortie));
+    EXPECT_EQ(test::sansHeures(sans.sortie), test::sansHeures(avec.sortie));
     for (const char* etape : {"tours géants", "production VRP", "1er cycle", "2ème cycle", "total"})
         EXPECT_NE(avec.erreurs.find(std::string("\n") + etape + "\t"), std::string::npos) << etape;
 }
@@ -246,5 +227,66 @@ TEST_F(Programme, InstanceCVRPLIBSolutionEtCarte) {
     EXPECT_EQ(compter("<circle"), compter("</circle>"));
     EXPECT_EQ(compter("<circle"), 15u);
 }
+
+// ---- The plain kernels ------------------------------------------------------------
+
+// The rows of the --stats table without what depends on the speed of the run:
+// the seconds column, and the lines that are not rows (nanoseconds per try,
+// the summary line with the run's time).
+std::string comptesDesStatistiques(const std::string& erreurs) {
+    std::istringstream lignes(erreurs);
+    std::string ligne, resultat;
+    while (std::getline(lignes, ligne)) {
+        const std::size_t premier = ligne.find('\t');
+        if (premier == std::string::npos) continue;
+        const std::size_t second = ligne.find('\t', premier + 1);
+        if (second != std::string::npos) ligne.erase(premier, second - premier);
+        resultat += ligne + "\n";
+    }
+    return resultat;
+}
+
+struct CasNoyaux {
+    const char* nom;
+    const char* generateur;  // arguments of the generator
+    int graine;              // of the solver
+};
+
+const CasNoyaux casNoyaux[] = {
+    {"petite", "--graine 7 --clients 12", 3},
+    {"asymetrique60", "--graine 60 --clients 60 --asymetrie 40 --par-tournee 4", 2},
+};
+
+void PrintTo(const CasNoyaux& cas, std::ostream* sortie) {
+    *sortie << cas.nom << " (generateur " << cas.generateur << ", graine " << cas.graine << ")";
+}
+
+class NoyauxSimples : public Programme, public ::testing::WithParamInterface<CasNoyaux> {};
+
+// vrp-simple, the solver with the plain kernels, prints the text of vrp for the
+// same seed, the times aside, and its --stats table gives the same draws, tries
+// and acceptances at every stage.
+TEST_P(NoyauxSimples, MemeTexteEtMemesComptesQueLesNoyauxRapides) {
+    const CasNoyaux& cas = GetParam();
+    const fs::path instance = dossier_ / "instance.txt";
+    ASSERT_EQ(lancer(std::string(cas.generateur) + " --sortie '" + instance.string() + "'", VRP_TOOLS_DIR "/generateur")
+                  .statut,
+              0);
+    const std::string arguments = "--seed " + std::to_string(cas.graine) + " --stats '" + instance.string() + "'";
+    const Execution rapide = lancer(arguments);
+    const Execution simple = lancer(arguments, VRP_SIMPLE_BINARY);
+    ASSERT_EQ(rapide.statut, 0) << rapide.erreurs;
+    ASSERT_EQ(simple.statut, 0) << simple.erreurs;
+    EXPECT_EQ(test::sansHeures(simple.sortie), test::sansHeures(rapide.sortie));
+    const std::string comptes = comptesDesStatistiques(rapide.erreurs);
+    EXPECT_EQ(comptesDesStatistiques(simple.erreurs), comptes);
+    // Not an empty table: the total counts tried permutations.
+    std::smatch total;
+    ASSERT_TRUE(std::regex_search(comptes, total, std::regex("\ntotal\t(\\d+)\t(\\d+)/")));
+    EXPECT_GT(std::stoull(total[2]), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, NoyauxSimples, ::testing::ValuesIn(casNoyaux),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 }  // namespace

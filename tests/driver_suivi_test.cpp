@@ -84,17 +84,15 @@ struct Processus {
     }
 };
 
-class Suivi : public ::testing::Test {
+class Suivi : public test::DossierTemporaire {
 protected:
     void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_suivi_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dossier_);
+        test::DossierTemporaire::SetUp();
         ::alarm(600);  // a run that hangs ends the test rather than the suite's time
     }
     void TearDown() override {
         ::alarm(0);
-        fs::remove_all(dossier_);
+        test::DossierTemporaire::TearDown();
     }
 
     struct Execution {
@@ -118,23 +116,12 @@ protected:
         if (WIFEXITED(brut) && WEXITSTATUS(brut) == 0) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << test::lireTout(sortie);
     }
-    static std::string sansHeures(const std::string& texte) {
-        std::istringstream lignes(texte);
-        std::string ligne, resultat;
-        while (std::getline(lignes, ligne))
-            if (ligne.rfind("Exécution ", 0) != 0 && ligne.rfind("Compilation ", 0) != 0 &&
-                ligne.find("a donc été exécuté") == std::string::npos)
-                resultat += ligne + "\n";
-        return resultat;
-    }
     fs::path petiteInstance() {
         const fs::path chemin = dossier_ / "petite.txt";
         std::ofstream(chemin) << "6 10 0\n0 4 5 6 7 8 9\n4 0 3 4 5 6 7\n5 3 0 2 3 4 5\n6 4 2 0 6 2 3\n"
                                  "7 5 3 6 0 3 2\n8 6 4 2 3 0 2\n9 7 5 3 2 2 0\n1 3\n2 4\n3 5\n4 3\n5 2\n6 6\n";
         return chemin;
     }
-
-    fs::path dossier_;
 };
 
 // The sections every report has, complete or stopped, in their order.
@@ -190,7 +177,7 @@ TEST_F(Suivi, UneLimiteLongueNeChangeRien) {
     Execution avec = lancer({"--seed", "4", "--time-limit", "100000", instance});
     ASSERT_EQ(sans.statut, 0);
     ASSERT_EQ(avec.statut, 0);
-    EXPECT_EQ(sansHeures(avec.sortie), sansHeures(sans.sortie));
+    EXPECT_EQ(test::sansHeures(avec.sortie), test::sansHeures(sans.sortie));
 }
 
 TEST_F(Suivi, UnSignalArreteLaRechercheEtEcritLaSolution) {
@@ -248,7 +235,24 @@ TEST_F(Suivi, LeCompteRenduDitCeQueDisentLeRapportEtLaSolution) {
 
     // The clock's seed, given back, repeats the run.
     Execution encore = lancer({"--seed", std::to_string(r["seed"].get<unsigned>()), instance});
-    EXPECT_EQ(sansHeures(encore.sortie), sansHeures(e.sortie));
+    EXPECT_EQ(test::sansHeures(encore.sortie), test::sansHeures(e.sortie));
+}
+
+TEST_F(Suivi, LInstanceLueSurLEntreeStandard) {
+    const std::string cvrplib = std::string(VRP_SOURCE_DIR) + "/instances/cvrplib/P-n16-k8.vrp";
+    for (const std::string& instance : {petiteInstance().string(), cvrplib}) {
+        Execution fichier = lancer({"--seed", "5", instance});
+        const fs::path sortie = dossier_ / "entree.txt";
+        const std::string commande =
+            std::string("'") + VRP_BINARY + "' --quiet --seed 5 - < '" + instance + "' > '" + sortie.string() + "'";
+        const int brut = std::system(commande.c_str());
+        ASSERT_TRUE(WIFEXITED(brut) && WEXITSTATUS(brut) == 0) << instance;
+        std::string attendu = test::sansHeures(fichier.sortie), obtenu = test::sansHeures(test::lireTout(sortie));
+        // The path printed is "-"; everything else is the same.
+        for (const std::string& chemin : {std::string("Fichier ") + instance, "'" + instance + "'"})
+            attendu.replace(attendu.find(chemin), chemin.size(), chemin[0] == 'F' ? "Fichier -" : "'-'");
+        EXPECT_EQ(obtenu, attendu) << instance;
+    }
 }
 
 TEST_F(Suivi, SilencieuxRienSurLaSortieDErreur) {

@@ -17,11 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Verificateur : public ::testing::Test {
+class Verificateur : public test::DossierTemporaire {
 protected:
     void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_verifier_" + std::to_string(::getpid()));
-        fs::create_directories(dossier_);
+        test::DossierTemporaire::SetUp();
         // Depot and 4 customers; d(i, j) = 10 |i - j|; quantities 3, 4, 5, 6; capacity 9.
         std::ofstream instance(dossier_ / "instance.txt");
         instance << "4 9 0\n";
@@ -31,7 +30,6 @@ protected:
         }
         instance << "1 3\n2 4\n3 5\n4 6\n";
     }
-    void TearDown() override { fs::remove_all(dossier_); }
 
     // Runs the checker on a solution text; returns its status, its output in `sortie`.
     int verifier(const std::string& solution, std::string& sortie) {
@@ -43,8 +41,6 @@ protected:
         sortie = test::lireTout(dossier_ / "out.txt");
         return WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
     }
-
-    fs::path dossier_;
 };
 
 TEST_F(Verificateur, AccepteUneSolutionSaine) {

@@ -54,6 +54,7 @@ TEST(RegressionsFuzz, MotsCitesSansCaracteresDeControle) {
 // The seed inputs of the fuzz targets: each one is accepted as a valid
 // instance, or refused with a message and status 3 and the instance left
 // untouched; both kinds are present, so that fuzzing starts from both sides.
+// Each is also read as the fuzz targets read it, prolonged by its last byte.
 TEST(RegressionsFuzz, GrainesDesCiblesDeFuzzing) {
     for (const bool vrp : {false, true}) {
         const fs::path dossier =
@@ -67,6 +68,9 @@ TEST(RegressionsFuzz, GrainesDesCiblesDeFuzzing) {
             const int statut =
                 vrp ? lireInstanceCVRPLIB(texte, instance, erreur) : lireInstanceNative(texte, instance, erreur);
             const std::string nom = entree.path().filename().string();
+            EXPECT_TRUE(vrp ? lecturesConformes(texte, lireInstanceCVRPLIB, lecture::lireFluxCVRPLIB, estSautDeLigne)
+                            : lecturesConformes(texte, lireInstanceNative, lecture::lireFluxNative, estBlanc))
+                << nom;
             if (statut == 0) {
                 ++acceptees;
                 EXPECT_EQ(validerInstance(instance), "") << nom;

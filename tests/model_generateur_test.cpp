@@ -47,7 +47,7 @@ Instance genererInstance(const std::string& arguments) {
     return instance;
 }
 
-TEST(Generateur, RegeneratesTheDefaultInstanceByteForByte) {
+TEST(Generateur, RegenereLInstanceParDefautOctetPourOctet) {
     const fs::path chemin = fichierTemporaire();
     ASSERT_EQ(generer(COMMANDEDEFAUT + " --sortie \"" + chemin.string() + "\"", chemin.string() + ".stdout"), 0);
     const std::string attendu =
@@ -59,7 +59,7 @@ TEST(Generateur, RegeneratesTheDefaultInstanceByteForByte) {
     fs::remove(chemin.string() + ".stdout");
 }
 
-TEST(Generateur, DefaultInstanceHasTheAdvertisedShape) {
+TEST(Generateur, InstanceParDefautDeLaFormeAnnoncee) {
     const Instance instance = genererInstance(COMMANDEDEFAUT);
     ASSERT_EQ(instance.nbrNoeuds, 240);
     long long somme = 0;
@@ -74,7 +74,7 @@ TEST(Generateur, DefaultInstanceHasTheAdvertisedShape) {
     for (int v = 1; v <= 240; ++v) EXPECT_LE(distance(instance, 0, v), 708);
 }
 
-TEST(Generateur, SameSeedSameBytesOtherSeedOtherInstance) {
+TEST(Generateur, MemeGraineMemesOctetsAutreGraineAutreInstance) {
     const fs::path a = fichierTemporaire(), b = fichierTemporaire(), c = fichierTemporaire();
     ASSERT_EQ(generer("--graine 5 --clients 30 --placement groupes --demandes mixtes", a), 0);
     ASSERT_EQ(generer("--graine 5 --clients 30 --placement groupes --demandes mixtes", b), 0);
@@ -84,7 +84,7 @@ TEST(Generateur, SameSeedSameBytesOtherSeedOtherInstance) {
     for (const fs::path& p : {a, b, c}) fs::remove(p);
 }
 
-TEST(Generateur, DemandProfilesAndCapacity) {
+TEST(Generateur, ProfilsDeDemandeEtCapacite) {
     const struct {
         const char* profil;
         int min, max;
@@ -116,7 +116,7 @@ TEST(Generateur, DemandProfilesAndCapacity) {
     EXPECT_EQ(serree.capacityVehicle, *std::max_element(serree.quantites.begin(), serree.quantites.end()));
 }
 
-TEST(Generateur, RoundedEuclideanMatrixAndItsAsymmetricVariant) {
+TEST(Generateur, MatriceEuclidienneArrondieEtSaVarianteAsymetrique) {
     const Instance symetrique = genererInstance("--graine 9 --clients 40 --depot aleatoire");
     const Instance asymetrique = genererInstance("--graine 9 --clients 40 --depot aleatoire --asymetrie 5");
     const int n = 40;
@@ -141,7 +141,7 @@ TEST(Generateur, RoundedEuclideanMatrixAndItsAsymmetricVariant) {
     EXPECT_EQ(symetrique.quantites, asymetrique.quantites);
 }
 
-TEST(Generateur, DepotAndPlacementOptions) {
+TEST(Generateur, OptionsDeDepotEtDePlacement) {
     // Corner depot: the customers lie at up to 1000 * sqrt(2) from it, and on
     // average much farther than from a central one.
     const auto moyenneAuDepot = [](const Instance& instance) {
@@ -172,7 +172,7 @@ TEST(Generateur, DepotAndPlacementOptions) {
     EXPECT_LT(mixte, aleatoire);
 }
 
-TEST(Generateur, CommandLineErrorsAndHelp) {
+TEST(Generateur, ErreursDeLigneDeCommandeEtAide) {
     const fs::path sortie = fichierTemporaire();
     EXPECT_EQ(generer("--help", sortie), 0);
     EXPECT_NE(test::lireTout(sortie).find("--par-tournee"), std::string::npos);

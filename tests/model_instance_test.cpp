@@ -58,7 +58,7 @@ void attendreQuatre(const Instance& instance) {
 
 // ---- Native format -----------------------------------------------------------
 
-TEST(InstanceNative, AnyLayoutAndTrailingValuesLoadTheSame) {
+TEST(InstanceNative, TouteMiseEnPageEtValeursEnTropDonnentLaMemeInstance) {
     const struct {
         const char* nom;
         const char* texte;
@@ -81,7 +81,7 @@ TEST(InstanceNative, AnyLayoutAndTrailingValuesLoadTheSame) {
     }
 }
 
-TEST(InstanceNative, TwoCustomersTakeNineDistancesThenTwoPairs) {
+TEST(InstanceNative, DeuxClientsNeufDistancesPuisDeuxPaires) {
     Instance instance;
     std::string erreur;
     ASSERT_EQ(lireInstanceNative("2 10 0  0 1 2  3 0 4  5 6 0  2 7 1 0", instance, erreur), 0) << erreur;
@@ -90,7 +90,7 @@ TEST(InstanceNative, TwoCustomersTakeNineDistancesThenTwoPairs) {
     EXPECT_EQ(numeroExterne(instance, 2), 2);
 }
 
-TEST(InstanceNative, LimitsThatStillFitAreKept) {
+TEST(InstanceNative, LimitesQuiTiennentEncoreGardees) {
     // 2N edges of the largest distance fit 32 bits exactly: 6 * 357913941 = 2147483646.
     Instance instance;
     std::string erreur;
@@ -136,7 +136,7 @@ std::vector<Refus> refusNatifs() {
         {"réel", TETE + "0 5 6.0 6", "« 6.0 » n'est pas un entier"},
         {"signe seul", "3 6 - 0", "« - » n'est pas un entier"},
         {"hors de 32 bits", "3 2147483648 0", "« 2147483648 » n'est pas un entier de 32 bits (la capacité)"},
-        {"nombre trop long", "3 6 0 0 0000000000005",
+        {"nombre trop long", "3 6 0 0 " + std::string(70, '5'),
          "ligne 1 : valeur trop longue pour un entier (la distance de 0 à 1)"},
         {"ligne de l'erreur", "3 6 0\n0 5 6 6\n5 x", "ligne 3 : « x »"},
         {"aucun client", "0 6 0 0", "nombre de clients 0 hors de 1 à " + limite},
@@ -161,7 +161,7 @@ std::vector<Refus> refusNatifs() {
     };
 }
 
-TEST(InstanceRefus, NativeFaultsAreRefusedWithTheirMessage) {
+TEST(InstanceRefus, DefautsNatifsRefusesAvecLeurMessage) {
     for (const Refus& r : refusNatifs()) {
         SCOPED_TRACE(r.nom);
         const std::string chemin = fichierTemporaire(r.texte);
@@ -258,7 +258,7 @@ std::vector<Refus> refusCVRPLIB() {
     };
 }
 
-TEST(InstanceRefus, CVRPLIBFaultsAreRefusedWithTheirMessage) {
+TEST(InstanceRefus, DefautsCVRPLIBRefusesAvecLeurMessage) {
     for (const Refus& r : refusCVRPLIB()) {
         SCOPED_TRACE(r.nom);
         const std::string chemin = fichierTemporaire(r.texte, ".vrp");
@@ -271,7 +271,7 @@ TEST(InstanceRefus, CVRPLIBFaultsAreRefusedWithTheirMessage) {
     }
 }
 
-TEST(InstanceRefus, HugeFileIsRefusedFromItsFirstBytes) {
+TEST(InstanceRefus, FichierEnormeRefuseDesSesPremiersOctets) {
     // 4 GiB of which only the first bytes are written: reading it whole would take seconds.
     const struct {
         const char* nom;
@@ -295,7 +295,7 @@ TEST(InstanceRefus, HugeFileIsRefusedFromItsFirstBytes) {
     }
 }
 
-TEST(InstanceValidation, ChecksRecordsBuiltInMemory) {
+TEST(InstanceValidation, ControleLesEnregistrementsConstruitsEnMemoire) {
     Instance bonne = test::instanceDe(MATRICEQUATRE, QUANTITESQUATRE, 6);
     EXPECT_EQ(validerInstance(bonne), "");
     Instance depot = bonne;
@@ -312,7 +312,7 @@ TEST(InstanceValidation, ChecksRecordsBuiltInMemory) {
 
 // ---- .vrp formats ------------------------------------------------------------------
 
-TEST(InstanceCVRPLIB, EveryFormatOfTheFourVertexInstanceGivesTheSameMatrix) {
+TEST(InstanceCVRPLIB, ChaqueFormatDeLInstanceAQuatreSommetsDonneLaMemeMatrice) {
     Instance native;
     std::string erreur;
     ASSERT_EQ(chargerInstance(fixture("quatre.txt"), native, erreur), 0) << erreur;
@@ -334,7 +334,7 @@ TEST(InstanceCVRPLIB, EveryFormatOfTheFourVertexInstanceGivesTheSameMatrix) {
     EXPECT_EQ(euc.y, (std::vector<double>{0, 4, 0, 6}));
 }
 
-TEST(InstanceCVRPLIB, CeilAndPseudoEuclideanRules) {
+TEST(InstanceCVRPLIB, ReglesCeilEtPseudoEuclidienne) {
     // Same points as the fixture. CEIL_2D: sqrt(37) = 6.08 -> 7, sqrt(8) -> 3, sqrt(61) -> 8.
     // ATT: r = sqrt(d2 / 10), nint(r), plus one when that fell below r:
     // d2 = 25 -> 1.58 -> 2; 36 -> 1.90 -> 2; 37 -> 1.92 -> 2; 8 -> 0.89 -> 1; 61 -> 2.47 -> 2 + 1.
@@ -357,7 +357,7 @@ TEST(InstanceCVRPLIB, CeilAndPseudoEuclideanRules) {
     }
 }
 
-TEST(InstanceCVRPLIB, DepotOtherThanTheFirstNodeIsRenumbered) {
+TEST(InstanceCVRPLIB, DepotAutreQueLePremierNoeudRenumerote) {
     // An asymmetric full matrix, so that a transposed or mis-permuted read shows.
     const std::string texte =
         "NAME:asym\nTYPE:CVRP\nDIMENSION:4\nEDGE_WEIGHT_TYPE:EXPLICIT\nEDGE_WEIGHT_FORMAT:FULL_MATRIX\nCAPACITY:10\n"
@@ -380,7 +380,7 @@ TEST(InstanceCVRPLIB, DepotOtherThanTheFirstNodeIsRenumbered) {
     EXPECT_EQ(instance.capacityVehicle, 10);
 }
 
-TEST(InstanceCVRPLIB, HeaderSpellingsAndOptionalParts) {
+TEST(InstanceCVRPLIB, GraphiesDEnTeteEtPartiesFacultatives) {
     // No blank before the colon, a keyword without colon, tabs and CRLF, real
     // coordinates, display data, no EOF line.
     const std::string texte =
@@ -399,7 +399,7 @@ TEST(InstanceCVRPLIB, HeaderSpellingsAndOptionalParts) {
 
 // ---- The run's loader ----------------------------------------------------------------
 
-TEST(InstanceChargement, MissingFileOrFolderCannotBeOpened) {
+TEST(InstanceChargement, FichierOuDossierAbsentImpossibleAOuvrir) {
     for (const std::string& chemin : {std::string("pas/de/tel/fichier.txt"), testing::TempDir()}) {
         SCOPED_TRACE(chemin);
         Instance instance;
@@ -409,7 +409,7 @@ TEST(InstanceChargement, MissingFileOrFolderCannotBeOpened) {
     }
 }
 
-TEST(InstanceChargement, SuccessPrintsTheOpenedLine) {
+TEST(InstanceChargement, SuccesAfficheLaLigneOuvert) {
     Instance instance;
     creerInstance(instance);
     test::CaptureSortie capture;
@@ -430,7 +430,7 @@ void lireDansUnEnfant(const std::string& chemin, const std::string& sortie) {
     std::exit(0);
 }
 
-TEST(InstanceChargementDeathTest, ExitStatusesAndWhatIsPrinted) {
+TEST(InstanceChargementDeathTest, StatutsDeSortieEtAffichage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string absent = "instances/absent/VRP_inexistant.txt";
     const std::string sortie = fichierNomme("lecture_enfant_sortie.txt", "");
@@ -448,7 +448,7 @@ TEST(InstanceChargementDeathTest, ExitStatusesAndWhatIsPrinted) {
     EXPECT_EQ(test::lireTout(sortie), "Fichier " + fixture("quatre_lower_row.vrp") + " ouvert\n");
 }
 
-TEST(InstanceChargement, DefaultInstanceLoads) {
+TEST(InstanceChargement, InstanceParDefautChargee) {
     Instance instance;
     std::string erreur;
     ASSERT_EQ(
@@ -494,7 +494,7 @@ SolutionPubliee lireSolution(const fs::path& chemin) {
     return s;
 }
 
-TEST(InstanceCVRPLIB, PublicInstancesLoadAndTheirSolutionsCostWhatTheySay) {
+TEST(InstanceCVRPLIB, InstancesPubliquesChargeesEtSolutionsAuCoutAnnonce) {
     const fs::path dossier = test::dossierCVRPLIB();
     ASSERT_TRUE(fs::is_directory(dossier)) << "no benchmark instances in " << dossier << " (VRP_CVRPLIB)";
     int vus = 0;

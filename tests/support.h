@@ -1,8 +1,10 @@
-// Helpers shared by the tests: small instances, captured console output and
-// the location of the public benchmark instances.
+// Helpers shared by the tests: small instances, captured console output, the
+// location of the public benchmark instances and a temporary folder per test.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -223,6 +225,39 @@ inline std::string lireTout(const std::filesystem::path& chemin) {
     std::ifstream fichier(chemin, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(fichier), {});
 }
+
+// A console report without its lines of dates and times, which differ from run to run.
+inline std::string sansHeures(const std::string& texte) {
+    std::istringstream lignes(texte);
+    std::string ligne, resultat;
+    while (std::getline(lignes, ligne))
+        if (ligne.rfind("Exécution ", 0) != 0 && ligne.rfind("Compilation ", 0) != 0 &&
+            ligne.find("a donc été exécuté") == std::string::npos)
+            resultat += ligne + "\n";
+    return resultat;
+}
+
+// A fresh folder for each test, `dossier_`, removed with its content at the
+// end (its permissions given back first, for the tests that take them away).
+class DossierTemporaire : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string nom =
+            std::string("vrp_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(::getpid());
+        std::replace(nom.begin(), nom.end(), '/', '_');  // parameterised names
+        dossier_ = std::filesystem::temp_directory_path() / nom;
+        std::filesystem::create_directories(dossier_);
+    }
+    void TearDown() override {
+        std::error_code code;
+        std::filesystem::permissions(dossier_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     code);
+        std::filesystem::remove_all(dossier_, code);
+    }
+
+    std::filesystem::path dossier_;
+};
 
 // The violations the library's checker finds in a VRP solution, one a line;
 // empty when it is sound.

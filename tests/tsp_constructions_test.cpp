@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "differentiel.h"
 #include "support.h"
 #include "tsp/tsp.h"
 
@@ -28,13 +29,19 @@ const Heuristique kCinqHeuristiques[] = {
 };
 const Heuristique kCheapest = {"cheapestInsertion", construireTSPcheapestInsertion, "solutionTSPcheapestInsertion"};
 
-// Runs a construction on a fresh tour and returns it with the draws it made.
-SolutionTSP construire(Construction construction, const Instance& instance, std::uint64_t& tirages) {
+// A tour with its storage and stale content: nothing may be read before written.
+SolutionTSP tourAncien() {
     SolutionTSP tour;
     creerSolutionTSP(tour);
-    std::fill(tour.sommets.begin(), tour.sommets.end(), -7);  // nothing may be read before written
+    std::fill(tour.sommets.begin(), tour.sommets.end(), -7);
     tour.nom = "ancien";
     tour.nbrSommets = 99;
+    return tour;
+}
+
+// Runs a construction on a fresh tour and returns it with the draws it made.
+SolutionTSP construire(Construction construction, const Instance& instance, std::uint64_t& tirages) {
+    SolutionTSP tour = tourAncien();
     std::uint64_t avant = nbrTirages();
     construction(instance, tour);
     tirages = nbrTirages() - avant;
@@ -301,33 +308,15 @@ TEST(Constructions, ChaqueTourEstUnePermutationEvalueeDesClients) {
 
 // ---- Cheapest insertion -----------------------------------------------------------------------
 
-// Straight from the description: the whole table of ratios recomputed from the
-// tour before every selection.
-std::vector<int> cheapestInsertionSimple(const Instance& instance, int premier) {
-    const int n = instance.nbrNoeuds;
-    std::vector<int> tour{0, premier, 0};
-    std::vector<bool> restant(n + 1, true);
-    restant[0] = false;
-    restant[premier] = false;
-    auto cout = [&](int v, int j) {
-        int a = tour[j], b = tour[j + 1];
-        return static_cast<float>(distance(instance, a, v) + distance(instance, b, v)) /
-               static_cast<float>(distance(instance, a, b));
-    };
-    for (int etape = 1; etape < n; ++etape) {
-        int v0 = 1;
-        while (!restant[v0]) ++v0;
-        int choisi = v0, arete = 0;
-        float meilleur = cout(v0, 0);
-        for (int v = v0; v <= n; ++v) {
-            if (!restant[v]) continue;
-            for (int j = 0; j + 1 < static_cast<int>(tour.size()); ++j)
-                if (meilleur > cout(v, j)) meilleur = cout(v, j), choisi = v, arete = j;
-        }
-        tour.insert(tour.begin() + arete + 1, choisi);
-        restant[choisi] = false;
-    }
-    return tour;
+// The construction against its plain version (the whole table of ratios
+// recomputed before every selection), from a fresh tour and the same seed.
+void attendreCommeCheapestInsertionSimple(const Instance& instance, unsigned graine) {
+    SolutionTSP rapide = tourAncien(), simple = tourAncien();
+    std::uint64_t tirages = 0;
+    ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+        graine, rapide, simple, [&](SolutionTSP& t) { construireTSPcheapestInsertion(instance, t); },
+        [&](SolutionTSP& t) { simple::construireTSPcheapestInsertion(instance, t); }, &tirages));
+    EXPECT_EQ(tirages, 1u);
 }
 
 TEST(CheapestInsertion, MemeTourQueLaVersionSimpleAvecDistancesNulles) {
@@ -341,13 +330,8 @@ TEST(CheapestInsertion, MemeTourQueLaVersionSimpleAvecDistancesNulles) {
                 etat = etat * 1103515245u + 12345u;
                 if ((etat >> 16) % 6 == 0) d = 0, ++nbrNulles;
             }
-            int premier = test::tiragesApres(graine, 1)[0] % n + 1;
-            initialiserGenerateur(graine);
-            std::uint64_t tirages = 0;
-            SolutionTSP tour = construire(construireTSPcheapestInsertion, instance, tirages);
-            EXPECT_EQ(test::sommetsDe(tour), cheapestInsertionSimple(instance, premier))
-                << "n " << n << " graine " << graine;
-            EXPECT_EQ(tirages, 1u);
+            SCOPED_TRACE(::testing::Message() << "n " << n);
+            ASSERT_NO_FATAL_FAILURE(attendreCommeCheapestInsertionSimple(instance, graine));
         }
     }
     EXPECT_GT(nbrNulles, 0);
@@ -401,7 +385,8 @@ TEST(CheapestInsertion, CasConstruitsALaMain) {
         EXPECT_EQ(test::sommetsDe(tour), c.attendu) << c.libelle;
         EXPECT_EQ(tour.nom, "solutionTSPcheapestInsertion");
         EXPECT_EQ(tirages, 1u) << c.libelle;
-        EXPECT_EQ(test::sommetsDe(tour), cheapestInsertionSimple(instance, c.premier)) << c.libelle;
+        SCOPED_TRACE(c.libelle);
+        ASSERT_NO_FATAL_FAILURE(attendreCommeCheapestInsertionSimple(instance, graineDuPremier(c.premier, n)));
     }
 }
 

@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
-#include "reference/recherche_locale_simple.h"
+#include "differentiel.h"
 #include "support.h"
 #include "tsp/tsp.h"
 
 namespace {
-
-struct Cas {
-    int taille;
-    bool symetrique;
-    int decalageCout;  // added to the stored cost: 0 exact, otherwise stale
-};
 
 // A random order of all customers of the instance.
 SolutionTSP tourMelange(const Instance& instance, unsigned graine) {
@@ -27,60 +21,30 @@ SolutionTSP tourMelange(const Instance& instance, unsigned graine) {
     return test::tourDe(instance, clients, "geant");
 }
 
-// "n30_asym_coutHaut_11": size, matrix, stored cost (exact, too low, too high), index.
-std::string nomDuCas(const Cas& c, std::size_t indice) {
-    std::string nom("n");
-    nom += std::to_string(c.taille);
-    nom += c.symetrique ? "_sym" : "_asym";
-    if (c.decalageCout != 0) nom += c.decalageCout < 0 ? "_coutBas" : "_coutHaut";
-    nom += '_';
-    nom += std::to_string(indice);
-    return nom;
+// Added to the stored cost: exact for the first seed, then stale by turns,
+// too high and too low; the moves are judged against the stored cost.
+int decalageCout(unsigned graine) {
+    const int decalages[] = {-40, 0, 7};
+    return graine == 1 ? 0 : decalages[graine % 3];
 }
 
-void PrintTo(const Cas& c, std::ostream* sortie) {
-    *sortie << c.taille << " clients, " << (c.symetrique ? "symétrique" : "asymétrique") << ", coût stocké "
-            << (c.decalageCout >= 0 ? "+" : "") << c.decalageCout;
-}
-
-class RechercheLocaleDifferentielle : public ::testing::TestWithParam<Cas> {};
+class RechercheLocaleDifferentielle : public ::testing::TestWithParam<test::CasDifferentiel> {};
 
 TEST_P(RechercheLocaleDifferentielle, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
-    const Cas cas = GetParam();
-    for (unsigned graine = 1; graine <= (cas.taille > 100 ? 2u : 12u); ++graine) {
-        Instance instance = test::instanceAleatoire(cas.taille, graine * 7 + cas.taille, cas.symetrique, 10, 1000);
+    const test::CasDifferentiel& cas = GetParam();
+    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
+        Instance instance = test::instanceDuCas(cas, graine);
         SolutionTSP rapide = tourMelange(instance, graine);
-        rapide.coutTotal += cas.decalageCout;
+        rapide.coutTotal += decalageCout(graine);
         SolutionTSP simple = rapide;
-
-        initialiserGenerateur(graine);
-        std::uint64_t avant = nbrTirages();
-        rechercheLocaleTSP(instance, rapide);
-        std::uint64_t tiragesRapide = nbrTirages() - avant;
-        int suivantRapide = tirage();
-
-        initialiserGenerateur(graine);
-        avant = nbrTirages();
-        simple::rechercheLocaleTSP(instance, simple);
-        std::uint64_t tiragesSimple = nbrTirages() - avant;
-        int suivantSimple = tirage();
-
-        ASSERT_EQ(tiragesRapide, tiragesSimple) << "taille " << cas.taille << " graine " << graine;
-        ASSERT_EQ(suivantRapide, suivantSimple);
-        ASSERT_EQ(rapide.coutTotal, simple.coutTotal);
-        ASSERT_EQ(rapide.quantiteCollectee, simple.quantiteCollectee);
-        ASSERT_EQ(rapide.nbrSommets, simple.nbrSommets);
-        ASSERT_TRUE(
-            std::equal(rapide.sommets.begin(), rapide.sommets.begin() + rapide.nbrSommets + 2, simple.sommets.begin()));
+        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+            graine, rapide, simple, [&](SolutionTSP& t) { rechercheLocaleTSP(instance, t); },
+            [&](SolutionTSP& t) { simple::rechercheLocaleTSP(instance, t); }));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TaillesEtCouts, RechercheLocaleDifferentielle,
-                         ::testing::Values(Cas{0, true, 0}, Cas{1, false, 0}, Cas{2, false, 0}, Cas{2, true, 0},
-                                           Cas{3, false, 0}, Cas{5, true, 0}, Cas{8, false, 0}, Cas{16, false, 0},
-                                           Cas{16, true, 0}, Cas{30, false, 0}, Cas{30, true, -40}, Cas{30, false, 25},
-                                           Cas{60, false, 0}, Cas{120, true, 0}, Cas{258, false, 0}, Cas{258, true, 7}),
-                         [](const ::testing::TestParamInfo<Cas>& info) { return nomDuCas(info.param, info.index); });
+INSTANTIATE_TEST_SUITE_P(Cas, RechercheLocaleDifferentielle, ::testing::ValuesIn(test::casDifferentiels),
+                         test::nomDuParametre);
 
 TEST(RechercheLocaleTSP, MoinsDeDeuxClientsNeTirePasEtNeChangeRien) {
     Instance instance = test::instanceAleatoire(3, 5, false);

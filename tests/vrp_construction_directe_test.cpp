@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "differentiel.h"
 #include "support.h"
 #include "vrp/vrp.h"
 
@@ -176,90 +177,6 @@ TEST(ConstructionDirecte, ValeursNonNumeriquesEtInfinies) {
     }
 }
 
-// ---- The construction straight from its description, for comparison ----------
-// Full float table per step, eligibility as a bool array, then the scan.
-void construireReference(const Instance& instance, SolutionVRP& solution) {
-    static std::vector<std::vector<float>> table(NBRMAXSOMMETS, std::vector<float>(NBRMAXSOMMETS));
-    auto d = [&](int a, int b) { return distance(instance, a, b); };
-    const int N = instance.nbrNoeuds;
-    const std::vector<int>& q = instance.quantites;
-    solution.nom = "solutionVRPsommetsLointainsPuisCheapestInsertion";
-    solution.nbrTournees = 0;
-    int dmin = d(0, 1);
-    for (int v = 2; v <= N; ++v)
-        if (d(0, v) < dmin) dmin = d(0, v);
-    std::vector<bool> restants(NBRMAXSOMMETS, false);
-    for (int v = 0; v <= N; ++v) restants[v] = true;
-    restants[0] = false;
-    int aPlacer = N;
-    bool lointain = false;
-    int k = 0;
-    while (aPlacer > 0) {
-        assurerTournees(solution, k + 1);
-        SolutionTSP& t = solution.tournees[k];
-        t.nom = "solutionTSPcheapestInsertion";
-        t.nbrSommets = 0;
-        t.quantiteCollectee = 0;
-        int s = 0;
-        int meilleur = lointain ? d(0, 0) : q[0];
-        for (int v = 1; v <= N; ++v) {
-            int valeur = lointain ? d(0, v) : q[v];
-            if (restants[v] && valeur > meilleur) s = v, meilleur = valeur;
-        }
-        if (s == 0)  // the depot would be the seed: the lowest remaining customer
-            for (int v = N; v >= 1; --v)
-                if (restants[v]) s = v;
-        t.sommets[0] = 0, t.sommets[1] = s, t.sommets[2] = 0;
-        t.nbrSommets = 1;
-        t.quantiteCollectee += q[s];
-        restants[s] = false;
-        --aPlacer;
-        int dseed = d(0, s);
-        for (;;) {
-            std::vector<bool> eligibles(NBRMAXSOMMETS, false);
-            int nbr = 0;
-            for (int m = 0; m <= N; ++m) {
-                if (!restants[m] || q[m] + t.quantiteCollectee > instance.capacityVehicle) continue;
-                float E = static_cast<float>(d(m, 0) + d(m, s));
-                float facteur = dseed == 0 ? 1.0f : static_cast<float>((6 * dmin) / dseed + 1);
-                bool ok = facteur * static_cast<float>(dseed) >= E ||
-                          (lointain && 0.5f * static_cast<float>(dseed) >= static_cast<float>(d(m, s)));
-                if (ok) eligibles[m] = true, ++nbr;
-            }
-            for (int m = 0; m <= N; ++m) {
-                if (!eligibles[m]) continue;
-                for (int n = 0; n <= t.nbrSommets; ++n) {
-                    int a = t.sommets[n], b = t.sommets[n + 1];
-                    float ratio = static_cast<float>(d(a, b)) / static_cast<float>(d(a, m) + d(b, m));
-                    table[m][n] = ratio * static_cast<float>(q[m]) * static_cast<float>(d(m, 0));
-                }
-            }
-            if (nbr == 0) break;
-            int premier = 0;
-            while (!eligibles[premier]) ++premier;
-            int cm = premier, cn = 0;
-            float best = table[premier][0];
-            for (int m = premier; m <= N; ++m) {
-                if (!eligibles[m]) continue;
-                for (int n = 0; n <= t.nbrSommets; ++n)
-                    if (table[m][n] > best) best = table[m][n], cm = m, cn = n;
-            }
-            for (int p = t.nbrSommets + 1; p >= cn + 1; --p) t.sommets[p + 1] = t.sommets[p];
-            t.sommets[cn + 1] = cm;
-            ++t.nbrSommets;
-            t.quantiteCollectee += q[cm];
-            restants[cm] = false;
-            --aPlacer;
-        }
-        if (!lointain && 0.5 * static_cast<double>(instance.capacityVehicle) > static_cast<double>(q[s]))
-            lointain = true;
-        evaluerSolutionTSP(instance, t, false);
-        ++k;
-    }
-    solution.nbrTournees = k;
-    evaluerSolutionVRP(instance, solution, false);
-}
-
 TEST(ConstructionDirecte, IdentiqueALaDescriptionSurDesInstancesAleatoires) {
     int nbrTournees = 0, nbrInstances = 0;
     for (unsigned graine = 1; graine <= 300; ++graine) {
@@ -275,10 +192,13 @@ TEST(ConstructionDirecte, IdentiqueALaDescriptionSurDesInstancesAleatoires) {
         if (graine % 5 == 0)
             for (int v = 1; v <= n; v += 3) instance.quantites[v] = 0;
 
-        SolutionVRP rapide = construire(instance);
-        SolutionVRP reference;
+        SolutionVRP rapide, reference;
+        creerSolutionVRP(rapide);
         creerSolutionVRP(reference);
-        construireReference(instance, reference);
+        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+            graine, rapide, reference,
+            [&](SolutionVRP& s) { construireVRPsommetsLointainsPuisCheapestInsertion(instance, s); },
+            [&](SolutionVRP& s) { simple::construireVRPsommetsLointainsPuisCheapestInsertion(instance, s); }));
         ++nbrInstances;
         nbrTournees += reference.nbrTournees;
         ASSERT_EQ(tournees(rapide), tournees(reference)) << "graine " << graine;

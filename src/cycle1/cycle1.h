@@ -5,6 +5,15 @@
 #include "model/model.h"
 #include "model/parametres.h"
 
+// Customer a, leaving a tour of load quantiteA, exchanged with customer b,
+// leaving a tour of load quantiteB (the same tour or not): both tours must stay
+// within the capacity, and may become exactly full.
+inline bool echangeTientLaCapacite(const Instance& instance, int quantiteA, int a, int quantiteB, int b) {
+    const int c = instance.capacityVehicle;
+    const int* q = instance.quantites.data();
+    return c - (quantiteA - q[a]) - q[b] >= 0 && c - (quantiteB - q[b]) - q[a] >= 0;
+}
+
 // Appends tours to their predecessor (sorted by load) while both loads fit.
 bool fusionTournees(const Instance& instance, SolutionVRP& solution);
 
@@ -21,7 +30,9 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
 void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution);
 // Detour filter of that search: the customer between p and s is tried when
 // d(p,v) + d(v,s), taken in single precision, exceeds 1.4 * d(p,s) in double.
-bool estDetourCandidat(int distancePV, int distanceVS, int distancePS);
+inline bool estDetourCandidat(int distancePV, int distanceVS, int distancePS) {
+    return static_cast<double>(static_cast<float>(distancePV + distanceVS)) > 1.4 * static_cast<double>(distancePS);
+}
 // Relocation local search on a giant tour, with the 1.4 detour filter.
 void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour);
 

@@ -8,20 +8,6 @@
 #include "cycle1/cycle1.h"
 #include "model/execution.h"
 #include "tsp/tsp.h"
-#ifdef VRP_PLAIN_KERNELS
-#include "reference/cycle1_simple.h"
-#endif
-
-#ifdef VRP_PLAIN_KERNELS
-// The plain tries, for comparison with the fast ones.
-bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, int source, int destination) {
-    return simple::tenterDeplacementIntraTournee(instance, tour, source, destination);
-}
-bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourSource, SolutionTSP& tourDestination,
-                                    int source, int destination) {
-    return simple::tenterDeplacementInterTournees(instance, tourSource, tourDestination, source, destination);
-}
-#else
 
 namespace {
 
@@ -87,18 +73,9 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
     std::copy(d + destination, d + nD + 2, c2 + destination + 1);
     candidat2.nbrSommets = nD + 1;
 
-    evaluerSolutionTSP(instance, candidat1, false);
-    evaluerSolutionTSP(instance, candidat2, false);
-    rechercheLocaleTSP(instance, candidat1);
-    rechercheLocaleTSP(instance, candidat2);
-    if (candidat1.coutTotal + candidat2.coutTotal >= tourSource.coutTotal + tourDestination.coutTotal) return false;
-    copierTournee(tourSource, candidat1);
-    copierTournee(tourDestination, candidat2);
-    ++statistiques.deplacementsAcceptes;
-    return true;
+    return garderSiMoinsCher(instance, tourSource, tourDestination, candidat1, candidat2,
+                             statistiques.deplacementsAcceptes);
 }
-
-#endif
 
 namespace {
 
@@ -169,11 +146,6 @@ void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) {
         } while (!arretDemande() && parcoursDeplacement(instance, solution));
     }
     evaluerSolutionVRP(instance, solution, false);
-}
-
-bool estDetourCandidat(int distancePV, int distanceVS, int distancePS) {
-    // Integer sum, single precision, compared in double with 1.4 times the direct link.
-    return static_cast<double>(static_cast<float>(distancePV + distanceVS)) > 1.4 * static_cast<double>(distancePS);
 }
 
 void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) {

@@ -5,26 +5,12 @@
 #include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
 #include "model/execution.h"
-#include "tsp/tsp.h"
-#ifdef VRP_PLAIN_KERNELS
-#include "reference/cycle1_simple.h"
-#endif
-
-#ifdef VRP_PLAIN_KERNELS
-// The plain try, for comparison with the fast one.
-bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, int pA, int pB) {
-    return simple::tenterEchangeInterTournees(instance, tourA, tourB, pA, pB);
-}
-#else
 
 bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, int pA, int pB) {
     const int a = tourA.sommets[pA];
     const int b = tourB.sommets[pB];
-    const int* q = instance.quantites.data();
-    // Capacity before any work; a tour may become exactly full.
-    const int margeA = instance.capacityVehicle - (tourA.quantiteCollectee - q[a]) - q[b];
-    const int margeB = instance.capacityVehicle - (tourB.quantiteCollectee - q[b]) - q[a];
-    if (margeA < 0 || margeB < 0) return false;
+    // Capacity before any work.
+    if (!echangeTientLaCapacite(instance, tourA.quantiteCollectee, a, tourB.quantiteCollectee, b)) return false;
     ++statistiques.echangesEssayes;
 
     SolutionTSP& candidat1 = tamponCandidat(0);
@@ -33,19 +19,8 @@ bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, So
     copierTournee(candidat2, tourB);
     candidat1.sommets[pA] = b;
     candidat2.sommets[pB] = a;
-    evaluerSolutionTSP(instance, candidat1, false);
-    evaluerSolutionTSP(instance, candidat2, false);
-    rechercheLocaleTSP(instance, candidat1);
-    rechercheLocaleTSP(instance, candidat2);
-    // Stored sums, strictly: an equal total is refused.
-    if (candidat1.coutTotal + candidat2.coutTotal >= tourA.coutTotal + tourB.coutTotal) return false;
-    copierTournee(tourA, candidat1);
-    copierTournee(tourB, candidat2);
-    ++statistiques.echangesAcceptes;
-    return true;
+    return garderSiMoinsCher(instance, tourA, tourB, candidat1, candidat2, statistiques.echangesAcceptes);
 }
-
-#endif
 
 namespace {
 

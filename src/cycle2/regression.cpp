@@ -13,21 +13,14 @@
 // its attempt at once. Where a move exists the draws are unchanged.
 #include <algorithm>
 
+#include "cycle1/cycle1.h"
 #include "cycle2/cycle2.h"
 #include "model/execution.h"
 
 namespace {
 
-// Exchange of v1 (leaving a tour of load q1) and v2 (leaving a tour of load q2):
-// both tours must stay within the capacity. Written as in the pair draw, also
-// when both customers are in the same tour.
-bool echangeTientLaCapacite(const Instance& instance, int q1, int v1, int q2, int v2) {
-    const int c = instance.capacityVehicle;
-    return c - (q1 - instance.quantites[v1]) - instance.quantites[v2] >= 0 &&
-           c - (q2 - instance.quantites[v2]) - instance.quantites[v1] >= 0;
-}
-
-// Whether some pair of positions satisfies every condition of the pair draw.
+// Whether some pair of positions satisfies every condition of the pair draw
+// (the exchange's capacity test, applied as it is when both are in one tour).
 // The conditions are symmetric in the two positions, so t1 <= t2 suffices; the
 // search stops at the first pair found.
 bool existePaireEchangeable(const Instance& instance, const SolutionVRP& solution) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "driver/driver.h"
+#include "model/model.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -22,7 +23,8 @@ const char* const USAGE =
     "        vrp [--seeds LISTE] [--jobs N] [--time-limit S] [--sol DOSSIER] [--reports DOSSIER]\n"
     "            [--json-lines FICHIER [--resume]] [--shard K/N] [--bks FICHIER] [--quiet] INSTANCE...\n"
     "        vrp --merge FICHIER...\n"
-    "  INSTANCE        fichier d'instance ; par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
+    "  INSTANCE        fichier d'instance (format natif ou CVRPLIB .vrp), - pour l'entrée standard ;\n"
+    "                  par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
     "  --seed N        graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
     "                  par défaut l'heure courante\n"
     "  --time-limit S  arrête la recherche après S secondes (réel > 0) et rend la\n"
@@ -223,6 +225,11 @@ std::string conflitDuLot(const Options& o, bool optionDExecution) {
     if (!o.fichierCarte.empty()) return "--svg ne vaut que pour une exécution seule";
     if (o.statistiques) return "--stats ne vaut que pour une exécution seule";
     if (o.reprise && o.fichierEnregistrements.empty()) return "--resume sans --json-lines : rien à reprendre";
+    const bool entreeStandard =
+        std::find(o.instances.begin(), o.instances.end(), CHEMIN_ENTREE_STANDARD) != o.instances.end();
+    if (entreeStandard && (o.instances.size() > 1 || o.graines.size() > 1))
+        return std::string("l'entrée standard (") + CHEMIN_ENTREE_STANDARD +
+               ") ne se lit qu'une fois : elle n'est l'instance que d'une exécution seule";
     return "";
 }
 

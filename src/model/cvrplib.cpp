@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "model/lecture.h"
+#include "model/lecteurs.h"
 #include "model/model.h"
 
 namespace lecture {
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::size_t LONGUEURMAXMOTCLE = 64;
 constexpr std::size_t LONGUEURMAXLIGNE = 4096;
-constexpr std::size_t LONGUEURMAXREEL = 40;
 
 enum class TypePoids { aucun, euc2d, ceil2d, att, explicite };
 enum class FormatPoids { aucun, fonction, matricePleine, triInf, triSup, triInfDiag, triSupDiag };
@@ -69,28 +69,20 @@ private:
 };
 
 bool LecteurVRP::valeur(std::string& texte, const std::string& motCle) {
-    if (lecteur_.lireFinDeLigne(texte, LONGUEURMAXLIGNE) == Mot::tropLong)
-        return refuser("valeur de " + motCle + " trop longue");
+    const Mot lu = lecteur_.lireFinDeLigne(texte, LONGUEURMAXLIGNE);
+    if (lu == Mot::tropLong) return refuser("valeur de " + motCle + " trop longue");
+    if (lu == Mot::blancsSansFin) return refuser(problemeBlancsSansFin(lecteur_, "la valeur de " + motCle));
     return true;
 }
 
 bool LecteurVRP::entier(int& v, const std::string& quoi) {
-    std::string mot;
-    const Mot lu = lecteur_.lireMot(mot, LONGUEURMAXENTIER);
-    if (lu == Mot::fin) return refuser("fichier tronqué : il manque " + quoi);
-    if (lu == Mot::tropLong) return refuser("valeur trop longue pour un entier (" + quoi + ")");
-    if (!enEntier(mot, v))
-        return refuser("« " + texteLisible(mot) + " » n'est pas un entier de 32 bits (" + quoi + ")");
-    return true;
+    std::string probleme;
+    return lireEntier(lecteur_, v, quoi, probleme) == Mot::lu || refuser(probleme);
 }
 
 bool LecteurVRP::reel(double& v, const std::string& quoi) {
-    std::string mot;
-    const Mot lu = lecteur_.lireMot(mot, LONGUEURMAXREEL);
-    if (lu == Mot::fin) return refuser("fichier tronqué : il manque " + quoi);
-    if (lu == Mot::tropLong) return refuser("valeur trop longue pour un nombre (" + quoi + ")");
-    if (!enReel(mot, v)) return refuser("« " + texteLisible(mot) + " » n'est pas un nombre (" + quoi + ")");
-    return true;
+    std::string probleme;
+    return lireReel(lecteur_, v, quoi, probleme) == Mot::lu || refuser(probleme);
 }
 
 bool LecteurVRP::numeroNoeud(const FichierVRP& f, int& noeud, const std::string& section) {
@@ -239,6 +231,7 @@ bool LecteurVRP::lire(FichierVRP& f) {
         const Mot lu = lecteur_.lireMotCle(motCle, LONGUEURMAXMOTCLE);
         if (lu == Mot::fin) return true;  // EOF is optional
         if (lu == Mot::tropLong) return refuser("mot-clé trop long");
+        if (lu == Mot::blancsSansFin) return refuser(problemeBlancsSansFin(lecteur_, "un mot-clé"));
         if (motCle.empty()) {
             std::string mot;
             lecteur_.lireMot(mot, LONGUEURMAXMOTCLE);
@@ -391,3 +384,9 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
 }
 
 }  // namespace lecture
+
+int lireInstanceCVRPLIB(const std::string& texte, Instance& instance, std::string& erreur) {
+    std::istringstream flux(texte);
+    lecture::Lecteur lecteur(flux);
+    return lecture::lireFluxCVRPLIB(lecteur, instance, erreur);
+}

@@ -50,6 +50,8 @@ void libererInstance(Instance& instance);
 // Reads a native or CVRPLIB file into the instance without ending the process.
 // Returns 0, or one of the statuses above with a French message in `erreur`.
 int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur);
+// The instance path that reads standard input.
+inline constexpr const char* CHEMIN_ENTREE_STANDARD = "-";
 // The loader of a run that goes on whatever the file: prints "Fichier <path>
 // ouvert" on the run's report once the file is open, or the message of a file
 // that cannot be opened (the report of such a run); returns 0, or the status

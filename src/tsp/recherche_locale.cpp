@@ -9,16 +9,9 @@
 // move, from its first changed position on.
 #include <algorithm>
 
+#include "model/controle.h"
 #include "model/execution.h"
 #include "tsp/tsp.h"
-#ifdef VRP_PLAIN_KERNELS
-#include "reference/recherche_locale_simple.h"
-#endif
-
-#ifdef VRP_PLAIN_KERNELS
-// The plain search, for comparison with the fast one.
-void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) { simple::rechercheLocaleTSP(instance, tour); }
-#else
 
 namespace {
 
@@ -141,7 +134,9 @@ struct Recherche {
     }
 
     // First improvement over the pairs (i, j), i < j, in lexicographic order;
-    // for each i the terms that do not depend on j are taken out of the loop.
+    // for each i the terms that do not depend on j are taken out of the loop:
+    // the differences are those of differencePermutation and differenceInversion
+    // plus the row's constant (checked in the builds with VRP_CONTROLES).
     bool parcoursSystematique() {
         for (int i = 1; i < n && !arretDemande(); ++i) {
             if (tenterPaire(i, i + 1)) return true;
@@ -153,12 +148,14 @@ struct Recherche {
             for (int j = i + 2; j <= n; ++j) {
                 int c = s[j - 1], y = s[j], e = s[j + 1];
                 Cout permutation = Cout{Da[y]} + D[y * dim + b] + D[c * dim + x] + Dx[e] - arete[j - 1] - arete[j];
+                CONTROLE(permutation - arete[i - 1] - arete[i] == differencePermutation(i, j));
                 if (permutation < limitePermutation) {
                     compterEssais(j - i - 1, j - i - 2);
                     appliquerPermutation(i, j, permutation - arete[i - 1] - arete[i]);
                     return true;
                 }
                 Cout inversion = Cout{Da[y]} + Dx[e] - arete[j] + ecart[j];
+                CONTROLE(inversion - arete[i - 1] - ecart[i] == differenceInversion(i, j));
                 if (inversion < limiteInversion) {
                     compterEssais(j - i - 1, j - i - 1);
                     appliquerInversion(i, j, inversion - arete[i - 1] - ecart[i]);
@@ -180,8 +177,6 @@ void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
         recherche.phaseAleatoire();
     } while (!arretDemande() && recherche.parcoursSystematique());
 }
-
-#endif
 
 // True cost of the tour's current order.
 static long long coutOrdre(const Instance& instance, const SolutionTSP& tour) {

@@ -23,7 +23,9 @@ int indicePlusLointainVoisin(const Instance& instance, const SolutionTSP& tour, 
 // until a scan accepts nothing. A move is kept when the new order's true cost
 // is strictly below the stored coutTotal.
 void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour);
-// One try each (1 <= p1, p2 <= nbrSommets), kept with their specified meaning.
+// The single tries (1 <= p1, p2 <= nbrSommets) under the names the search is
+// described with: a candidate kept when its true cost is strictly below the
+// stored coutTotal. The search does not call them; only the tests do.
 bool tenterPermutation(const Instance& instance, int p1, int p2, SolutionTSP& tour);
 bool tenterInversion(const Instance& instance, int p1, int p2, SolutionTSP& tour);
 

@@ -1,6 +1,8 @@
 // The direct construction: tours built one after the other from a seed, grown by
 // weighted cheapest insertion among the customers of a zone about the depot and
 // the seed. Deterministic; prints nothing.
+#include <cstdint>
+
 #include "vrp/vrp.h"
 
 namespace {
@@ -78,7 +80,8 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
         // Zone: the ellipse with foci depot and seed of string length factor * dseed
         // and, in far-seed mode, the circle of radius dseed / 2 about the seed. A
         // seed at the depot's place would divide by zero: the factor is then 1.
-        const float facteur = dseed == 0 ? 1.0f : static_cast<float>((6 * dmin) / dseed + 1);
+        // 6 * dmin is formed in 64 bits: a depot distance may reach half of the 32-bit range.
+        const float facteur = dseed == 0 ? 1.0f : static_cast<float>((6 * std::int64_t{dmin}) / dseed + 1);
         const float longueurEllipse = facteur * static_cast<float>(dseed);
         const float rayonCercle = 0.5f * static_cast<float>(dseed);
 

@@ -1,5 +1,6 @@
-// Fuzz target of the native reader: any byte string must end as the reading rule
-// says, never in a crash, a hang or an undefined operation.
+// Fuzz target of the native reader: any byte string, read as it is and as the
+// start of a longer stream, must end as the reading rule says, never in a
+// crash, a hang or an undefined operation.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,8 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const std::string texte(reinterpret_cast<const char*>(donnees), taille);
-    Instance instance;
-    std::string erreur;
-    if (!lectureConforme(lireInstanceNative(texte, instance, erreur), instance, erreur)) std::abort();
+    // Every blank separates two values alike.
+    if (!lecturesConformes(texte, lireInstanceNative, lecture::lireFluxNative, estBlanc)) std::abort();
     return 0;
 }

@@ -1,49 +1,57 @@
 // The exchange and relocation moves and passes written straight from their
 // description: every try makes full copies of the tours, applies the move with
 // its literal loops, re-evaluates the copies from scratch, improves them with
-// the plain intra-tour search and keeps them when the cost drops strictly. The
-// fast versions must take exactly the same decisions and make the same draws.
-#pragma once
-
-#include <iostream>
+// the plain intra-tour search and keeps them when the cost drops strictly.
+#include <cstdint>
 
 #include "model/execution.h"
-#include "model/model.h"
-#include "reference/recherche_locale_simple.h"
+#include "simple/simple.h"
 
-namespace simple {
+namespace {
 
-inline bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, int pA,
-                                       int pB) {
-    int a = tourA.sommets[pA];
-    int b = tourB.sommets[pB];
-    int margeA = instance.capacityVehicle - (tourA.quantiteCollectee - instance.quantites[a]) - instance.quantites[b];
-    int margeB = instance.capacityVehicle - (tourB.quantiteCollectee - instance.quantites[b]) - instance.quantites[a];
-    if (margeA < 0 || margeB < 0) return false;
-    SolutionTSP solutionTSPtemp1 = tourA;
-    SolutionTSP solutionTSPtemp2 = tourB;
-    solutionTSPtemp1.sommets[pA] = b;
-    solutionTSPtemp2.sommets[pB] = a;
-    evaluerSolutionTSP(instance, solutionTSPtemp1, false);
-    evaluerSolutionTSP(instance, solutionTSPtemp2, false);
-    simple::rechercheLocaleTSP(instance, solutionTSPtemp1);
-    simple::rechercheLocaleTSP(instance, solutionTSPtemp2);
-    bool accepte = solutionTSPtemp1.coutTotal + solutionTSPtemp2.coutTotal < tourA.coutTotal + tourB.coutTotal;
+// Two candidate tours, built from tourA and tourB: re-evaluated, re-optimised,
+// and kept in their place when their summed cost is strictly below that of the
+// two tours (summed in 64 bits). `acceptes` counts the kept pairs.
+bool garderSiMoinsCher(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, SolutionTSP& candidatA,
+                       SolutionTSP& candidatB, std::uint64_t& acceptes) {
+    evaluerSolutionTSP(instance, candidatA, false);
+    evaluerSolutionTSP(instance, candidatB, false);
+    simple::rechercheLocaleTSP(instance, candidatA);
+    simple::rechercheLocaleTSP(instance, candidatB);
+    bool accepte =
+        std::int64_t{candidatA.coutTotal} + candidatB.coutTotal < std::int64_t{tourA.coutTotal} + tourB.coutTotal;
     if (accepte) {
-        tourA = solutionTSPtemp1;
-        tourB = solutionTSPtemp2;
+        tourA = candidatA;
+        tourB = candidatB;
+        ++acceptes;
     }
     return accepte;
 }
 
-inline void optiInterVRP(const Instance& instance, SolutionVRP& solution) {
+}  // namespace
+
+namespace simple {
+
+bool tenterEchangeInterTournees(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, int pA, int pB) {
+    int a = tourA.sommets[pA];
+    int b = tourB.sommets[pB];
+    if (!echangeTientLaCapacite(instance, tourA.quantiteCollectee, a, tourB.quantiteCollectee, b)) return false;
+    ++statistiques.echangesEssayes;
+    SolutionTSP solutionTSPtemp1 = tourA;
+    SolutionTSP solutionTSPtemp2 = tourB;
+    solutionTSPtemp1.sommets[pA] = b;
+    solutionTSPtemp2.sommets[pB] = a;
+    return garderSiMoinsCher(instance, tourA, tourB, solutionTSPtemp1, solutionTSPtemp2, statistiques.echangesAcceptes);
+}
+
+void optiInterVRP(const Instance& instance, SolutionVRP& solution) {
     int total = 0;
     for (int t = 0; t < solution.nbrTournees; ++t) total += solution.tournees[t].nbrSommets;
     if (solution.nbrTournees >= 2) {
         bool continuer = true;
         while (continuer) {
             int compteur = 0;
-            while (compteur <= total) {
+            while (compteur <= total && !arretDemande()) {
                 ++compteur;
                 int t1 = 0, t2 = 0;
                 while (t1 == t2) {
@@ -58,7 +66,7 @@ inline void optiInterVRP(const Instance& instance, SolutionVRP& solution) {
                     compteur = 0;
             }
             continuer = false;
-            for (int j = 0; j <= solution.nbrTournees - 2 && !continuer; ++j)
+            for (int j = 0; j <= solution.nbrTournees - 2 && !continuer && !arretDemande(); ++j)
                 for (int k = 1; k <= solution.tournees[j].nbrSommets && !continuer; ++k)
                     for (int l = j + 1; l <= solution.nbrTournees - 1 && !continuer; ++l)
                         for (int m = 1; m <= solution.tournees[l].nbrSommets && !continuer; ++m)
@@ -70,7 +78,8 @@ inline void optiInterVRP(const Instance& instance, SolutionVRP& solution) {
     evaluerSolutionVRP(instance, solution, false);
 }
 
-inline bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, int f, int t) {
+bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, int f, int t) {
+    ++statistiques.deplacementsEssayes;
     SolutionTSP solutionTSPtemp = tour;
     int v = solutionTSPtemp.sommets[f];
     if (f < t) {
@@ -82,14 +91,18 @@ inline bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP&
     evaluerSolutionTSP(instance, solutionTSPtemp, false);
     simple::rechercheLocaleTSP(instance, solutionTSPtemp);
     bool accepte = solutionTSPtemp.coutTotal < tour.coutTotal;
-    if (accepte) tour = solutionTSPtemp;
+    if (accepte) {
+        tour = solutionTSPtemp;
+        ++statistiques.deplacementsAcceptes;
+    }
     return accepte;
 }
 
-inline bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& S, SolutionTSP& D, int f, int t) {
+bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& S, SolutionTSP& D, int f, int t) {
     int v = S.sommets[f];
     if (D.quantiteCollectee + instance.quantites[v] > instance.capacityVehicle) return false;
     if (D.nbrSommets + 1 > NBRMAXSOMMETS - 2) return false;  // would not fit the tour's storage
+    ++statistiques.deplacementsEssayes;
     SolutionTSP solutionTSPtemp1 = S;
     SolutionTSP solutionTSPtemp2 = D;
     for (int i = D.nbrSommets + 2; i >= t + 1; --i) solutionTSPtemp2.sommets[i] = solutionTSPtemp2.sommets[i - 1];
@@ -97,19 +110,10 @@ inline bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP
     solutionTSPtemp2.nbrSommets += 1;
     for (int i = f; i <= S.nbrSommets; ++i) solutionTSPtemp1.sommets[i] = solutionTSPtemp1.sommets[i + 1];
     solutionTSPtemp1.nbrSommets -= 1;
-    evaluerSolutionTSP(instance, solutionTSPtemp1, false);
-    evaluerSolutionTSP(instance, solutionTSPtemp2, false);
-    simple::rechercheLocaleTSP(instance, solutionTSPtemp1);
-    simple::rechercheLocaleTSP(instance, solutionTSPtemp2);
-    bool accepte = solutionTSPtemp1.coutTotal + solutionTSPtemp2.coutTotal < S.coutTotal + D.coutTotal;
-    if (accepte) {
-        S = solutionTSPtemp1;
-        D = solutionTSPtemp2;
-    }
-    return accepte;
+    return garderSiMoinsCher(instance, S, D, solutionTSPtemp1, solutionTSPtemp2, statistiques.deplacementsAcceptes);
 }
 
-inline void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) {
+void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) {
     if (solution.nbrTournees == 0) {  // nothing to draw from
         evaluerSolutionVRP(instance, solution, false);
         return;
@@ -119,7 +123,7 @@ inline void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) 
     bool continuer = true;
     while (continuer) {
         int compteur = 0;
-        while (compteur <= total) {
+        while (compteur <= total && !arretDemande()) {
             compteur += 1;
             int a = tirage() % solution.nbrTournees;
             int b = tirage() % solution.nbrTournees;
@@ -145,7 +149,7 @@ inline void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) 
             if (accepte) compteur = 0;
         }
         continuer = false;
-        for (int t1 = 0; t1 < solution.nbrTournees && !continuer; ++t1)
+        for (int t1 = 0; t1 < solution.nbrTournees && !continuer && !arretDemande(); ++t1)
             for (int p1 = 1; p1 <= solution.tournees[t1].nbrSommets && !continuer; ++p1)
                 for (int t2 = 0; t2 < solution.nbrTournees && !continuer; ++t2)
                     for (int p2 = 1; p2 <= solution.tournees[t2].nbrSommets + 1 && !continuer; ++p2) {
@@ -162,14 +166,14 @@ inline void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) 
     evaluerSolutionVRP(instance, solution, false);
 }
 
-inline void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) {
+void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) {
     int n = tour.nbrSommets;
     if (n < 2) return;
     bool continuer = true;
-    while (continuer) {
-        std::cout << "\t\t\t\tPatience...\n";
+    while (continuer && !arretDemande()) {
+        rapport() << "\t\t\t\tPatience...\n";
         int compteur = 0;
-        while (compteur <= n) {
+        while (compteur <= n && !arretDemande()) {
             compteur += 1;
             int a = tirage() % n + 1;
             int b = tirage() % n + 1;
@@ -180,7 +184,7 @@ inline void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP&
             if (simple::tenterDeplacementIntraTournee(instance, tour, a, b)) compteur = 0;
         }
         continuer = false;
-        for (int i = 1; i <= n && !continuer; ++i) {
+        for (int i = 1; i <= n && !continuer && !arretDemande(); ++i) {
             int p = tour.sommets[i - 1], v = tour.sommets[i], s = tour.sommets[i + 1];
             float somme = static_cast<float>(distance(instance, p, v) + distance(instance, v, s));
             if (!(somme > 1.4 * distance(instance, p, s))) continue;

@@ -1,0 +1,69 @@
+// The loader: opens the instance file, chooses the reader by the file's first
+// word and reports a refusal with the file's path.
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "model/execution.h"
+#include "model/lecteurs.h"
+#include "model/model.h"
+
+namespace {
+
+// A .vrp text starts with an upper-case keyword such as NAME or TYPE; a native
+// file starts with a number.
+bool estEnTeteCVRPLIB(lecture::Lecteur& lecteur) {
+    lecteur.sauterEspaces();
+    const int c = lecteur.prochain();
+    return c != std::char_traits<char>::eof() && std::isalpha(c);
+}
+
+int lireFlux(std::istream& flux, Instance& instance, std::string& erreur) {
+    lecture::Lecteur lecteur(flux);
+    return estEnTeteCVRPLIB(lecteur) ? lecture::lireFluxCVRPLIB(lecteur, instance, erreur)
+                                     : lecture::lireFluxNative(lecteur, instance, erreur);
+}
+
+std::string messageRefus(const std::string& chemin, const std::string& probleme) {
+    return "Instance refusée, fichier " + chemin + " : " + probleme;
+}
+
+// `annonce` is printed once the file is open, before any value is read. The
+// path "-" is standard input.
+int chargerFichier(const std::string& chemin, Instance& instance, std::string& erreur, bool annoncer) {
+    std::error_code code;
+    std::ifstream fichier;
+    const bool entreeStandard = chemin == CHEMIN_ENTREE_STANDARD;
+    if (!entreeStandard && !std::filesystem::is_directory(chemin, code)) fichier.open(chemin, std::ios::binary);
+    if (!entreeStandard && !fichier.is_open()) {
+        erreur = "Echec de l'ouverture du fichier" + chemin;
+        return STATUT_FICHIER_ABSENT;
+    }
+    if (annoncer) rapport() << "Fichier " << chemin << " ouvert\n" << std::flush;
+    std::string probleme;
+    const int statut = lireFlux(entreeStandard ? std::cin : fichier, instance, probleme);
+    if (statut != 0) erreur = messageRefus(chemin, probleme);
+    return statut;
+}
+
+}  // namespace
+
+int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur) {
+    return chargerFichier(chemin, instance, erreur, false);
+}
+
+int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur) {
+    const int statut = chargerFichier(chemin, instance, erreur, true);
+    if (statut == STATUT_FICHIER_ABSENT) rapport() << erreur << "\n" << std::flush;
+    return statut;
+}
+
+void lireInstance(const std::string& chemin, Instance& instance) {
+    std::string erreur;
+    const int statut = chargerInstanceAnnoncee(chemin, instance, erreur);
+    if (statut == 0) return;
+    if (statut != STATUT_FICHIER_ABSENT) std::cerr << erreur << "\n" << std::flush;
+    std::exit(statut);
+}

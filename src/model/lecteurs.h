@@ -1,0 +1,18 @@
+// The two instance readers over the lexer, for the loader that chooses between
+// them. Each one reads its format only and checks the result with the checks
+// shared by every format; neither knows of the other.
+#pragma once
+
+#include <string>
+
+#include "model/lecture.h"
+#include "model/types.h"
+
+namespace lecture {
+
+// Return 0 with the instance filled, or STATUT_FICHIER_INVALIDE with the
+// problem in `erreur` and the instance untouched.
+int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur);
+int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur);
+
+}  // namespace lecture

@@ -1,0 +1,143 @@
+// The fast kernels against their plain versions (src/simple/): the cases shared
+// by the comparisons, and the comparison itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/aleatoire.h"
+#include "model/statistiques.h"
+#include "simple/simple.h"
+#include "support.h"
+
+namespace test {
+
+// ---- The cases ----------------------------------------------------------------------
+
+// A random instance (instanceAleatoire) of `clients` customers with quantities
+// 1..maxQuantite and that capacity, compared on seeds 1..graines.
+struct CasDifferentiel {
+    int clients;
+    bool symetrique;
+    int maxQuantite;
+    int capacite;
+    unsigned graines;
+};
+
+// From no customer to the largest instance; tight capacities at 20 and 25
+// customers (one to three customers a tour), a loose one at 40.
+inline const std::vector<CasDifferentiel> casDifferentiels = {
+    {0, true, 10, 30, 4},    {1, false, 10, 30, 4},   {2, false, 10, 30, 12},   {2, true, 10, 30, 12},
+    {3, false, 10, 30, 12},  {5, true, 10, 30, 12},   {8, false, 10, 30, 12},   {12, false, 10, 30, 12},
+    {16, false, 10, 30, 12}, {16, true, 10, 30, 12},  {20, false, 9, 10, 12},   {25, true, 20, 40, 12},
+    {30, false, 10, 30, 12}, {30, true, 10, 30, 12},  {40, false, 10, 100, 12}, {60, false, 10, 30, 12},
+    {120, true, 10, 30, 2},  {258, false, 10, 30, 2}, {258, true, 10, 30, 2},
+};
+
+// The cases of clientsMin to clientsMax customers, for the comparisons that
+// need customers or whose plain version is too slow beyond.
+inline std::vector<CasDifferentiel> casDifferentielsDe(int clientsMin, int clientsMax) {
+    std::vector<CasDifferentiel> cas;
+    for (const CasDifferentiel& c : casDifferentiels)
+        if (c.clients >= clientsMin && c.clients <= clientsMax) cas.push_back(c);
+    return cas;
+}
+
+// The instance of a case for one seed.
+inline Instance instanceDuCas(const CasDifferentiel& cas, unsigned graine) {
+    return instanceAleatoire(cas.clients, graine * 7 + static_cast<unsigned>(cas.clients), cas.symetrique,
+                             cas.maxQuantite, cas.capacite);
+}
+
+// A solution of that instance for the passes between tours: 2 to 8 tours
+// (fewer on small instances), tour 0 left empty for even seeds, and a capacity
+// drawn to leave the tours some room (written into the instance).
+inline SolutionVRP solutionDuCas(Instance& instance, const CasDifferentiel& cas, unsigned graine) {
+    const unsigned etendue = static_cast<unsigned>(std::clamp(cas.clients - 2, 1, 7));
+    return solutionEtCapaciteAleatoires(instance, 2 + static_cast<int>(graine % etendue), graine, graine % 2 == 0);
+}
+
+// "n30_asym": the name of a case among the parameters of a test.
+inline std::string nomDuCas(const CasDifferentiel& cas) {
+    std::string nom("n");  // appended piece by piece: GCC 12 warns wrongly on "n" + std::string
+    nom += std::to_string(cas.clients);
+    nom += cas.symetrique ? "_sym" : "_asym";
+    return nom;
+}
+inline std::string nomDuParametre(const ::testing::TestParamInfo<CasDifferentiel>& info) {
+    return nomDuCas(info.param);
+}
+
+inline void PrintTo(const CasDifferentiel& cas, std::ostream* sortie) {
+    *sortie << cas.clients << " clients, " << (cas.symetrique ? "symétrique" : "asymétrique") << ", quantités 1.."
+            << cas.maxQuantite << ", capacité " << cas.capacite << ", graines 1.." << cas.graines;
+}
+
+// ---- The comparison ---------------------------------------------------------------------
+
+// What a call did to the run's generator and counters.
+struct Trace {
+    std::uint64_t tirages = 0;  // draws made
+    int suivant = 0;            // the draw that comes next
+    Statistiques travail;       // tries and acceptances counted
+};
+
+template <class Appel>
+Trace traceDe(unsigned graine, Appel&& appel) {
+    initialiserGenerateur(graine);
+    const std::uint64_t avant = nbrTirages();
+    const Statistiques travailAvant = statistiques;
+    appel();
+    Trace trace;
+    trace.tirages = nbrTirages() - avant;
+    trace.travail = combiner(statistiques, travailAvant, -1);
+    trace.suivant = tirage();
+    return trace;
+}
+
+inline void attendreMemesComptes(const Statistiques& a, const Statistiques& b) {
+    EXPECT_EQ(a.permutationsEssayees, b.permutationsEssayees);
+    EXPECT_EQ(a.permutationsAcceptees, b.permutationsAcceptees);
+    EXPECT_EQ(a.inversionsEssayees, b.inversionsEssayees);
+    EXPECT_EQ(a.inversionsAcceptees, b.inversionsAcceptees);
+    EXPECT_EQ(a.echangesEssayes, b.echangesEssayes);
+    EXPECT_EQ(a.echangesAcceptes, b.echangesAcceptes);
+    EXPECT_EQ(a.deplacementsEssayes, b.deplacementsEssayes);
+    EXPECT_EQ(a.deplacementsAcceptes, b.deplacementsAcceptes);
+    EXPECT_EQ(a.regressions, b.regressions);
+    EXPECT_EQ(a.optimisationsCompletes, b.optimisationsCompletes);
+}
+
+// Same content where it has a meaning: name, figures and the entries up to the
+// closing depot.
+inline void attendreMemeResultat(const SolutionTSP& a, const SolutionTSP& b) {
+    ASSERT_EQ(a.nom, b.nom);
+    ASSERT_EQ(a.nbrSommets, b.nbrSommets);
+    ASSERT_EQ(a.coutTotal, b.coutTotal);
+    ASSERT_EQ(a.quantiteCollectee, b.quantiteCollectee);
+    ASSERT_EQ(sommetsDe(a), sommetsDe(b));
+}
+inline void attendreMemeResultat(const SolutionVRP& a, const SolutionVRP& b) { attendreMemeSolution(a, b); }
+
+// The fast version on `rapide`, then the plain one on `simple`, each from
+// `graine`: the same number of draws, the same next draw, the same counts of
+// tries and the same result. `tirages` receives the draws of the fast one.
+template <class Etat, class Rapide, class Simple>
+void attendreCommeLaVersionSimple(unsigned graine, Etat& rapide, Etat& simple, Rapide&& versionRapide,
+                                  Simple&& versionSimple, std::uint64_t* tirages = nullptr) {
+    SCOPED_TRACE(::testing::Message() << "graine " << graine);
+    const Trace r = traceDe(graine, [&] { versionRapide(rapide); });
+    const Trace s = traceDe(graine, [&] { versionSimple(simple); });
+    if (tirages != nullptr) *tirages = r.tirages;
+    ASSERT_EQ(r.tirages, s.tirages);
+    ASSERT_EQ(r.suivant, s.suivant);
+    attendreMemesComptes(r.travail, s.travail);
+    attendreMemeResultat(rapide, simple);
+}
+
+}  // namespace test
