@@ -99,28 +99,15 @@ std::vector<json> lireEnregistrements(const fs::path& chemin) {
 using Cle = std::pair<std::string, unsigned>;  // instance path, seed
 Cle cleDe(const json& r) { return {r["instance"]["path"].get<std::string>(), r["seed"].get<unsigned>()}; }
 
-std::string sansHeures(const std::string& texte) {
-    std::istringstream lignes(texte);
-    std::string ligne, resultat;
-    while (std::getline(lignes, ligne))
-        if (ligne.rfind("Exécution ", 0) != 0 && ligne.rfind("Compilation ", 0) != 0 &&
-            ligne.find("a donc été exécuté") == std::string::npos)
-            resultat += ligne + "\n";
-    return resultat;
-}
-
-class Lot : public ::testing::Test {
+class Lot : public test::DossierTemporaire {
 protected:
     void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_lot_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
+        test::DossierTemporaire::SetUp();
         ::alarm(900);  // a batch that hangs ends the test rather than the suite's time
     }
     void TearDown() override {
         ::alarm(0);
-        fs::remove_all(dossier_);
+        test::DossierTemporaire::TearDown();
     }
 
     // Runs the solver; standard output and error kept apart.
@@ -146,7 +133,6 @@ protected:
         return arguments;
     }
 
-    fs::path dossier_;
     const std::string e13_ = (test::dossierCVRPLIB() / "E-n13-k4.vrp").string();
     const std::string p16_ = (test::dossierCVRPLIB() / "P-n16-k8.vrp").string();
 };
@@ -164,7 +150,7 @@ TEST_F(Lot, ChaqueExecutionEstCelleQuElleFaitSeuleEtLeTableauDitCeQueDisentLesCo
             const Execution e = lancer({"--seed", std::to_string(graine), "--sol", seule.string(), instance});
             ASSERT_EQ(e.statut, 0) << e.erreurs;
             const std::string base = std::string(nom) + ".seed" + std::to_string(graine);
-            EXPECT_EQ(sansHeures(test::lireTout(rapports / (base + ".txt"))), sansHeures(e.sortie));
+            EXPECT_EQ(test::sansHeures(test::lireTout(rapports / (base + ".txt"))), test::sansHeures(e.sortie));
             EXPECT_EQ(test::lireTout(solutions / (base + ".sol")), test::lireTout(seule));
         }
     }
