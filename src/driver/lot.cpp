@@ -76,8 +76,9 @@ std::string cleDeEnregistrement(const nlohmann::json& r) {
     return cle(r.at("instance").at("path"), r.at("seed"), r.at("parameters"), r.at("time_limit"));
 }
 
-std::string cleDuCouple(const std::string& chemin, unsigned int graine, const Options& options) {
-    return cle(chemin, graine, enregistrementParametres(Parametres{}),
+std::string cleDuCouple(const std::string& chemin, unsigned int graine, const Parametres& parametres,
+                        const Options& options) {
+    return cle(chemin, graine, enregistrementParametres(parametres),
                options.limiteSecondes ? nlohmann::json(*options.limiteSecondes) : nlohmann::json(nullptr));
 }
 
@@ -151,6 +152,7 @@ private:
 struct EtatLot {
     explicit EtatLot(const Options& o) : options(o) {}
     const Options& options;
+    const Parametres parametres;  // of every run, and of the key of its record
     std::vector<InstanceLot> instances;
     std::vector<Couple> aFaire;  // in the order they are taken
     std::optional<unsigned int> graineHorloge;
@@ -215,6 +217,7 @@ void executerCouple(EtatLot& e, const Couple& couple) {
     demande.chemin = instance.chemin;
     demande.graine = couple.graine;
     demande.graineDeLHorloge = e.graineHorloge.has_value();
+    demande.parametres = e.parametres;
     demande.limiteSecondes = o.limiteSecondes;
     demande.avancement = e.seul ? avancementDemande(o) : ModeAvancement::aucun;
     demande.chercherEcart = true;
@@ -250,6 +253,8 @@ void executerCouple(EtatLot& e, const Couple& couple) {
         return;
     }
     terminerCouple(e, faite, rapport.str(), solution);
+    // A batch of one run says what the run alone says.
+    if (e.seul && !o.silencieux) std::cerr << ligneResume(faite.compteRendu) << "\n";
 }
 
 void travailler(EtatLot& e) {
@@ -357,7 +362,7 @@ ResultatLot executerLot(const Options& o) {
     std::set<std::size_t> utiles;
     std::vector<LigneLot> reprises;
     for (const Couple& c : couples) {
-        auto trouve = dejaFaits.find(cleDuCouple(o.instances[c.instance], c.graine, o));
+        auto trouve = dejaFaits.find(cleDuCouple(o.instances[c.instance], c.graine, e.parametres, o));
         if (trouve == dejaFaits.end()) {
             utiles.insert(c.instance);
             e.aFaire.push_back(c);
