@@ -55,7 +55,7 @@ def verifier(verificateur, enregistrements):
                              for k, route in enumerate(r["best"]["routes"]))
             sol.write_text(routes + f"Cost {r['best']['cost']}\n")
             v = subprocess.run([verificateur, RACINE / r["instance"]["path"], sol], capture_output=True, text=True)
-            if v.returncode != 0 or f"coût {r['best']['cost']}\n" not in v.stdout:
+            if v.returncode != 0 or f"coût {r['best']['cost']} sur les distances entières" not in v.stdout:
                 sys.exit(f"le vérificateur refuse {r['instance']['name']} graine {r['seed']} :\n{v.stdout}{v.stderr}")
 
 

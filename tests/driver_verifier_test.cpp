@@ -123,6 +123,13 @@ TEST_F(Verificateur, CoutADecimalesDesFamillesNonArrondies) {
     EXPECT_EQ(sortie.rfind("OK : 50 clients, coût 524.611 sur les distances euclidiennes non arrondies", 0), 0u)
         << sortie;
 
+    // Written as an integer, the cost is checked on the instance's own distances, which the line names.
+    std::string entiere = test::lireTout(publiques / "Golden_13.sol");
+    entiere.replace(entiere.rfind("857.189"), 7, "862");
+    std::ofstream(dossier_ / "entiere.sol") << entiere;
+    EXPECT_EQ(lancer(publiques / "Golden_13.vrp", dossier_ / "entiere.sol", sortie), 0) << sortie;
+    EXPECT_EQ(sortie, "OK : 252 clients, coût 862 sur les distances entières de l'instance\n");
+
     std::string fausse = test::lireTout(publiques / "Golden_13.sol");
     fausse.replace(fausse.rfind("857.189"), 7, "857.289");
     std::ofstream(dossier_ / "fausse.sol") << fausse;

@@ -4,7 +4,9 @@
 // the stated cost equal to the true one: exactly for an integer cost (the
 // instance's own distances), within 0.01 or half a unit of its last digit for
 // a cost with decimals (unrounded Euclidean distances of the coordinates, the
-// convention of the CMT, Golden and Taillard files), which the "OK" line names.
+// convention of the CMT, Golden and Taillard files). For an instance with
+// coordinates, where both conventions could be meant, the "OK" line names the
+// one it used.
 // Exit status 0 when the solution is sound ("OK ..."), 1 with every violation
 // listed, 2 for a bad command line or an unreadable file.
 #include <algorithm>
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
                   << verification.coutRecalculeNonArrondi
                   << " sur les distances euclidiennes non arrondies (coût annoncé " << solution.coutAnnonceReel
                   << ")\n";
+    else if (aDesCoordonnees(instance))
+        std::cout << verification.coutRecalcule << " sur les distances entières de l'instance\n";
     else std::cout << verification.coutRecalcule << "\n";
     return 0;
 }
