@@ -520,4 +520,21 @@ TEST_F(Lot, ArretParLaLimiteDeTempsOuParUnSignal) {
     EXPECT_EQ(lireTableau(lu).lignes.size(), 1u) << lu;
 }
 
+// A path that is not UTF-8 (Latin-1 here) cannot stop a run at its record:
+// JSON holds it with U+FFFD in place of the byte.
+TEST_F(Lot, CompteRenduDUnCheminQuiNEstPasEnUTF8) {
+    const fs::path latin1 = dossier_ / "caf\xe9.vrp";
+    fs::copy_file(e13_, latin1);
+    const fs::path seul = dossier_ / "r.json", lignes = dossier_ / "r.jsonl";
+    const Execution e = lancer({"--seed", "1", "--json", seul.string(), latin1.string()});
+    ASSERT_EQ(e.statut, 0) << e.erreurs;
+    const Execution lot = lancer({"--seeds", "1-2", "--json-lines", lignes.string(), latin1.string()});
+    ASSERT_EQ(lot.statut, 0) << lot.erreurs;
+    const std::string attendu = (dossier_ / "caf\xef\xbf\xbd.vrp").string();
+    EXPECT_EQ(json::parse(test::lireTout(seul))["instance"]["path"], attendu);
+    const std::vector<json> enregistrements = lireEnregistrements(lignes);
+    ASSERT_EQ(enregistrements.size(), 2u);
+    for (const json& r : enregistrements) EXPECT_EQ(r["instance"]["path"], attendu);
+}
+
 }  // namespace
