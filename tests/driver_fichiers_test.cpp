@@ -44,16 +44,8 @@ bool sousLimite(long long octets, const std::function<bool()>& action) {
     return WIFEXITED(brut) && WEXITSTATUS(brut) == 0;
 }
 
-class Fichiers : public ::testing::Test {
+class Fichiers : public test::DossierTemporaire {
 protected:
-    void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_fichiers_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
-    }
-    void TearDown() override { fs::remove_all(dossier_); }
-
     std::string chemin(const std::string& nom) const { return (dossier_ / nom).string(); }
     void ecrire(const std::string& nom, const std::string& contenu) const {
         std::ofstream(dossier_ / nom, std::ios::binary) << contenu;
@@ -65,8 +57,6 @@ protected:
         std::sort(liste.begin(), liste.end());
         return liste;
     }
-
-    fs::path dossier_;
 };
 
 TEST_F(Fichiers, RemplacementComplet) {
@@ -139,6 +129,19 @@ TEST_F(Fichiers, EchecSansDegat) {
                raison.find("taille maximale de fichier dépassée") != std::string::npos &&
                raison.find("l'ancien fichier est resté tel quel") != std::string::npos;
     }));
+}
+
+// Replacing by a rename needs only the folder's permission: a file its owner
+// made read-only must still be refused.
+TEST_F(Fichiers, FichierEnLectureSeuleRefuse) {
+    if (::geteuid() == 0) GTEST_SKIP() << "lancé en root : un fichier en mode 444 reste inscriptible, cas non testable";
+    ecrire("protege", "à garder\n");
+    fs::permissions(dossier_ / "protege", fs::perms(0444));
+    std::string raison;
+    EXPECT_FALSE(ecrireFichierEntier(chemin("protege"), "nouveau\n", raison));
+    EXPECT_NE(raison.find("permission refusée"), std::string::npos) << raison;
+    EXPECT_EQ(test::lireTout(dossier_ / "protege"), "à garder\n");
+    EXPECT_EQ(noms(), std::vector<std::string>{"protege"});
 }
 
 TEST_F(Fichiers, EnregistrementsEntiersSeulement) {

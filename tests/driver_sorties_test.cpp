@@ -42,6 +42,7 @@ struct Lancement {
     std::vector<std::string> arguments;
     Sortie sortie = Sortie::tube;
     std::string fichierSortie;    // for Sortie::fichier, relative to the folder
+    std::string fichierEntree;    // standard input when not empty, relative to the folder
     long long limiteOctets = -1;  // RLIMIT_FSIZE of the child, none when negative
     std::string binaire = VRP_BINARY;
 };
@@ -106,6 +107,7 @@ Execution lancer(const fs::path& dossier, const Lancement& l) {
     for (std::string& mot : mots) argv.push_back(mot.data());
     argv.push_back(nullptr);
     const std::string cheminSortie = (dossier / l.fichierSortie).string();
+    const std::string cheminEntree = l.fichierEntree.empty() ? "" : (dossier / l.fichierEntree).string();
     const std::string nomDossier = dossier.string();
 
     int tubeErreurs[2], tubeSortie[2] = {-1, -1};
@@ -121,6 +123,11 @@ Execution lancer(const fs::path& dossier, const Lancement& l) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(nomDossier.c_str()) != 0) ::_exit(126);
+        if (!cheminEntree.empty()) {
+            const int entree = ::open(cheminEntree.c_str(), O_RDONLY);
+            if (entree < 0 || ::dup2(entree, 0) < 0) ::_exit(126);
+            ::close(entree);
+        }
         ::dup2(tubeErreurs[1], 2);
         ::close(tubeErreurs[0]);
         ::close(tubeErreurs[1]);
@@ -199,24 +206,18 @@ bool solutionEntiere(const std::string& texte) {
     return texte.rfind("Route #1: ", 0) == 0 && texte.find("\nCost ") != std::string::npos && texte.back() == '\n';
 }
 
-class Sorties : public ::testing::Test {
+class Sorties : public test::DossierTemporaire {
 protected:
     void SetUp() override {
-        dossier_ = fs::temp_directory_path() / ("vrp_sorties_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
+        test::DossierTemporaire::SetUp();
         fs::copy_file(fs::path(VRP_SOURCE_DIR) / "tests/fixtures/quatre_euc2d.vrp", dossier_ / "q.vrp");
         fs::copy_file(fs::path(VRP_SOURCE_DIR) / "tests/fixtures/quatre.txt", dossier_ / "v.txt");
     }
-    void TearDown() override { fs::remove_all(dossier_); }
 
     void ecrire(const std::string& nom, const std::string& contenu) {
         std::ofstream(dossier_ / nom, std::ios::binary) << contenu;
     }
     Execution lancer(const Lancement& l) { return ::lancer(dossier_, l); }
-
-    fs::path dossier_;
 };
 
 // ---- Outputs and identity ----------------------------------------------------
@@ -234,6 +235,7 @@ TEST_F(Sorties, SortiesQuiEcraseraientUnAutreFichierRefusees) {
         std::vector<std::string> arguments;
         Sortie sortie;
         std::vector<std::string> nomme;  // the message names both files
+        std::string entree = "";         // standard input, for the instance "-"
     };
     const std::vector<Cas> cas = {
         {"solution sur l'instance",
@@ -274,6 +276,11 @@ TEST_F(Sorties, SortiesQuiEcraseraientUnAutreFichierRefusees) {
          {"--sol", "/dev/stdout", "q.vrp"},
          Sortie::fichier,
          {"--sol '/dev/stdout'", "sortie standard"}},
+        {"solution sur l'instance lue sur l'entrée standard",
+         {"--sol", "v.txt", "-"},
+         Sortie::tube,
+         {"--sol 'v.txt'", "instance '-'"},
+         "v.txt"},
         {"le fichier de la sortie standard",
          {"--svg", "rep.txt", "q.vrp"},
          Sortie::fichier,
@@ -283,6 +290,7 @@ TEST_F(Sorties, SortiesQuiEcraseraientUnAutreFichierRefusees) {
         const auto avant = etatDuDossier(dossier_);
         Lancement l = lancement(c.arguments, c.sortie);
         l.fichierSortie = "rep.txt";
+        l.fichierEntree = c.entree;
         Execution e = lancer(l);
         EXPECT_EQ(e.statut, 2) << c.quoi << " : " << e.erreurs;
         for (const std::string& nom : c.nomme)
@@ -576,6 +584,7 @@ TEST_F(Sorties, OptionsRefuseesAvantToutFichier) {
         {{"q.vrp", "v.txt", "--json", "r.json"}, "--json ne vaut que pour une exécution seule"},
         {{"--sol=a.sol", "q.vrp"}, "option inconnue '--sol=a.sol'"},
         {{"--stat", "q.vrp"}, "option inconnue '--stat'"},
+        {{"--", "q.vrp"}, "option inconnue '--'"},
         {{"q.vrp", "--svg"}, "--svg attend un nom de fichier"},
     };
     const auto avant = etatDuDossier(dossier_);

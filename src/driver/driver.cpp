@@ -68,6 +68,7 @@ int lancerProgramme(int argc, char** argv) {
     DemandeExecution demande;
     demande.chemin = options.chemin;
     if (options.graineDonnee) demande.graine = options.graine;
+    demande.parametres = options.parametres;
     demande.limiteSecondes = options.limiteSecondes;
     demande.avancement = avancementDemande(options);
     demande.chercherEcart = !options.fichierJSON.empty();

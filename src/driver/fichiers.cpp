@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "model/model.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -212,7 +214,8 @@ bool finDuDernierEnregistrement(int fd, off_t taille, off_t& fin) {
 }  // namespace
 
 std::string verifierSorties(const std::string& cheminInstance, const std::vector<SortieDemandee>& sorties) {
-    const Identite instance = identiteDe(cheminInstance);
+    const Identite instance =
+        cheminInstance == CHEMIN_ENTREE_STANDARD ? identiteDuDescripteur(STDIN_FILENO) : identiteDe(cheminInstance);
     const Identite sortieStandard = identiteDuDescripteur(STDOUT_FILENO);
     const Identite sortieErreur = identiteDuDescripteur(STDERR_FILENO);
     std::vector<Identite> vues;
@@ -261,6 +264,8 @@ bool ecrireFichierEntier(const std::string& chemin, const std::string& contenu, 
     struct stat ancien {};
     const bool remplace = ::stat(cible.c_str(), &ancien) == 0;
     if (remplace && !S_ISREG(ancien.st_mode)) return ecrireDirectement(cible, contenu, raison);
+    // A file its owner made read-only stays so: the rename would not ask.
+    if (remplace && ::access(cible.c_str(), W_OK) != 0) return echec(raison, "écriture refusée", errno);
 
     const fs::path dossier = cible.has_parent_path() ? cible.parent_path() : fs::path(".");
     // Hidden beside its target, so that the rename stays within one file system.

@@ -14,7 +14,8 @@ struct SortieDemandee {
 };
 
 // Empty when every output may be written; otherwise the reason, naming both
-// files. An output is refused when it is the instance file, the same file as
+// files. An output is refused when it is the instance file (standard input for
+// the path "-"), the same file as
 // another output, or the file that standard output (or error) goes to. Existing
 // files are compared by identity (links followed, hard links seen), absent ones
 // by their normalised path. Devices, pipes and folders are never compared: the
@@ -37,7 +38,8 @@ bool fluxEcritEnEntier(std::ostream& flux, const std::string& nom);
 // in a temporary file of the same folder, which then takes its name; on any
 // failure the temporary is removed and the old file is left as it was. A
 // symbolic link is followed: the file it leads to is replaced and keeps its
-// permission bits (and, where allowed, its owner). A device or a pipe is
+// permission bits (and, where allowed, its owner); a file the caller may not
+// write is refused, as an in-place write would be. A device or a pipe is
 // written directly. False with the reason on failure.
 bool ecrireFichierEntier(const std::string& chemin, const std::string& contenu, std::string& raison);
 

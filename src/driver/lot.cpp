@@ -150,7 +150,7 @@ private:
 
 // The batch under way, shared by its workers.
 struct EtatLot {
-    explicit EtatLot(const Options& o) : options(o) {}
+    explicit EtatLot(const Options& o) : options(o), parametres(o.parametres) {}
     const Options& options;
     const Parametres parametres;  // of every run, and of the key of its record
     std::vector<InstanceLot> instances;

@@ -19,9 +19,10 @@ namespace {
 
 const char* const USAGE =
     "Usage : vrp [--seed N] [--time-limit S] [--sol FICHIER] [--svg FICHIER] [--json FICHIER]\n"
-    "            [--bks FICHIER] [--stats] [--progress] [--quiet] [INSTANCE]\n"
-    "        vrp [--seeds LISTE] [--jobs N] [--time-limit S] [--sol DOSSIER] [--reports DOSSIER]\n"
-    "            [--json-lines FICHIER [--resume]] [--shard K/N] [--bks FICHIER] [--quiet] INSTANCE...\n"
+    "            [--param NOM=VALEUR]... [--bks FICHIER] [--stats] [--progress] [--quiet] [INSTANCE]\n"
+    "        vrp [--seeds LISTE] [--jobs N] [--time-limit S] [--param NOM=VALEUR]... [--sol DOSSIER]\n"
+    "            [--reports DOSSIER] [--json-lines FICHIER [--resume]] [--shard K/N] [--bks FICHIER]\n"
+    "            [--quiet] INSTANCE...\n"
     "        vrp --merge FICHIER...\n"
     "  INSTANCE        fichier d'instance (format natif ou CVRPLIB .vrp), - pour l'entrée standard ;\n"
     "                  par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
@@ -32,6 +33,8 @@ const char* const USAGE =
     "  --sol FICHIER   écrit la meilleure solution au format CVRPLIB\n"
     "  --svg FICHIER   dessine la meilleure solution (instance avec coordonnées)\n"
     "  --json FICHIER  écrit le compte rendu de l'exécution (JSON)\n"
+    "  --param NOM=VALEUR  fixe un des sept paramètres du résumé (répétable), par exemple\n"
+    "                  --param NBRPREMIERCYCLE=1 ; les noms et leurs plages sont dans README.md\n"
     "  --bks FICHIER   meilleurs coûts connus, une ligne « NOM COÛT » par instance ; sinon\n"
     "                  la dernière ligne « Cost » du .sol posé à côté de l'instance\n"
     "  --stats         statistiques de l'exécution par étape, sur la sortie d'erreur\n"
@@ -50,6 +53,7 @@ const char* const USAGE =
     "                  instance, graine, paramètres et limite de temps)\n"
     "  --shard K/N     ne fait que les couples (instance, graine) de rang K modulo N\n"
     "  --merge         refait le tableau à partir des fichiers --json-lines donnés\n"
+    "Les durées d'exécution mesurées selon la taille sont dans README.md (« Run times »).\n"
     "Chaque option à valeur est donnée une fois au plus, suivie de sa valeur. Un fichier de\n"
     "sortie n'est ni l'instance, ni un autre fichier de sortie, ni celui de la sortie standard ;\n"
     "il n'est remplacé qu'une fois entièrement écrit.\n"
@@ -110,6 +114,22 @@ bool lireTranche(const std::string& texte, long long& k, long long& n) {
     if (barre == std::string::npos) return false;
     return lireEntierBorne(texte.substr(barre + 1), 1, NBRMAXGRAINES, n) &&
            lireEntierBorne(texte.substr(0, barre), 0, n - 1, k);
+}
+
+// "NOM=VALEUR" for one of the seven parameters; returns why it is refused, with the names.
+std::string lireParametre(const std::string& texte, Parametres& parametres) {
+    const std::size_t egal = texte.find('=');
+    std::string raison = egal == std::string::npos || texte.rfind("--", 0) == 0
+                             ? "--param attend NOM=VALEUR, pas '" + texte + "'"
+                             : fixerParametre(parametres, texte.substr(0, egal), texte.substr(egal + 1));
+    if (raison.empty()) return "";
+    raison += " ; les paramètres :";
+    for (const DescriptionParametre& d : descriptionsParametres())
+        raison += std::string("\n    ") + d.nom + " (" +
+                  (d.maximum == 1 && d.minimum == 0 ? std::string("true ou false")
+                                                    : std::to_string(d.minimum) + " à " + std::to_string(d.maximum)) +
+                  ") : " + d.role;
+    return raison;
 }
 
 int refuser(const std::string& message) {
@@ -313,12 +333,17 @@ int lireOptions(int argc, char** argv, Options& options) {
             },
             refus),
     };
+    std::vector<std::string> parametres;
+    app.add_option("--param", parametres)
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_flag("--stats", options.statistiques);
     app.add_flag("--progress", options.avancement);
     app.add_flag("--quiet", options.silencieux);
     CLI::Option* reprise = app.add_flag("--resume", options.reprise);
     app.add_flag("--merge", options.fusion);
-    app.add_option("INSTANCE", options.instances);
+    app.add_option("INSTANCE", options.instances);  // "-" is standard input
 
     try {
         app.parse(argc, argv);
@@ -329,6 +354,9 @@ int lireOptions(int argc, char** argv, Options& options) {
         return refuser(raisonDe(erreur, aValeur, refus, argc, argv));
     }
     if (!app.remaining().empty()) return refuser("option inconnue '" + app.remaining().front() + "'");
+    for (const std::string& texte : parametres)
+        if (std::string raison = lireParametre(texte, options.parametres); !raison.empty()) return refuser(raison);
+    if (std::string raison = validerParametres(options.parametres); !raison.empty()) return refuser(raison);
     options.graineDonnee = lireGraine(graine, options.graine);
     if (double s = 0; lireSecondes(secondes, s)) options.limiteSecondes = s;
     std::string raison;
@@ -346,7 +374,7 @@ int lireOptions(int argc, char** argv, Options& options) {
     const bool optionDExecution = options.lot || options.graineDonnee || options.limiteSecondes ||
                                   !options.fichierSolution.empty() || !options.fichierCarte.empty() ||
                                   !options.fichierJSON.empty() || !options.fichierMeilleursConnus.empty() ||
-                                  options.statistiques;
+                                  options.statistiques || !parametres.empty();
     if (const std::string conflit = conflitDuLot(options, optionDExecution); !conflit.empty()) return refuser(conflit);
     if (options.fusion) return -1;
     if (options.instances.empty()) options.instances.push_back(CHEMIN_INSTANCE_PAR_DEFAUT);

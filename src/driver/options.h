@@ -8,6 +8,7 @@
 #include "driver/ecarts.h"
 #include "driver/fichiers.h"
 #include "driver/surveillance.h"
+#include "model/parametres.h"
 #include "model/types.h"
 
 // Exit statuses of the program (README.md and the usage text list them).
@@ -34,6 +35,7 @@ struct Options {
     bool statistiques = false;             // --stats
     bool avancement = false;               // --progress
     bool silencieux = false;               // --quiet
+    Parametres parametres;                 // the solver's own values, changed by --param
     std::string fichierMeilleursConnus;    // --bks, empty when not given
     TableMeilleursConnus meilleursConnus;  // read from it
 
