@@ -537,4 +537,38 @@ TEST_F(Lot, CompteRenduDUnCheminQuiNEstPasEnUTF8) {
     for (const json& r : enregistrements) EXPECT_EQ(r["instance"]["path"], attendu);
 }
 
+// Every run of a batch takes the parameters of --param; a record counts for
+// --resume only under the same parameters and the same time limit.
+TEST_F(Lot, ParametresEtLimiteDeTempsFontPartieDeLaCleDeReprise) {
+    const fs::path lignes = dossier_ / "r.jsonl", rapports = dossier_ / "rapports";
+    const std::vector<std::string> unCycle = {"--param", "NBRPREMIERCYCLE=1"};
+    auto lot = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> arguments = {"--seeds", "1-2", "--json-lines", lignes.string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(e13_);
+        return lancer(arguments);
+    };
+    std::vector<std::string> premiere = unCycle;
+    premiere.insert(premiere.end(), {"--reports", rapports.string()});
+    ASSERT_EQ(lot(premiere).statut, 0);
+    std::vector<json> r = lireEnregistrements(lignes);
+    ASSERT_EQ(r.size(), 2u);
+    for (const json& e : r) EXPECT_EQ(e["parameters"]["NBRPREMIERCYCLE"], 1);
+    const Execution seule = lancer({"--seed", "1", "--param", "NBRPREMIERCYCLE=1", e13_});
+    ASSERT_EQ(seule.statut, 0);
+    EXPECT_EQ(test::sansHeures(test::lireTout(rapports / "E-n13-k4.seed1.txt")), test::sansHeures(seule.sortie));
+
+    std::vector<std::string> reprise = unCycle;
+    reprise.push_back("--resume");
+    EXPECT_EQ(lot(reprise).statut, 0);
+    EXPECT_EQ(lireEnregistrements(lignes).size(), 2u);  // nothing new under the same parameters
+    EXPECT_EQ(lot({"--resume"}).statut, 0);
+    EXPECT_EQ(lireEnregistrements(lignes).size(), 4u);  // the default parameters are other runs
+    EXPECT_EQ(lot({"--resume", "--time-limit", "100"}).statut, 0);
+    r = lireEnregistrements(lignes);
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[4]["time_limit"], 100.0);
+    EXPECT_EQ(r[4]["parameters"]["NBRPREMIERCYCLE"], 3);
+}
+
 }  // namespace
