@@ -55,7 +55,9 @@ def verifier(verificateur, enregistrements):
                              for k, route in enumerate(r["best"]["routes"]))
             sol.write_text(routes + f"Cost {r['best']['cost']}\n")
             v = subprocess.run([verificateur, RACINE / r["instance"]["path"], sol], capture_output=True, text=True)
-            if v.returncode != 0 or f"coût {r['best']['cost']} sur les distances entières" not in v.stdout:
+            # The cost it recomputes on the instance's own distances must be the one recorded.
+            if v.returncode != 0 or not re.search(rf"coût {r['best']['cost']}( sur les distances entières|\n)",
+                                                  v.stdout):
                 sys.exit(f"le vérificateur refuse {r['instance']['name']} graine {r['seed']} :\n{v.stdout}{v.stderr}")
 
 
@@ -63,6 +65,14 @@ def notre_cout(r):
     """Our cost on the convention of the best known one."""
     u = r["best"].get("cost_unrounded")
     return u if u is not None else r["best"]["cost"]
+
+
+def routes_publiees(chemin):
+    """Routes of the published solution beside the instance, or None."""
+    sol = (RACINE / chemin).with_suffix(".sol")
+    if not sol.is_file():
+        return None
+    return sum(1 for ligne in sol.read_text().splitlines() if ligne.startswith("Route"))
 
 
 def par_instance(enregistrements):
@@ -75,6 +85,7 @@ def par_instance(enregistrements):
         connu = runs[0]["best_known"]
         couts = [notre_cout(r) for r in runs]
         routes = statistics.mean(len(r["best"]["routes"]) for r in runs)
+        meilleure = min(runs, key=notre_cout)
         ligne = {
             "famille": famille(chemin), "nom": runs[0]["instance"]["name"], "clients": runs[0]["instance"]["customers"],
             "graines": [r["seed"] for r in runs], "connu": connu["cost"] if connu else None,
@@ -83,6 +94,7 @@ def par_instance(enregistrements):
             "temps": statistics.mean(r["seconds"] for r in runs),
             "par_route": runs[0]["instance"]["customers"] / routes,
             "arretees": sum(1 for r in runs if r["stop_reason"]),
+            "routes": len(meilleure["best"]["routes"]), "routes_connues": routes_publiees(chemin),
         }
         if connu:
             ligne["ecart_meilleur"] = 100 * (ligne["meilleur"] - connu["cost"]) / connu["cost"]
@@ -144,35 +156,44 @@ def table_md(titre, lignes, entete, refus, note_temps):
         for nom, raison in refus.items():
             md.append(f"- {nom}: {raison}")
         md.append("")
-    md += ["| instance | customers | seeds | best known | our best | our mean | gap of best (%) | gap of mean (%) "
-           "| mean time (s) |", "|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    md += ["| instance | customers | seeds | best known | its routes | our best | our routes | our mean | gap of best (%) "
+           "| gap of mean (%) | mean time (s) |", "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     courante = None
     for l in lignes:
         if l["famille"] != courante:
             courante = l["famille"]
-            md.append(f"| **{NOMS_FAMILLES.get(courante, courante)}** | | | | | | | | |")
+            md.append(f"| **{NOMS_FAMILLES.get(courante, courante)}** | | | | | | | | | | |")
         d = 2 if l["non_arrondi"] else 0
         connu = ("–" if l["connu"] is None else (f"{l['connu']}" if l["non_arrondi"] else f"{int(l['connu'])}"))
         graines = ",".join(map(str, l["graines"])) if len(l["graines"]) <= 3 else f"{len(l['graines'])}"
-        md.append(f"| {l['nom']} | {l['clients']} | {graines} | {connu} | {fmt(l['meilleur'], d)} | "
+        autre = l["routes_connues"] is not None and l["routes"] != l["routes_connues"]
+        md.append(f"| {l['nom']} | {l['clients']} | {graines} | {connu} | {l['routes_connues'] or '–'} | "
+                  f"{fmt(l['meilleur'], d)} | {l['routes']}{' ≠' if autre else ''} | "
                   f"{fmt(l['moyen'], 2 if d else 1)} | {fmt(l.get('ecart_meilleur'), 2)} | "
                   f"{fmt(l.get('ecart_moyen'), 2)} | {l['temps']:.1f} |")
-    md += ["", "Per family (means over its instances):", "",
+    md += ["", "Per family (means over its instances; \"same fleet\": only the instances where our best solution has "
+           "as many routes as the published one):", "",
            "| family | instances | convention | mean gap of best (%) | mean gap of mean (%) | max gap of best (%) "
-           "| mean time (s) |", "|---|---:|---|---:|---:|---:|---:|"]
+           "| same fleet | its mean gap of best (%) | mean time (s) |", "|---|---:|---|---:|---:|---:|---:|---:|---:|"]
     for f, groupe in familles(lignes).items():
         avec = [l for l in groupe if "ecart_meilleur" in l]
+        meme = [l for l in avec if l["routes"] == l["routes_connues"]]
         convention = "unrounded" if any(l["non_arrondi"] for l in groupe) else "rounded"
         md.append(f"| {NOMS_FAMILLES.get(f, f)} | {len(groupe)} | {convention} | "
                   f"{statistics.mean(l['ecart_meilleur'] for l in avec):.2f} | "
                   f"{statistics.mean(l['ecart_moyen'] for l in avec):.2f} | "
-                  f"{max(l['ecart_meilleur'] for l in avec):.2f} | "
+                  f"{max(l['ecart_meilleur'] for l in avec):.2f} | {len(meme)} | "
+                  f"{fmt(statistics.mean(l['ecart_meilleur'] for l in meme) if meme else None, 2)} | "
                   f"{statistics.mean(l['temps'] for l in groupe):.1f} |")
     md += ["", "Columns: best known: the last line \"Cost\" of the `.sol` beside the instance (CVRPLIB); our best and "
            "mean: over the seeds of the row, on the family's convention (the solver's own integer cost for A, B, E, "
            "F, M, P and X; the length of the same routes on unrounded Euclidean distances, recomputed from the "
            "coordinates, for CMT, Golden and Taillard, whose best known costs are on those); gap: (ours - best "
-           f"known) / best known; mean time: {note_temps}", ""]
+           "known) / best known; its routes, our routes: of the published solution and of our best (≠: another "
+           "number). The solver does not bound the number of routes, while the published solutions of A, B, E, F, M "
+           "and P keep to the fleet of the instance's name (\"No of trucks: k\"): with one route more (or fewer) our "
+           "cost can fall below theirs, which is where the gaps below 0 come from. Mean time: "
+           f"{note_temps}", ""]
     return md
 
 
