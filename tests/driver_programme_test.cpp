@@ -144,8 +144,9 @@ TEST_F(Programme, MeilleureSolutionRealisableEtPasPireQueLePremierCycle) {
 }
 
 TEST_F(Programme, ArgumentsRefuses) {
-    const std::vector<std::string> mauvais = {"--inconnue",        "--seed",      "--seed abc", "--seed -1",
-                                              "--seed 4294967296", "a.txt b.txt", "--sol",      "--svg ''"};
+    const std::vector<std::string> mauvais = {
+        "--inconnue",          "--seed", "--seed abc", "--seed -1", "--seed 4294967296",
+        "a.txt b.txt --stats", "--sol",  "--svg ''"};
     for (const std::string& arguments : mauvais) {
         Execution e = lancer(arguments);
         EXPECT_EQ(e.statut, 2) << arguments;

@@ -581,7 +581,7 @@ TEST_F(Sorties, OptionsRefuseesAvantToutFichier) {
         {{"--seed", "1", "q.vrp", "--seed", "1"}, "--seed est donnée plusieurs fois"},
         {{"--sol", "a.sol", "--sol", "b.sol", "q.vrp"}, "--sol est donnée plusieurs fois"},
         {{"--svg", "a.svg", "--svg", "a.svg", "q.vrp"}, "--svg est donnée plusieurs fois"},
-        {{"q.vrp", "v.txt"}, "un seul fichier d'instance est attendu, 'v.txt' est de trop"},
+        {{"q.vrp", "v.txt", "--json", "r.json"}, "--json ne vaut que pour une exécution seule"},
         {{"--sol=a.sol", "q.vrp"}, "option inconnue '--sol=a.sol'"},
         {{"--stat", "q.vrp"}, "option inconnue '--stat'"},
         {{"--", "q.vrp"}, "option inconnue '--'"},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -468,10 +469,14 @@ TEST(InstanceChargement, InstanceParDefautChargee) {
 // ---- Public benchmark instances ------------------------------------------------------------
 
 // The routes of a .sol file ("Route #k: c1 c2 ...", customers numbered from 1
-// after a depot of node 1) and its "Cost N".
+// after a depot of node 1) and its "Cost N". A cost with decimals (CMT,
+// Golden) is the length on unrounded Euclidean distances.
 struct SolutionPubliee {
     std::vector<std::vector<int>> tournees;
     long long cout = -1;
+    bool nonEntier = false;
+    double coutReel = -1;
+    int decimales = 0;
 };
 
 SolutionPubliee lireSolution(const fs::path& chemin) {
@@ -485,7 +490,13 @@ SolutionPubliee lireSolution(const fs::path& chemin) {
             for (int c; mots >> c;) tournee.push_back(c);
             s.tournees.push_back(tournee);
         } else if (ligne.rfind("Cost", 0) == 0) {
-            s.cout = std::stoll(ligne.substr(4));
+            std::istringstream mot(ligne.substr(4));
+            std::string texte;
+            mot >> texte;
+            s.nonEntier = texte.find('.') != std::string::npos;
+            s.decimales = s.nonEntier ? static_cast<int>(texte.size() - texte.find('.') - 1) : 0;
+            s.coutReel = std::stod(texte);
+            s.cout = s.nonEntier ? -1 : std::stoll(texte);
         }
     }
     return s;
@@ -516,28 +527,46 @@ TEST(InstanceCVRPLIB, InstancesPubliquesChargeesEtSolutionsAuCoutAnnonce) {
         const fs::path cheminSolution = fs::path(entree.path()).replace_extension(".sol");
         if (!fs::exists(cheminSolution)) continue;
         const SolutionPubliee solution = lireSolution(cheminSolution);
-        ASSERT_GT(solution.cout, 0);
+        ASSERT_GT(solution.coutReel, 0);
         // Depot node 1 is vertex 0, so customer c of the solution is vertex c.
         std::vector<int> visites(clients + 1, 0);
         long long cout = 0;
+        double coutNonArrondi = 0;
+        const auto euclidienne = [&instance](int a, int b) {
+            return std::hypot(instance.x[a] - instance.x[b], instance.y[a] - instance.y[b]);
+        };
+        if (solution.nonEntier) {
+            ASSERT_EQ(instance.x.size(), static_cast<std::size_t>(clients + 1));
+        }
         for (const std::vector<int>& tournee : solution.tournees) {
             int precedent = 0;
             for (int c : tournee) {
                 ASSERT_TRUE(c >= 1 && c <= clients) << c;
                 ++visites[c];
                 cout += distance(instance, precedent, c);
+                if (solution.nonEntier) coutNonArrondi += euclidienne(precedent, c);
                 precedent = c;
             }
             cout += distance(instance, precedent, 0);
+            if (solution.nonEntier) coutNonArrondi += euclidienne(precedent, 0);
         }
         EXPECT_EQ(std::count(visites.begin() + 1, visites.end(), 1), clients);
-        EXPECT_EQ(cout, solution.cout);
+        const double tolerance = std::max(0.01, 0.5 * std::pow(10.0, -solution.decimales));
+        if (solution.nonEntier) {
+            EXPECT_NEAR(coutNonArrondi, solution.coutReel, tolerance);
+        } else {
+            EXPECT_EQ(cout, solution.cout);
+        }
         // The library's reader and checker agree with this count.
         SolutionCVRPLIB lue;
         ASSERT_TRUE(chargerSolutionCVRPLIB(cheminSolution.string(), lue, erreur)) << erreur;
         const Verification verification = verifierSolutionCVRPLIB(instance, lue);
         EXPECT_EQ(texteViolations(verification), "");
-        EXPECT_EQ(verification.coutRecalcule, solution.cout);
+        EXPECT_EQ(verification.coutRecalcule, cout);
+        EXPECT_EQ(verification.nonArrondi, solution.nonEntier);
+        if (solution.nonEntier) {
+            EXPECT_NEAR(verification.coutRecalculeNonArrondi, coutNonArrondi, 1e-9 * coutNonArrondi);
+        }
     }
     EXPECT_GT(vus, 0);
 }

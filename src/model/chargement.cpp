@@ -62,11 +62,16 @@ int chargerInstance(const std::string& chemin, Instance& instance, std::string& 
     return chargerFichier(chemin, instance, erreur, false);
 }
 
+int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur) {
+    const int statut = chargerFichier(chemin, instance, erreur, true);
+    if (statut == STATUT_FICHIER_ABSENT) rapport() << erreur << "\n" << std::flush;
+    return statut;
+}
+
 void lireInstance(const std::string& chemin, Instance& instance) {
     std::string erreur;
-    const int statut = chargerFichier(chemin, instance, erreur, true);
+    const int statut = chargerInstanceAnnoncee(chemin, instance, erreur);
     if (statut == 0) return;
-    if (statut == STATUT_FICHIER_ABSENT) rapport() << erreur << "\n" << std::flush;
-    else std::cerr << erreur << "\n" << std::flush;
+    if (statut != STATUT_FICHIER_ABSENT) std::cerr << erreur << "\n" << std::flush;
     std::exit(statut);
 }

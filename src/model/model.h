@@ -60,8 +60,13 @@ std::string problemeNbrClients(int nbrClients);
 int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur);
 // The instance path that reads standard input.
 inline constexpr const char* CHEMIN_ENTREE_STANDARD = "-";
-// The loader of a run: prints "Fichier <path> ouvert", or the message of a
-// refusal, and ends the process with the refusal's status.
+// The loader of a run that goes on whatever the file: prints "Fichier <path>
+// ouvert" on the run's report once the file is open, or the message of a file
+// that cannot be opened (the report of such a run); returns 0, or the status
+// with the message in `erreur` (a refusal is left to the caller to print).
+int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur);
+// The loader of a run alone: as above, then a refusal's message on standard
+// error, and the process ends with the status of any failure.
 void lireInstance(const std::string& chemin, Instance& instance);
 
 // The native format read from text: N, capacity, depot, matrix, N pairs.

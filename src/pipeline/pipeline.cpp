@@ -1,5 +1,7 @@
 #include "pipeline/pipeline.h"
 
+#include <time.h>
+
 #include <string>
 
 #include "cycle1/cycle1.h"
@@ -110,8 +112,11 @@ void afficherRapportFinal(const std::string& chemin, const Instance& instance, c
 
 namespace {
 
+// ctime_r, not std::ctime: runs of one batch end at once on several threads,
+// and std::ctime's text lives in one buffer shared by all of them.
 std::string texteDate(std::time_t instant) {
-    const char* texte = std::ctime(&instant);
+    char tampon[64];
+    const char* texte = ::ctime_r(&instant, tampon);
     return texte ? std::string(texte) : std::string("?\n");
 }
 
