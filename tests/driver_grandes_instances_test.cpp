@@ -70,7 +70,7 @@ TEST_F(GrandesInstances, InstancePubliqueDe512ClientsSousLimiteDeTemps) {
     const fs::path publiee = fs::path(vrp).replace_extension(".sol");
     const Execution connue = lancer(VRP_TOOLS_DIR "/verifier", entreGuillemets(vrp) + " " + entreGuillemets(publiee));
     EXPECT_EQ(connue.statut, 0) << connue.sortie << connue.erreurs;
-    EXPECT_EQ(connue.sortie, "OK : 512 clients, coût 24201\n");
+    EXPECT_EQ(connue.sortie, "OK : 512 clients, coût 24201 sur les distances entières de l'instance\n");
 }
 
 // What one run on its thread made: the faults found, and the number of vertex
