@@ -192,9 +192,10 @@ TEST(OptiDeplacementVRP, UneTourneeDUnClientFaitDeuxTiragesInutilisables) {
 }
 
 // A destination that would then hold more customers than a tour's storage can
-// take (an instance beyond the limit) is refused before any work.
+// take (tours made by hand for an instance larger than they are) is refused
+// before any work.
 TEST(DeplacementInter, UneDestinationPleineDuTableauEstRefusee) {
-    for (int dejaLa : {NBRMAXSOMMETS - 3, NBRMAXSOMMETS - 2}) {
+    for (int dejaLa : {nbrEntreesTournee - 3, nbrEntreesTournee - 2}) {
         std::vector<int> quantites(dejaLa + 2, 0);
         std::vector<std::vector<int>> m(dejaLa + 2, std::vector<int>(dejaLa + 2, 1));
         Instance instance = test::instanceDe(m, quantites, 1000);
@@ -205,7 +206,7 @@ TEST(DeplacementInter, UneDestinationPleineDuTableauEstRefusee) {
         initialiserGenerateur(15);
         std::uint64_t avant = nbrTirages();
         bool accepte = tenterDeplacementInterTournees(instance, source, destination, 1, 1);
-        if (dejaLa + 1 <= NBRMAXSOMMETS - 2) {
+        if (dejaLa + 1 <= nbrEntreesTournee - 2) {
             EXPECT_GT(nbrTirages(), avant) << dejaLa;  // still fits: tried
         } else {
             EXPECT_FALSE(accepte);

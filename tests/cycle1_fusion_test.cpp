@@ -88,10 +88,10 @@ TEST(Fusion, LesTourneesAbsorbeesRestentMarqueesDerriereLeCompte) {
 }
 
 // Two tours holding together more customers than a tour's storage can take
-// (an instance beyond the limit) are never merged: nothing is written past
-// the absorbing tour's entries.
+// (tours made by hand, larger than their instance's run would make them) are
+// never merged: nothing is written past the absorbing tour's entries.
 TEST(Fusion, UneFusionQuiDepasseraitLeTableauEstRefusee) {
-    const int parTournee = NBRMAXSOMMETS / 2;
+    const int parTournee = nbrEntreesTournee / 2;
     std::vector<int> quantites(2 * parTournee + 1, 0);
     Instance instance = instanceQuantites(quantites, 1000);
     std::vector<int> a, b;
@@ -106,9 +106,9 @@ TEST(Fusion, UneFusionQuiDepasseraitLeTableauEstRefusee) {
     EXPECT_EQ(test::verifierSolution(instance, solution), "");
 }
 
-// A merge of exactly NBRMAXSOMMETS - 2 customers still fits and is made.
+// A merge of exactly as many customers as a tour holds still fits and is made.
 TEST(Fusion, UneFusionQuiRemplitLeTableauEstFaite) {
-    const int total = NBRMAXSOMMETS - 2;
+    const int total = nbrEntreesTournee - 2;
     std::vector<int> quantites(total + 1, 0);
     Instance instance = instanceQuantites(quantites, 1000);
     std::vector<int> a, b;

@@ -20,6 +20,7 @@
 #include "driver/bilan.h"
 #include "driver/carte.h"
 #include "driver/driver.h"
+#include "driver/ecarts.h"
 #include "driver/page.h"
 #include "support.h"
 
@@ -304,8 +305,10 @@ TEST(Page, MontreCeQueDitLeCompteRendu) {
     const Instance instance = instanceLarge();
     const SolutionVRP meilleure = solutionLarge(instance);
     ASSERT_EQ(test::verifierSolution(instance, meilleure), "");
-    const json r = enregistrement(compteRenduDe(instance, meilleure, "/x/fixture.vrp"));
-    const std::string page = textePage(r, instance, meilleure, {meilleure.coutTotal - 10, ""});
+    CompteRendu c = compteRenduDe(instance, meilleure, "/x/fixture.vrp");
+    c.ecart = calculerEcart(instance, meilleure, MeilleurConnu{meilleure.coutTotal - 10.0, false, "fixture.sol"});
+    const json r = enregistrement(c);
+    const std::string page = textePage(r, instance, meilleure);
     auto racine = lirePage(page);
     ASSERT_TRUE(racine);
     attendreAutonome(page);
@@ -372,32 +375,39 @@ TEST(Page, EnTeteSelonLExecution) {
     struct Cas {
         const char* nom;
         CompteRendu compteRendu;
-        std::optional<int> meilleurConnu;
+        std::optional<double> meilleurConnu;  // on the rounded convention
         std::vector<std::string> presents, absents;
     };
     const Cas cas[] = {
-        {"connue", compteRenduDe(instance, meilleure, "f.vrp"), meilleure.coutTotal, {"écart +0.00 %"}, {"arrêtée"}},
+        {"connue",
+         compteRenduDe(instance, meilleure, "f.vrp"),
+         meilleure.coutTotal * 1.0,
+         {"écart +0.00 %"},
+         {"arrêtée"}},
         {"inconnue", compteRenduDe(instance, meilleure, "f.vrp"), std::nullopt, {"exécution complète"}, {"écart"}},
         {"arrêtée",
          arretee,
-         meilleure.coutTotal * 2,
+         meilleure.coutTotal * 2.0,
          {"écart -50.00 %", "arrêtée plus tôt : limite de temps", "(limite 2.00 s)", "tirée de l'horloge"},
          {"complète"}},
     };
-    // A record that carries its best known cost and gap (unrounded distances
-    // here) is shown as it says, whatever cost the caller gives.
+    // A best known cost on unrounded distances: the record's gap is shown as
+    // it is, with its convention.
     json propre = enregistrement(compteRenduDe(instance, meilleure, "f.vrp"));
     propre["best_known"] = {{"cost", 400.25}, {"convention", "unrounded"}, {"source", "f.sol"}};
     propre["gap_percent"] = 3.5;
     for (const Cas& c : cas) {
-        const std::string page = textePage(enregistrement(c.compteRendu), instance, meilleure, {c.meilleurConnu, ""});
+        CompteRendu compteRendu = c.compteRendu;
+        if (c.meilleurConnu)
+            compteRendu.ecart = calculerEcart(instance, meilleure, MeilleurConnu{*c.meilleurConnu, false, "f.sol"});
+        const std::string page = textePage(enregistrement(compteRendu), instance, meilleure);
         auto racine = lirePage(page);
         ASSERT_TRUE(racine) << c.nom;
         const std::string entete = racine->parId("entete")->texte;
         for (const std::string& p : c.presents) EXPECT_NE(entete.find(p), std::string::npos) << c.nom << ": " << p;
         for (const std::string& a : c.absents) EXPECT_EQ(entete.find(a), std::string::npos) << c.nom << ": " << a;
     }
-    auto racine = lirePage(textePage(propre, instance, meilleure, {meilleure.coutTotal, ""}));
+    auto racine = lirePage(textePage(propre, instance, meilleure));
     ASSERT_TRUE(racine);
     EXPECT_NE(racine->parId("entete")->texte.find("écart +3.50 % à la meilleure connue (400.25, sur les distances "
                                                   "non arrondies)"),
@@ -552,31 +562,25 @@ TEST(Page, SolutionDesRoutesDUnCompteRendu) {
     }
 }
 
-TEST(Page, CoutMeilleurConnuAcoteDeLInstance) {
+// The best known cost beside an instance, but none beside standard input,
+// whatever file the working folder holds; a --bks table still names it.
+TEST(Page, MeilleurConnuDeLEntreeStandard) {
     const fs::path dossier = fs::temp_directory_path() / ("vrp_page_" + std::to_string(::getpid()));
     fs::create_directories(dossier);
-    struct Cas {
-        const char* nom;
-        const char* sol;  // null: no .sol file
-        std::optional<int> attendu;
-    };
-    const Cas cas[] = {{"cvrplib", "Route #1: 1 2\nRoute #2: 3\nCost 247\n", 247},
-                       {"deux", "Cost 300\nRoute #1: 1\ncost 290\n", 290},
-                       {"sans", "Route #1: 1 2\n", std::nullopt},
-                       {"illisible", "Cost beaucoup\n", std::nullopt},
-                       {"absent", nullptr, std::nullopt}};
-    for (const Cas& c : cas) {
-        const fs::path instance = dossier / (std::string(c.nom) + ".vrp");
-        if (c.sol) std::ofstream(dossier / (std::string(c.nom) + ".sol")) << c.sol;
-        EXPECT_EQ(coutMeilleurConnu(instance.string()), c.attendu) << c.nom;
-    }
-    // Standard input has no file beside it, whatever lies in the folder.
-    std::ofstream(dossier / "-.sol") << "Cost 12\n";
+    std::ofstream(dossier / "-.sol") << "Route #1: 1\nCost 12\n";
+    std::ofstream(dossier / "q.sol") << "Route #1: 1\nCost 12\n";
     const fs::path ici = fs::current_path();
     fs::current_path(dossier);
-    EXPECT_EQ(coutMeilleurConnu("-"), std::nullopt);
+    const auto aCote = chercherMeilleurConnu("q.vrp", "q", {});
+    const auto entree = chercherMeilleurConnu("-", "q", {});
+    const auto table = chercherMeilleurConnu("-", "q", {{"q", MeilleurConnu{11, false, "bks"}}});
     fs::current_path(ici);
     fs::remove_all(dossier);
+    ASSERT_TRUE(aCote.has_value());
+    EXPECT_EQ(aCote->cout, 12);
+    EXPECT_FALSE(entree.has_value());
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->cout, 11);
 }
 
 // ---- Batches ----------------------------------------------------------------------

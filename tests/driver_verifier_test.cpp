@@ -103,4 +103,40 @@ TEST_F(Verificateur, AppelOuFichierIllisibleDonneLeStatut2) {
     EXPECT_EQ(statut({instance, dossier_}), 2);
 }
 
+// CVRPLIB's Golden and CMT solutions state their costs on unrounded distances:
+// the checker accepts them on that convention and says so.
+TEST_F(Verificateur, CoutADecimalesDesFamillesNonArrondies) {
+    const fs::path publiques = fs::path(VRP_SOURCE_DIR) / "instances" / "cvrplib";
+    auto lancer = [this](const fs::path& instance, const fs::path& solution, std::string& sortie) {
+        const std::string commande = std::string("'") + VRP_TOOLS_DIR + "/verifier' '" + instance.string() + "' '" +
+                                     solution.string() + "' > '" + (dossier_ / "out.txt").string() + "'";
+        const int brut = std::system(commande.c_str());
+        sortie = test::lireTout(dossier_ / "out.txt");
+        return WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
+    };
+    std::string sortie;
+    EXPECT_EQ(lancer(publiques / "Golden_13.vrp", publiques / "Golden_13.sol", sortie), 0) << sortie;
+    EXPECT_EQ(sortie,
+              "OK : 252 clients, coût 857.189 sur les distances euclidiennes non arrondies (coût annoncé "
+              "857.189)\n");
+    EXPECT_EQ(lancer(publiques / "CMT1.vrp", publiques / "CMT1.sol", sortie), 0) << sortie;
+    EXPECT_EQ(sortie.rfind("OK : 50 clients, coût 524.611 sur les distances euclidiennes non arrondies", 0), 0u)
+        << sortie;
+
+    // Written as an integer, the cost is checked on the instance's own distances, which the line names.
+    std::string entiere = test::lireTout(publiques / "Golden_13.sol");
+    entiere.replace(entiere.rfind("857.189"), 7, "862");
+    std::ofstream(dossier_ / "entiere.sol") << entiere;
+    EXPECT_EQ(lancer(publiques / "Golden_13.vrp", dossier_ / "entiere.sol", sortie), 0) << sortie;
+    EXPECT_EQ(sortie, "OK : 252 clients, coût 862 sur les distances entières de l'instance\n");
+
+    std::string fausse = test::lireTout(publiques / "Golden_13.sol");
+    fausse.replace(fausse.rfind("857.189"), 7, "857.289");
+    std::ofstream(dossier_ / "fausse.sol") << fausse;
+    EXPECT_EQ(lancer(publiques / "Golden_13.vrp", dossier_ / "fausse.sol", sortie), 1) << sortie;
+    EXPECT_NE(sortie.find("- coût annoncé 857.289, coût réel 857.1887 sur les distances euclidiennes non arrondies"),
+              std::string::npos)
+        << sortie;
+}
+
 }  // namespace

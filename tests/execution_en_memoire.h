@@ -11,8 +11,9 @@
 namespace test {
 
 // Runs the stages on `contenants` and returns the report from the banner on;
-// the thread's report goes back to standard output afterwards. The run's
-// counters are left for the caller to read.
+// the thread's report goes back to standard output afterwards, and the tours
+// it makes to the size of tours made outside a run. The run's counters are
+// left for the caller to read.
 inline std::string executerEnMemoire(const Instance& instance, unsigned graine, ContenantsExecution& contenants,
                                      const Parametres& parametres = {}, const std::string& chemin = "instance") {
     std::ostringstream flux;
@@ -21,6 +22,7 @@ inline std::string executerEnMemoire(const Instance& instance, unsigned graine, 
     executerEtapes(instance, parametres, contenants);
     afficherRapportFinal(chemin, instance, parametres, contenants);
     fluxRapport = &std::cout;
+    fixerNbrEntreesTournee(NBRENTREESTOURNEEPARDEFAUT);
     return flux.str();
 }
 

@@ -39,7 +39,7 @@ TEST(EvaluerSolutionTSP, CoutEtQuantiteDansLeSensDuParcours) {
     for (const CasEvaluation& c : cas) {
         SolutionTSP tour = test::tourDe(instance, c.clients);
         // Entries after the closing depot have no effect.
-        for (int p = tour.nbrSommets + 2; p < NBRMAXSOMMETS; ++p) tour.sommets[p] = 4;
+        for (std::size_t p = tour.nbrSommets + 2; p < tour.sommets.size(); ++p) tour.sommets[p] = 4;
         tour.coutTotal = tour.quantiteCollectee = -99;
         evaluerSolutionTSP(instance, tour, false);
         EXPECT_EQ(tour.coutTotal, c.cout) << c.clients.size();

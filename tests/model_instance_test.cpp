@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -95,8 +96,9 @@ TEST(InstanceNative, LimitesQuiTiennentEncoreGardees) {
     std::string erreur;
     EXPECT_EQ(lireInstanceNative("3 6 0 0 357913941 1 1 1 0 1 1 1 1 0 1 1 1 1 0 1 6 2 0 3 6", instance, erreur), 0)
         << erreur;
-    // N at its largest, a quantity equal to the capacity, a zero quantity.
-    const int n = NBRMAXSOMMETS - 2;
+    // N past what a fixed tour size used to allow, a quantity equal to the
+    // capacity, a zero quantity.
+    const int n = 300;
     std::string texte = std::to_string(n) + " 5 0\n";
     for (int i = 0; i <= n; ++i) {
         for (int j = 0; j <= n; ++j) texte += i == j ? "0 " : "1 ";
@@ -121,8 +123,8 @@ const std::string MATRICE = "0 5 6 6 5 0 5 3 6 5 0 8 6 3 8 0 ";
 const std::string COUPLES = "1 3 2 4 3 2";
 
 std::vector<Refus> refusNatifs() {
-    const std::string trop = std::to_string(NBRMAXSOMMETS - 1);
-    const std::string limite = std::to_string(NBRMAXSOMMETS - 2);
+    const std::string trop = std::to_string(NBRMAXCLIENTS + 1);
+    const std::string limite = std::to_string(NBRMAXCLIENTS);
     return {
         {"fichier vide", "", "fichier tronqué : il manque le nombre de clients"},
         {"blancs seulement", " \n\t\n", "fichier tronqué : il manque le nombre de clients"},
@@ -141,6 +143,10 @@ std::vector<Refus> refusNatifs() {
         {"aucun client", "0 6 0 0", "nombre de clients 0 hors de 1 à " + limite},
         {"clients négatifs", "-2 6 0", "nombre de clients -2 hors de 1 à " + limite},
         {"trop de clients", trop + " 6 0", "nombre de clients " + trop + " hors de 1 à " + limite},
+        // Refused on the header, before any room is made for the matrix.
+        {"un million de clients", "1000000 6 0 0 1 2",
+         "nombre de clients 1000000 hors de 1 à " + limite +
+             " (au-delà, la matrice des distances, de (N + 1)² entrées, ne s'indexe plus sur 32 bits)"},
         {"capacité nulle", "3 0 0 " + MATRICE + COUPLES, "capacité 0 inférieure à 1"},
         {"dépôt 1", "3 6 1 " + MATRICE + COUPLES, "indice du dépôt 1 : le dépôt doit être le sommet 0"},
         {"sommet au-delà de N", TETE + MATRICE + "1 3 4 4 3 2", "le sommet 4 du couple 2 sur 3 est hors de 0 à 3"},
@@ -192,7 +198,7 @@ std::string vrp(const std::map<std::string, std::string>& changements = {}) {
 }
 
 std::vector<Refus> refusCVRPLIB() {
-    const std::string d = std::to_string(NBRMAXSOMMETS);
+    const std::string d = std::to_string(NBRMAXCLIENTS + 2);
     const std::string explicite = "EDGE_WEIGHT_TYPE : EXPLICIT\nEDGE_WEIGHT_FORMAT : LOWER_ROW\n";
     return {
         {"type TSP", vrp({{"tete", "NAME : t\nTYPE : TSP\nDIMENSION : 4\n"}}),
@@ -208,7 +214,10 @@ std::vector<Refus> refusCVRPLIB() {
         {"sans dépôt", vrp({{"depot", ""}}), "DEPOT_SECTION manquante"},
         {"dépôt hors des nœuds", vrp({{"depot", "DEPOT_SECTION\n5\n-1\n"}}), "dépôt 5 hors de 1 à 4"},
         {"trop de clients", vrp({{"tete", "NAME : t\nTYPE : CVRP\nDIMENSION : " + d + "\n"}}),
-         std::to_string(NBRMAXSOMMETS - 1) + " clients, plus que les " + std::to_string(NBRMAXSOMMETS - 2)},
+         std::to_string(NBRMAXCLIENTS + 1) + " clients, plus que les " + std::to_string(NBRMAXCLIENTS)},
+        {"un million de clients", vrp({{"tete", "NAME : t\nTYPE : CVRP\nDIMENSION : 1000001\n"}}),
+         "DIMENSION 1000001 : 1000000 clients, plus que les " + std::to_string(NBRMAXCLIENTS) +
+             " que ce solveur sait traiter (au-delà, la matrice des distances ne s'indexe plus sur 32 bits)"},
         {"aucun client", vrp({{"tete", "TYPE : CVRP\nDIMENSION : 1\n"}}),
          "DIMENSION 1 : il faut un dépôt et au moins un client"},
         {"type de poids inconnu", vrp({{"poids", "EDGE_WEIGHT_TYPE : GEO\n"}}),
@@ -460,10 +469,14 @@ TEST(InstanceChargement, InstanceParDefautChargee) {
 // ---- Public benchmark instances ------------------------------------------------------------
 
 // The routes of a .sol file ("Route #k: c1 c2 ...", customers numbered from 1
-// after a depot of node 1) and its "Cost N".
+// after a depot of node 1) and its "Cost N". A cost with decimals (CMT,
+// Golden) is the length on unrounded Euclidean distances.
 struct SolutionPubliee {
     std::vector<std::vector<int>> tournees;
     long long cout = -1;
+    bool nonEntier = false;
+    double coutReel = -1;
+    int decimales = 0;
 };
 
 SolutionPubliee lireSolution(const fs::path& chemin) {
@@ -477,7 +490,13 @@ SolutionPubliee lireSolution(const fs::path& chemin) {
             for (int c; mots >> c;) tournee.push_back(c);
             s.tournees.push_back(tournee);
         } else if (ligne.rfind("Cost", 0) == 0) {
-            s.cout = std::stoll(ligne.substr(4));
+            std::istringstream mot(ligne.substr(4));
+            std::string texte;
+            mot >> texte;
+            s.nonEntier = texte.find('.') != std::string::npos;
+            s.decimales = s.nonEntier ? static_cast<int>(texte.size() - texte.find('.') - 1) : 0;
+            s.coutReel = std::stod(texte);
+            s.cout = s.nonEntier ? -1 : std::stoll(texte);
         }
     }
     return s;
@@ -499,15 +518,6 @@ TEST(InstanceCVRPLIB, InstancesPubliquesChargeesEtSolutionsAuCoutAnnonce) {
         Instance instance;
         std::string erreur;
         const int statut = chargerInstance(entree.path().string(), instance, erreur);
-        if (clients > NBRMAXSOMMETS - 2) {
-            EXPECT_EQ(statut, STATUT_FICHIER_INVALIDE);
-            EXPECT_NE(
-                erreur.find(std::to_string(clients) + " clients, plus que les " + std::to_string(NBRMAXSOMMETS - 2)),
-                std::string::npos)
-                << erreur;
-            EXPECT_NE(erreur.find("VRP_NBRMAXSOMMETS"), std::string::npos) << erreur;
-            continue;
-        }
         ASSERT_EQ(statut, 0) << erreur;
         EXPECT_EQ(instance.nbrNoeuds, clients);
         EXPECT_EQ(instance.nom, nom);
@@ -517,28 +527,46 @@ TEST(InstanceCVRPLIB, InstancesPubliquesChargeesEtSolutionsAuCoutAnnonce) {
         const fs::path cheminSolution = fs::path(entree.path()).replace_extension(".sol");
         if (!fs::exists(cheminSolution)) continue;
         const SolutionPubliee solution = lireSolution(cheminSolution);
-        ASSERT_GT(solution.cout, 0);
+        ASSERT_GT(solution.coutReel, 0);
         // Depot node 1 is vertex 0, so customer c of the solution is vertex c.
         std::vector<int> visites(clients + 1, 0);
         long long cout = 0;
+        double coutNonArrondi = 0;
+        const auto euclidienne = [&instance](int a, int b) {
+            return std::hypot(instance.x[a] - instance.x[b], instance.y[a] - instance.y[b]);
+        };
+        if (solution.nonEntier) {
+            ASSERT_EQ(instance.x.size(), static_cast<std::size_t>(clients + 1));
+        }
         for (const std::vector<int>& tournee : solution.tournees) {
             int precedent = 0;
             for (int c : tournee) {
                 ASSERT_TRUE(c >= 1 && c <= clients) << c;
                 ++visites[c];
                 cout += distance(instance, precedent, c);
+                if (solution.nonEntier) coutNonArrondi += euclidienne(precedent, c);
                 precedent = c;
             }
             cout += distance(instance, precedent, 0);
+            if (solution.nonEntier) coutNonArrondi += euclidienne(precedent, 0);
         }
         EXPECT_EQ(std::count(visites.begin() + 1, visites.end(), 1), clients);
-        EXPECT_EQ(cout, solution.cout);
+        const double tolerance = std::max(0.01, 0.5 * std::pow(10.0, -solution.decimales));
+        if (solution.nonEntier) {
+            EXPECT_NEAR(coutNonArrondi, solution.coutReel, tolerance);
+        } else {
+            EXPECT_EQ(cout, solution.cout);
+        }
         // The library's reader and checker agree with this count.
         SolutionCVRPLIB lue;
         ASSERT_TRUE(chargerSolutionCVRPLIB(cheminSolution.string(), lue, erreur)) << erreur;
         const Verification verification = verifierSolutionCVRPLIB(instance, lue);
         EXPECT_EQ(texteViolations(verification), "");
-        EXPECT_EQ(verification.coutRecalcule, solution.cout);
+        EXPECT_EQ(verification.coutRecalcule, cout);
+        EXPECT_EQ(verification.nonArrondi, solution.nonEntier);
+        if (solution.nonEntier) {
+            EXPECT_NEAR(verification.coutRecalculeNonArrondi, coutNonArrondi, 1e-9 * coutNonArrondi);
+        }
     }
     EXPECT_GT(vus, 0);
 }

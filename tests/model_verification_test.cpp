@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
+#include <sstream>
 
 #include "support.h"
 
@@ -91,9 +93,9 @@ TEST(VerificationMemoire, ChaqueViolationEstNommee) {
          {"nbrTournees 3 hors des 2 emplacements de tournée"}},
         {"tournée plus longue que ses entrées",
          {{1, 4}, {2, 3}},
-         [](SolutionVRP& s) { s.tournees[1].nbrSommets = NBRMAXSOMMETS - 1; },
-         {"tournée 1 : nbrSommets " + std::to_string(NBRMAXSOMMETS - 1) + " ne tient pas dans ses " +
-              std::to_string(NBRMAXSOMMETS) + " entrées",
+         [](SolutionVRP& s) { s.tournees[1].nbrSommets = nbrEntreesTournee - 1; },
+         {"tournée 1 : nbrSommets " + std::to_string(nbrEntreesTournee - 1) + " ne tient pas dans ses " +
+              std::to_string(nbrEntreesTournee) + " entrées",
           "client 2 non servi", "client 3 non servi"}},
         {"plusieurs violations à la fois",
          {{1, 1}, {2, 4}},
@@ -250,6 +252,114 @@ TEST(VerificationFichier, ChargementDUnFichier) {
     EXPECT_FALSE(chargerSolutionCVRPLIB((dossier / "gros.sol").string(), s, erreur));
     EXPECT_NE(erreur.find("dépasse"), std::string::npos) << erreur;
     fs::remove_all(dossier);
+}
+
+// ---- Costs with decimals: the unrounded Euclidean convention ---------------------------
+
+fs::path fichierPublic(const std::string& nom) { return fs::path(VRP_SOURCE_DIR) / "instances" / "cvrplib" / nom; }
+
+// The routes of a published solution with another "Cost" line.
+std::string avecCout(const std::string& solution, const std::string& cout) {
+    return solution.substr(0, solution.rfind("Cost ")) + "Cost " + cout + "\n";
+}
+
+std::string enDecimales(double valeur, int decimales) {
+    std::ostringstream o;
+    o << std::fixed << std::setprecision(decimales) << valeur;
+    return o.str();
+}
+
+TEST(VerificationFichier, CoutADecimalesSurDistancesNonArrondies) {
+    Instance golden;
+    std::string erreur;
+    ASSERT_EQ(chargerInstance(fichierPublic("Golden_13.vrp").string(), golden, erreur), 0) << erreur;
+    const std::string publiee = test::lireTout(fichierPublic("Golden_13.sol"));
+    const Verification telle = verifierSolutionCVRPLIB(golden, lireSolutionCVRPLIB(publiee));
+    EXPECT_EQ(telle.violations, Violations{});
+    ASSERT_TRUE(telle.nonArrondi);
+    EXPECT_NEAR(telle.coutRecalculeNonArrondi, 857.189, 0.01);
+    // On the instance's rounded distances the same routes cost more.
+    EXPECT_EQ(telle.coutRecalcule, 862);
+
+    const double vrai = telle.coutRecalculeNonArrondi;
+    struct Cas {
+        std::string cout;
+        bool acceptee;
+        const char* motif;  // of the violation, when refused
+    };
+    const Cas cas[] = {
+        {enDecimales(vrai + 0.009, 3), true, ""},
+        {enDecimales(vrai - 0.009, 4), true, ""},
+        {enDecimales(vrai + 0.02, 3), false, "sur les distances euclidiennes non arrondies (écart toléré 0.0100)"},
+        // One decimal: half a unit of it, 0.05, is allowed.
+        {enDecimales(vrai + 0.04, 1), true, ""},
+        {enDecimales(vrai + 0.11, 1), false, "(écart toléré 0.05)"},
+        // An integer is the rounded convention, checked exactly.
+        {"857", false, "coût annoncé 857, coût réel 862"},
+        {"862", true, ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.cout);
+        const Verification v = verifierSolutionCVRPLIB(golden, lireSolutionCVRPLIB(avecCout(publiee, c.cout)));
+        if (c.acceptee) {
+            EXPECT_EQ(v.violations, Violations{});
+        } else {
+            ASSERT_EQ(v.violations.size(), 1u);
+            EXPECT_NE(v.violations[0].find(c.motif), std::string::npos) << v.violations[0];
+        }
+    }
+
+    // Wrong routes are refused whatever the cost says.
+    std::string sansClient = publiee;
+    sansClient.replace(sansClient.find("Route #12: 2 16 3"), 17, "Route #12: 2 16");
+    const Verification fautive = verifierSolutionCVRPLIB(golden, lireSolutionCVRPLIB(sansClient));
+    EXPECT_NE(std::find(fautive.violations.begin(), fautive.violations.end(), "client 3 non servi"),
+              fautive.violations.end());
+    EXPECT_EQ(fautive.violations.size(), 2u);  // the customer, and the stated cost
+
+    // CMT1's own solution passes as published.
+    Instance cmt;
+    ASSERT_EQ(chargerInstance(fichierPublic("CMT1.vrp").string(), cmt, erreur), 0) << erreur;
+    const Verification cmt1 =
+        verifierSolutionCVRPLIB(cmt, lireSolutionCVRPLIB(test::lireTout(fichierPublic("CMT1.sol"))));
+    EXPECT_EQ(cmt1.violations, Violations{});
+    EXPECT_TRUE(cmt1.nonArrondi);
+}
+
+TEST(VerificationFichier, CoutADecimalesSansCoordonnees) {
+    // An explicit matrix gives no unrounded distance to check a real cost on.
+    const Verification v =
+        verifierSolutionCVRPLIB(instanceLigne(), lireSolutionCVRPLIB("Route #1: 1 4\nRoute #2: 2 3\nCost 140.0\n"));
+    EXPECT_EQ(v.violations, (Violations{"coût annoncé 140.00 non entier, à recalculer sur des distances non arrondies, "
+                                        "mais l'instance n'a pas de coordonnées"}));
+    EXPECT_FALSE(v.nonArrondi);
+}
+
+TEST(VerificationFichier, LectureDUnCoutADecimales) {
+    struct Cas {
+        const char* ligne;
+        bool lisible;
+        bool nonEntier;
+        double valeur;
+        int decimales;
+    };
+    const Cas cas[] = {
+        {"Cost 524.611", true, true, 524.611, 3}, {"Cost 1611.2769688292835", true, true, 1611.2769688292835, 13},
+        {"Cost 42", true, false, 42, 0},          {"Cost 42.0", true, true, 42, 1},
+        {"Cost .5", false, false, 0, 0},          {"Cost 5.", false, false, 0, 0},
+        {"Cost 1.2.3", false, false, 0, 0},       {"Cost 1e3", false, false, 0, 0},
+        {"Cost -2.5", false, false, 0, 0},        {"Cost 2,5", false, false, 0, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.ligne);
+        const SolutionCVRPLIB s = lireSolutionCVRPLIB(std::string("Route #1: 1\n") + c.ligne + "\n");
+        EXPECT_EQ(s.coutDonne, c.lisible);
+        EXPECT_EQ(s.illisibles.empty(), c.lisible);
+        if (!c.lisible) continue;
+        EXPECT_EQ(s.coutNonEntier, c.nonEntier);
+        EXPECT_DOUBLE_EQ(s.coutAnnonceReel, c.valeur);
+        EXPECT_EQ(s.decimales, c.decimales);
+    }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@ structure: runs the solver on small instances with --json, --sol and --html,
   parses each page as strict XML and checks it against the run record and the
   .sol file (one path per route, one mark per solution of each stage, the
   routes table equal to the .sol file) and that it refers to nothing outside.
+  A batch's summary page lists every run and links each instance to the
+  page of its best run, which passes the same checks.
 navigateur: loads the pages in headless Chromium: the page's script runs to
   its end without an error, and at 1280 x 800 the map and its legend lie
-  inside the window and are drawn (pixels of the screenshot). Skipped, with
-  the reason, where Chromium is not installed.
+  inside the window and are drawn (pixels of the screenshot); a click on a
+  column title of a batch's summary sorts its rows. Skipped, with the
+  reason, where Chromium is not installed.
 """
 
 import argparse
@@ -132,11 +135,53 @@ def verifier_structure(page, enregistrement, sol, avec_carte):
              f"{page} : en-tête {titre!r}")
 
 
+def lancer_lot(vrp, cas, dossier):
+    """A batch of two seeds over the instances: its records, its summary page and its folder of pages."""
+    r = subprocess.run([vrp, "--seeds", "1-2", "--jobs", "2", "--quiet", "--json-lines",
+                        dossier / "lot.jsonl", "--html", dossier / "lot.html", *[c[1] for c in cas]],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=1200)
+    verifier(r.returncode == 0, f"lot : statut {r.returncode}\n{r.stderr}")
+    records = [json.loads(l) for l in (dossier / "lot.jsonl").read_text().splitlines()]
+    return dossier / "lot.html", records
+
+
+def sol_du_record(r):
+    """The .sol text of a run as its record gives it."""
+    return "".join(f"Route #{k}: {' '.join(map(str, route))}\n" for k, route in enumerate(r["best"]["routes"], 1)) + \
+        f"Cost {r['best']['cost']}\n"
+
+
+def verifier_lot(page, records, cas):
+    """The summary lists every run and links each instance to the page of its best run, itself a run page."""
+    racine = ET.fromstring(page.read_text(encoding="utf-8"))
+    executions = par_id(racine, "table-executions")
+    lignes = list(elements(next(elements(executions, "tbody")), "tr"))
+    verifier(len(lignes) == len(records), f"{page} : {len(lignes)} lignes pour {len(records)} exécutions")
+    par_instance = list(elements(next(elements(par_id(racine, "table-instances"), "tbody")), "tr"))
+    verifier(len(par_instance) == len(cas), f"{page} : {len(par_instance)} instances")
+    # Each linked page names its instance's path in its header.
+    pages = {}
+    for lien in elements(par_id(racine, "table-instances"), "a"):
+        cible = page.parent / lien.get("href")
+        verifier(cible.is_file(), f"{page} : le lien {lien.get('href')} ne mène à aucun fichier")
+        chemin = texte(next(elements(par_id(ET.fromstring(cible.read_text(encoding="utf-8")), "entete"), "code")))
+        pages[chemin] = cible
+    for nom, instance, avec_carte in cas:
+        siens = [r for r in records if r["instance"]["path"] == str(instance)]
+        meilleur = min(siens, key=lambda r: (r["best"]["cost"], r["seed"]))
+        verifier(str(instance) in pages, f"{page} : pas de lien vers la page de {nom}")
+        verifier_structure(pages[str(instance)], meilleur, sol_du_record(meilleur), avec_carte)
+    return len(records)
+
+
 def structure(a):
-    for nom, instance, avec_carte in instances(a.generateur, a.travail):
+    cas = instances(a.generateur, a.travail)
+    for nom, instance, avec_carte in cas:
         f = lancer(a.vrp, instance, a.travail, nom)
         verifier_structure(f["html"], json.loads(f["json"].read_text()), f["sol"].read_text(), avec_carte)
         print(f"{nom} : page conforme au compte rendu et au .sol")
+    page, records = lancer_lot(a.vrp, cas, a.travail)
+    print(f"lot : {verifier_lot(page, records, cas)} exécutions, chaque instance liée à sa meilleure")
 
 
 # ---- The browser ---------------------------------------------------------------------
@@ -293,15 +338,51 @@ def verifier_navigateur(binaire, page, avec_carte, dossier):
     return f"carte {encre_carte:.1%} encrée, légende {encre_legende:.1%}{' (défile)' if defile else ''}"
 
 
+# Sorts the runs table by its cost column twice, after the page's own script.
+TRI = """<script>//<![CDATA[
+(function () {
+  var t = document.getElementById('table-executions');
+  var th = t.tHead.rows[0].cells[2];
+  var couts = function () {
+    return Array.prototype.map.call(t.tBodies[0].rows, function (r) { return r.cells[2].getAttribute('data-v'); });
+  };
+  th.click();
+  var montant = couts();
+  th.click();
+  document.documentElement.setAttribute('data-tri', JSON.stringify([montant, couts()]));
+})();
+//]]></script>
+"""
+
+
+def verifier_tri(binaire, page, dossier):
+    """The summary's script runs, and a click on a column title sorts its rows by their values, then back."""
+    dom = navigateur(binaire, page, "--dump-dom")
+    ouverture = re.search(r"<html[^>]*>", dom).group(0)
+    verifier('data-script="pret"' in ouverture and "data-erreur" not in ouverture, f"{page} : script : {ouverture}")
+    copie = dossier / f"tri-{page.name}"
+    copie.write_text(page.read_text(encoding="utf-8").replace("</body>", TRI + "</body>"), encoding="utf-8")
+    tri = re.search(r'data-tri="([^"]*)"', navigateur(binaire, copie, "--dump-dom"))
+    verifier(tri, f"{page} : pas de tri mesuré")
+    montant, descendant = json.loads(tri.group(1).replace("&quot;", '"'))
+    valeurs = [float(v) for v in montant]
+    verifier(valeurs == sorted(valeurs) and [float(v) for v in descendant] == sorted(valeurs, reverse=True),
+             f"{page} : tri par coût : {montant} puis {descendant}")
+    return f"{len(valeurs)} exécutions triées par coût dans les deux sens"
+
+
 def test_navigateur(a):
     binaire = chromium()
     if not binaire:
         print("SKIP : Chromium absent (paquet Debian « chromium » : apt-get install -y chromium) ; "
               "le test du navigateur n'est pas fait")
         return SAUT
-    for nom, instance, avec_carte in instances(a.generateur, a.travail):
+    cas = instances(a.generateur, a.travail)
+    for nom, instance, avec_carte in cas:
         f = lancer(a.vrp, instance, a.travail, nom)
         print(f"{nom} : {verifier_navigateur(binaire, f['html'], avec_carte, a.travail)}")
+    page, _ = lancer_lot(a.vrp, cas, a.travail)
+    print(f"lot : {verifier_tri(binaire, page, a.travail)}")
     return 0
 
 

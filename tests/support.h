@@ -259,6 +259,15 @@ protected:
     std::filesystem::path dossier_;
 };
 
+// While alive, tours are made as a run on `instance` makes them, with its
+// N + 2 vertex entries, for a stage called on its own; then again as outside a run.
+struct TailleDesToursDe {
+    explicit TailleDesToursDe(const Instance& instance) { dimensionnerExecution(instance.nbrNoeuds); }
+    ~TailleDesToursDe() { fixerNbrEntreesTournee(NBRENTREESTOURNEEPARDEFAUT); }
+    TailleDesToursDe(const TailleDesToursDe&) = delete;
+    TailleDesToursDe& operator=(const TailleDesToursDe&) = delete;
+};
+
 // The violations the library's checker finds in a VRP solution, one a line;
 // empty when it is sound.
 inline std::string verifierSolution(const Instance& instance, const SolutionVRP& solution) {

@@ -271,7 +271,7 @@ TEST(OrdreAleatoire, ChaqueTiragePrendLeTiemeClientRestant) {
 TEST(Constructions, ChaqueTourEstUnePermutationEvalueeDesClients) {
     std::vector<Heuristique> six(std::begin(kCinqHeuristiques), std::end(kCinqHeuristiques));
     six.push_back(kCheapest);
-    for (int n : {1, 2, 3, 7, 25, 80, NBRMAXSOMMETS - 2}) {
+    for (int n : {1, 2, 3, 7, 25, 80, NBRENTREESTOURNEEPARDEFAUT - 2}) {
         for (bool symetrique : {true, false}) {
             Instance instance = test::instanceAleatoire(n, 11u * n + symetrique, symetrique);
             for (const Heuristique& h : six) {

@@ -31,6 +31,7 @@ ContenantSolutionsTSP toursGeants(const Instance& instance, int g) {
 }
 
 void verifierEtage(const Instance& instance, int g, const std::string& ou) {
+    const test::TailleDesToursDe taille(instance);  // the tours of a run on it, whatever its size
     ContenantSolutionsTSP geants = toursGeants(instance, g);
     const ContenantSolutionsTSP avant = geants;
     ContenantSolutionsVRP solutions;
@@ -84,11 +85,11 @@ TEST(ProductionVRP, InstancesPubliquesRealisables) {
     for (const auto& f : fichiers) {
         Instance instance;
         std::string erreur;
-        if (chargerInstance(f.string(), instance, erreur) != 0) continue;  // too large for this build
+        ASSERT_EQ(chargerInstance(f.string(), instance, erreur), 0) << erreur;
         ++essayees;
         verifierEtage(instance, 12, f.filename().string());
     }
-    if (essayees == 0) GTEST_SKIP() << "no benchmark instance of " << dossier << " fits this build";
+    EXPECT_GT(essayees, 0) << "no benchmark instance in " << dossier;
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(Split, ClientTropLourdArreteSansBoucler) {
     split(instance, geant, s);
     ASSERT_EQ(s.nbrTournees, 1);
     EXPECT_EQ(test::clientsDe(s.tournees[0]), (std::vector<int>{1, 2}));
-    EXPECT_LE(s.tournees.size(), static_cast<std::size_t>(NBRMAXSOMMETS));
+    EXPECT_LE(s.tournees.size(), static_cast<std::size_t>(instance.nbrNoeuds));
 }
 
 TEST(Split, LeTourGeantNEstQueLu) {

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,12 +23,14 @@ namespace {
 
 constexpr int COTEGRILLE = 1000;
 
-const char* const AIDE =
+const std::string AIDE =
     "Usage : generateur --graine G --clients N [options]\n"
     "Ecrit une instance au format natif (N, capacité, dépôt 0, matrice, N couples sommet quantité).\n"
     "\n"
     "  --graine G          graine du générateur (entier de 0 à 4294967295), obligatoire\n"
-    "  --clients N         nombre de clients, de 1 à NBRMAXSOMMETS - 2, obligatoire\n"
+    "  --clients N         nombre de clients, de 1 à " +
+    std::to_string(NBRMAXCLIENTS) +
+    " (le plus grand nombre que lit le solveur), obligatoire\n"
     "  --depot D           centre (500,500, par défaut), coin (0,0) ou aleatoire\n"
     "  --placement P       aleatoire (par défaut), groupes (3 à 8 germes qui attirent les clients)\n"
     "                      ou mixte (une moitié en groupes, l'autre au hasard)\n"
@@ -113,8 +114,8 @@ Options lireOptions(int argc, char** argv) {
             o.graine = static_cast<std::uint32_t>(entier);
             o.aGraine = true;
         } else if (option == "--clients") {
-            if (!lireEntier(valeur, 1, NBRMAXSOMMETS - 2, entier))
-                refuser("nombre de clients invalide (1 à " + std::to_string(NBRMAXSOMMETS - 2) + ") : " + valeur);
+            if (!lireEntier(valeur, 1, NBRMAXCLIENTS, entier))
+                refuser("nombre de clients invalide (1 à " + std::to_string(NBRMAXCLIENTS) + ") : " + valeur);
             o.clients = static_cast<int>(entier);
         } else if (option == "--depot") {
             if (valeur == "centre") o.depot = Depot::centre;
@@ -230,7 +231,8 @@ int distanceArrondie(const Point& a, const Point& b) {
     return static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)) + 0.5);
 }
 
-std::string ecrireInstance(const Options& o) {
+// Written as it is made: the text of a large instance is never held whole.
+void ecrireInstance(const Options& o, std::ostream& texte) {
     Generateur g(o.graine);
     const int n = o.clients;
     std::vector<Point> points(n + 1);
@@ -267,7 +269,6 @@ std::string ecrireInstance(const Options& o) {
         for (int i = 0; i <= n; ++i)
             for (int j = i + 1; j <= n; ++j) d[static_cast<std::size_t>(j) * (n + 1) + i] += g.entre(0, o.asymetrie);
 
-    std::ostringstream texte;
     if (o.formatVRP) {
         // The depot is node 1 and customer v node v + 1; the reader rounds the
         // Euclidean distances as computed above.
@@ -277,7 +278,7 @@ std::string ecrireInstance(const Options& o) {
         texte << "DEMAND_SECTION\n";
         for (int v = 0; v <= n; ++v) texte << v + 1 << " " << (v ? q[v] : 0) << "\n";
         texte << "DEPOT_SECTION\n1\n-1\nEOF\n";
-        return texte.str();
+        return;
     }
     texte << n << "\n" << capacite << "\n0\n";
     for (int i = 0; i <= n; ++i) {
@@ -285,20 +286,19 @@ std::string ecrireInstance(const Options& o) {
         texte << "\n";
     }
     for (int v = 1; v <= n; ++v) texte << v << " " << q[v] << "\n";
-    return texte.str();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = lireOptions(argc, argv);
-    const std::string texte = ecrireInstance(options);
     if (options.sortie.empty()) {
-        std::cout << texte << std::flush;
+        ecrireInstance(options, std::cout);
+        std::cout << std::flush;
         return std::cout ? 0 : 1;
     }
     std::ofstream fichier(options.sortie, std::ios::binary);
-    fichier << texte;
+    ecrireInstance(options, fichier);
     fichier.close();
     if (!fichier) {
         std::cerr << "generateur : écriture impossible dans " << options.sortie << "\n";

@@ -1,9 +1,16 @@
 // Checks a solution file in the CVRPLIB format ("Route #k: c1 c2 ...", then
 // "Cost N") against an instance, with the checker of the library: every
 // customer served exactly once, every route within the vehicle capacity, and
-// the stated cost equal to the true one.
+// the stated cost equal to the true one: exactly for an integer cost (the
+// instance's own distances), within 0.01 or half a unit of its last digit for
+// a cost with decimals (unrounded Euclidean distances of the coordinates, the
+// convention of the CMT, Golden and Taillard files). For an instance with
+// coordinates, where both conventions could be meant, the "OK" line names the
+// one it used.
 // Exit status 0 when the solution is sound ("OK ..."), 1 with every violation
 // listed, 2 for a bad command line or an unreadable file.
+#include <algorithm>
+#include <iomanip>
 #include <iostream>
 #include <string>
 
@@ -33,6 +40,14 @@ int main(int argc, char** argv) {
         for (const std::string& violation : verification.violations) std::cout << "- " << violation << "\n";
         return 1;
     }
-    std::cout << "OK : " << instance.nbrNoeuds << " clients, coût " << verification.coutRecalcule << "\n";
+    std::cout << "OK : " << instance.nbrNoeuds << " clients, coût ";
+    if (verification.nonArrondi)
+        std::cout << std::fixed << std::setprecision(std::max(solution.decimales, 2))
+                  << verification.coutRecalculeNonArrondi
+                  << " sur les distances euclidiennes non arrondies (coût annoncé " << solution.coutAnnonceReel
+                  << ")\n";
+    else if (aDesCoordonnees(instance))
+        std::cout << verification.coutRecalcule << " sur les distances entières de l'instance\n";
+    else std::cout << verification.coutRecalcule << "\n";
     return 0;
 }

@@ -13,7 +13,7 @@ namespace {
 
 // A tour that receives a customer must keep its closing depot inside its storage.
 bool peutRecevoir(const SolutionTSP& tour) {
-    return tour.nbrSommets + 1 <= NBRMAXSOMMETS - 2 &&
+    return tour.nbrSommets + 1 <= nbrEntreesTournee - 2 &&
            static_cast<std::size_t>(tour.nbrSommets) + 3 <= tour.sommets.size();
 }
 

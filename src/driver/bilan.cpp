@@ -78,9 +78,36 @@ std::vector<std::vector<int>> routesSolution(const Instance& instance, const Sol
     return routes;
 }
 
+namespace {
+
+// The best known cost, an integer on the rounded convention.
+nlohmann::json meilleurConnu(const Ecart& ecart) {
+    using nlohmann::json;
+    if (!ecart.connu) return nullptr;
+    const MeilleurConnu& m = *ecart.connu;
+    return {{"cost", m.nonArrondi ? json(m.cout) : json(static_cast<long long>(m.cout))},
+            {"convention", m.nonArrondi ? "unrounded" : "rounded"},
+            {"source", m.source}};
+}
+
+}  // namespace
+
+nlohmann::json enregistrementParametres(const Parametres& p) {
+    return {{"GROSSEOPTI_TSP_INITIALE", p.grosseOptiTspInitiale},
+            {"NBRPREMIERCYCLE", p.nbrPremierCycle},
+            {"NBRDEUXIEMECYCLE", p.nbrDeuxiemeCycle},
+            {"NBRSOLUTIONSVRPPOURDEUXIEMECYCLE", p.nbrSolutionsVRPpourDeuxiemeCycle},
+            {"NBRDERUNSREGRESSIONRECURSIVE", p.nbrDeRunsRegressionRecursive},
+            {"PROFONDEURREGRESSIONRECURSIVE", p.profondeurRegressionRecursive},
+            {"NBRBRANCHESREGRESSIONRECURSIVE", p.nbrBranchesRegressionRecursive}};
+}
+
+std::string texteEnregistrement(const nlohmann::json& e, int indentation) {
+    return e.dump(indentation, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 nlohmann::json enregistrement(const CompteRendu& c) {
     using nlohmann::json;
-    const Parametres& p = c.parametres;
     json etapes = json::array();
     for (const BilanEtape& e : c.etapes)
         etapes.push_back({{"name", e.nom},
@@ -97,16 +124,14 @@ nlohmann::json enregistrement(const CompteRendu& c) {
             {"instance", {{"path", c.chemin}, {"name", c.nom}, {"customers", c.clients}, {"capacity", c.capacite}}},
             {"seed", c.graine},
             {"seed_from_clock", c.graineHorloge},
-            {"parameters",
-             {{"GROSSEOPTI_TSP_INITIALE", p.grosseOptiTspInitiale},
-              {"NBRPREMIERCYCLE", p.nbrPremierCycle},
-              {"NBRDEUXIEMECYCLE", p.nbrDeuxiemeCycle},
-              {"NBRSOLUTIONSVRPPOURDEUXIEMECYCLE", p.nbrSolutionsVRPpourDeuxiemeCycle},
-              {"NBRDERUNSREGRESSIONRECURSIVE", p.nbrDeRunsRegressionRecursive},
-              {"PROFONDEURREGRESSIONRECURSIVE", p.profondeurRegressionRecursive},
-              {"NBRBRANCHESREGRESSIONRECURSIVE", p.nbrBranchesRegressionRecursive}}},
+            {"parameters", enregistrementParametres(c.parametres)},
             {"stages", etapes},
-            {"best", {{"cost", c.meilleurCout}, {"routes", c.routes}}},
+            {"best",
+             {{"cost", c.meilleurCout},
+              {"routes", c.routes},
+              {"cost_unrounded", c.ecart.coutNonArrondi ? json(*c.ecart.coutNonArrondi) : json(nullptr)}}},
+            {"best_known", meilleurConnu(c.ecart)},
+            {"gap_percent", c.ecart.pourcent ? json(*c.ecart.pourcent) : json(nullptr)},
             {"improvements", ameliorations},
             {"stopped_early", c.raison != RaisonArret::aucune},
             {"stop_reason", c.raison == RaisonArret::aucune ? json(nullptr) : json(texteRaisonArret(c.raison))},

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "driver/ecarts.h"
 #include "driver/surveillance.h"
 #include "model/execution.h"
 #include "model/model.h"
@@ -54,6 +55,7 @@ struct CompteRendu {
     RaisonArret raison = RaisonArret::aucune;
     std::optional<double> limiteSecondes;
     double secondes = 0;
+    Ecart ecart;  // to the best known cost, when one was looked for and found
 };
 
 // The name a run gives its instance: NAME when the file has one, else the file
@@ -63,5 +65,10 @@ std::string nomInstance(const std::string& chemin, const Instance& instance);
 std::vector<std::vector<int>> routesSolution(const Instance& instance, const SolutionVRP& solution);
 
 nlohmann::json enregistrement(const CompteRendu& compteRendu);
+// The "parameters" object of the record.
+nlohmann::json enregistrementParametres(const Parametres& parametres);
+// A record as one line of text: invalid UTF-8 in a name or a path becomes U+FFFD
+// rather than stopping the run.
+std::string texteEnregistrement(const nlohmann::json& enregistrement, int indentation = -1);
 // "NAME : N clients, coût C, R tournées, S s, graine G[, arrêtée : raison]".
 std::string ligneResume(const CompteRendu& compteRendu);

@@ -13,6 +13,8 @@
 #include "driver/bilan.h"
 #include "driver/console.h"
 #include "driver/fichiers.h"
+#include "driver/lancement.h"
+#include "driver/lot.h"
 #include "driver/options.h"
 #include "driver/page.h"
 #include "driver/surveillance.h"
@@ -24,11 +26,11 @@ namespace {
 
 // Writes the files asked for; returns false after a message when one fails.
 bool ecrireFichiersDemandes(const Options& options, const Instance& instance, const SolutionVRP& meilleure,
-                            const CompteRendu& compteRendu, const std::optional<int>& meilleurConnu) {
+                            const CompteRendu& compteRendu) {
     bool reussi = true;
     std::string raison;
     if (!options.fichierJSON.empty() &&
-        !ecrireFichierEntier(options.fichierJSON, enregistrement(compteRendu).dump(2) + "\n", raison)) {
+        !ecrireFichierEntier(options.fichierJSON, texteEnregistrement(enregistrement(compteRendu), 2) + "\n", raison)) {
         std::cerr << "vrp : impossible d'écrire le compte rendu dans '" << options.fichierJSON << "' : " << raison
                   << "\n";
         reussi = false;
@@ -49,19 +51,12 @@ bool ecrireFichiersDemandes(const Options& options, const Instance& instance, co
         }
     }
     if (!options.fichierPage.empty() &&
-        !ecrireFichierEntier(options.fichierPage,
-                             textePage(enregistrement(compteRendu), instance, meilleure, {meilleurConnu, ""}),
+        !ecrireFichierEntier(options.fichierPage, textePage(enregistrement(compteRendu), instance, meilleure),
                              raison)) {
         std::cerr << "vrp : impossible d'écrire la page dans '" << options.fichierPage << "' : " << raison << "\n";
         reussi = false;
     }
     return reussi;
-}
-
-ModeAvancement modeAvancement(const Options& options) {
-    if (options.silencieux) return ModeAvancement::aucun;
-    if (::isatty(STDERR_FILENO)) return ModeAvancement::terminal;
-    return options.avancement ? ModeAvancement::lignes : ModeAvancement::aucun;
 }
 
 }  // namespace
@@ -71,73 +66,43 @@ int lancerProgramme(int argc, char** argv) {
     Options options;
     if (int statut = lireOptions(argc, argv, options); statut >= 0) return statut;
     installerGestionSignaux();
+    if (options.fusion) return fusionnerEnregistrements(options);
+    if (options.lot) return executerLot(options).statut;
     // The report is written out line by line, as it is printed.
     std::ios::sync_with_stdio(false);
     TamponLignes tamponSortie(STDOUT_FILENO);
     std::streambuf* tamponInitial = std::cout.rdbuf(&tamponSortie);
 
-    std::time_t begin = std::time(nullptr);
-    Surveillance surveillance;
-    surveillance.debut = std::chrono::steady_clock::now();
-    surveillance.limiteSecondes = options.limiteSecondes;
-    surveillance.mode = modeAvancement(options);
-    const unsigned int graine = options.graineDonnee ? options.graine : static_cast<unsigned int>(std::time(nullptr));
-    commencerExecution(graine, std::cout);
-    demarrerSurveillance(surveillance);
-    afficherBanniere();
-
-    Instance instance;
-    creerInstance(instance);
-    lireInstance(options.chemin, instance);
-    if (int statut = refuserDemandesImpossibles(options, instance); statut >= 0) {
-        arreterSurveillance(surveillance);
-        libererInstance(instance);
+    DemandeExecution demande;
+    demande.chemin = options.chemin;
+    if (options.graineDonnee) demande.graine = options.graine;
+    demande.parametres = options.parametres;
+    demande.limiteSecondes = options.limiteSecondes;
+    demande.avancement = avancementDemande(options);
+    demande.chercherEcart = !options.fichierJSON.empty() || !options.fichierPage.empty();
+    demande.meilleursConnus = &options.meilleursConnus;
+    EtapesAppelant appelant;
+    appelant.avantEtapes = [&options](const Instance& instance) {
+        return refuserDemandesImpossibles(options, instance);
+    };
+    appelant.fichiers = [&options](const Instance& instance, const SolutionVRP& meilleure, const CompteRendu& c) {
+        return ecrireFichiersDemandes(options, instance, meilleure, c);
+    };
+    const ExecutionFaite faite = executerDemande(demande, std::cout, appelant);
+    if (faite.statut != 0) {
+        if (faite.statut == STATUT_FICHIER_INVALIDE && !faite.erreur.empty()) std::cerr << faite.erreur << "\n";
         std::cout.flush();
         std::cout.rdbuf(tamponInitial);
-        return statut;
+        return faite.statut;
     }
-    // Read before any output is written: the .sol beside the instance may be one of them.
-    const std::optional<int> meilleurConnu =
-        options.fichierPage.empty() ? std::nullopt : coutMeilleurConnu(options.chemin);
-
-    const Parametres& parametres = options.parametres;
-    ContenantsExecution contenants;
-    BilanEtapes bilan;
-    executerEtapes(instance, parametres, contenants, [&bilan](Etape etape) { noterEtape(bilan, etape); });
-    const RaisonArret raison = arreterSurveillance(surveillance);
-    afficherRapportFinal(options.chemin, instance, parametres, contenants);
-    noterCouts(bilan, contenants);
-
-    const SolutionVRP& meilleure = contenants.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle.solutions[0];
-    CompteRendu compteRendu{
-        options.chemin,
-        nomInstance(options.chemin, instance),
-        instance.nbrNoeuds,
-        instance.capacityVehicle,
-        graine,
-        !options.graineDonnee,
-        parametres,
-        bilan.etapes,
-        meilleure.coutTotal,
-        routesSolution(instance, meilleure),
-        ameliorations,
-        raison,
-        options.limiteSecondes,
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - surveillance.debut).count()};
-    bool fichiersEcrits = ecrireFichiersDemandes(options, instance, meilleure, compteRendu, meilleurConnu);
-    libererContenants(contenants, parametres);
-    libererInstance(instance);
-
-    std::time_t end = std::time(nullptr);
-    afficherDurees(begin, end);
     bool rapportEcrit = fluxEcritEnEntier(std::cout, "la sortie standard");
     std::cout.rdbuf(tamponInitial);
     if (options.statistiques) {
-        afficherStatistiques(bilan, std::cerr);
+        afficherStatistiques(faite.bilan, std::cerr);
         rapportEcrit = fluxEcritEnEntier(std::cerr, "la sortie d'erreur") && rapportEcrit;
     }
-    if (!options.silencieux) std::cerr << ligneResume(compteRendu) << "\n";
+    if (!options.silencieux) std::cerr << ligneResume(faite.compteRendu) << "\n";
     if (!rapportEcrit) return STATUT_SORTIE_PERDUE;
-    if (!fichiersEcrits) return STATUT_ECRITURE;
-    return statutArret(raison);
+    if (!faite.fichiersEcrits) return STATUT_ECRITURE;
+    return statutArret(faite.compteRendu.raison);
 }

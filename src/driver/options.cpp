@@ -1,26 +1,39 @@
 #include "driver/options.h"
 
+#include <unistd.h>
+
 #include "driver/carte.h"
 #include "driver/driver.h"
+#include "driver/page.h"
+#include "model/model.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
+#include <set>
 
 namespace {
 
 const char* const USAGE =
     "Usage : vrp [--seed N] [--time-limit S] [--sol FICHIER] [--svg FICHIER] [--json FICHIER]\n"
-    "            [--html FICHIER] [--param NOM=VALEUR]... [--stats] [--progress] [--quiet] [INSTANCE]\n"
-    "  INSTANCE        fichier d'instance, - pour l'entrée standard ;\n"
+    "            [--html FICHIER] [--param NOM=VALEUR]... [--bks FICHIER] [--stats] [--progress] [--quiet]\n"
+    "            [INSTANCE]\n"
+    "        vrp [--seeds LISTE] [--jobs N] [--time-limit S] [--param NOM=VALEUR]... [--sol DOSSIER]\n"
+    "            [--reports DOSSIER] [--json-lines FICHIER [--resume]] [--shard K/N] [--bks FICHIER]\n"
+    "            [--html FICHIER]\n"
+    "            [--quiet] INSTANCE...\n"
+    "        vrp --merge FICHIER... [--html FICHIER]\n"
+    "  INSTANCE        fichier d'instance (format natif ou CVRPLIB .vrp), - pour l'entrée standard ;\n"
     "                  par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
     "  --seed N        graine du générateur aléatoire (entier de 0 à 4294967295) ;\n"
     "                  par défaut l'heure courante\n"
     "  --time-limit S  arrête la recherche après S secondes (réel > 0) et rend la\n"
-    "                  meilleure solution trouvée, rapport complet\n"
+    "                  meilleure solution trouvée, rapport complet (chaque exécution d'un lot)\n"
     "  --sol FICHIER   écrit la meilleure solution au format CVRPLIB\n"
     "  --svg FICHIER   dessine la meilleure solution (instance avec coordonnées)\n"
     "  --json FICHIER  écrit le compte rendu de l'exécution (JSON)\n"
@@ -28,10 +41,27 @@ const char* const USAGE =
     "                  étapes, convergence et tournées (page autonome ; une note sans coordonnées)\n"
     "  --param NOM=VALEUR  fixe un des sept paramètres du résumé (répétable), par exemple\n"
     "                  --param NBRPREMIERCYCLE=1 ; les noms et leurs plages sont dans README.md\n"
+    "  --bks FICHIER   meilleurs coûts connus, une ligne « NOM COÛT » par instance ; sinon\n"
+    "                  la dernière ligne « Cost » du .sol posé à côté de l'instance\n"
     "  --stats         statistiques de l'exécution par étape, sur la sortie d'erreur\n"
     "  --progress      avancement sur la sortie d'erreur (d'office sur un terminal)\n"
     "  --quiet         rien sur la sortie d'erreur que les erreurs\n"
     "  -h, --help      affiche cette aide\n"
+    "Lot : plusieurs instances, ou l'une des options suivantes ; chaque exécution est celle\n"
+    "de « vrp --seed S INSTANCE », le tableau des résultats sur la sortie standard.\n"
+    "  --seeds LISTE   graines, par exemple 1-10,15 (par défaut --seed, sinon l'heure)\n"
+    "  --jobs N        N exécutions à la fois (par défaut, une par cœur)\n"
+    "  --sol DOSSIER   DOSSIER/NOM.seedS.sol pour chaque exécution (dossier créé au besoin)\n"
+    "  --reports DOSSIER  DOSSIER/NOM.seedS.txt : le rapport complet de chaque exécution\n"
+    "  --json-lines FICHIER  ajoute le compte rendu de chaque exécution, un par ligne ;\n"
+    "                  un fichier existant est refusé, sauf avec --resume\n"
+    "  --resume        saute les exécutions déjà enregistrées dans --json-lines (même\n"
+    "                  instance, graine, paramètres et limite de temps)\n"
+    "  --shard K/N     ne fait que les couples (instance, graine) de rang K modulo N\n"
+    "  --html FICHIER  la page du lot : tableaux triables des instances et des exécutions, écarts ;\n"
+    "                  à côté, dans NOM_instances/, la page de la meilleure exécution de chaque instance\n"
+    "  --merge         refait le tableau à partir des fichiers --json-lines donnés (et, avec --html,\n"
+    "                  la page du lot)\n"
     "Les durées d'exécution mesurées selon la taille sont dans README.md (« Run times »).\n"
     "Chaque option à valeur est donnée une fois au plus, suivie de sa valeur. Un fichier de\n"
     "sortie n'est ni l'instance, ni un autre fichier de sortie, ni celui de la sortie standard ;\n"
@@ -42,16 +72,22 @@ const char* const USAGE =
     "Statuts de sortie :\n"
     "  0    exécution complète (ou arrêtée par --time-limit)\n"
     "  2    ligne de commande refusée (la raison et cette aide sur la sortie d'erreur)\n"
-    "  3    instance refusée, ou carte impossible pour elle (sans coordonnées, étendue infinie)\n"
+    "  3    instance refusée, ou carte impossible pour elle (sans coordonnées, étendue infinie) ;\n"
+    "       lot : au moins une instance refusée ou impossible à ouvrir (les autres exécutées) ;\n"
+    "       --merge : un fichier ou un enregistrement illisible\n"
     "  4    exécution complète, mais un fichier demandé n'a pas pu être écrit\n"
     "  5    exécution complète, mais le rapport n'a pas pu être écrit en entier\n"
     "       (sortie standard fermée, pleine ou tube interrompu)\n"
-    "  130  arrêtée par SIGINT, 143 par SIGTERM (rapport complet sur la meilleure solution trouvée)\n"
+    "  130  arrêtée par SIGINT, 143 par SIGTERM (rapport complet sur la meilleure solution trouvée ;\n"
+    "       lot : aucune autre exécution ne commence)\n"
     "  255  fichier d'instance impossible à ouvrir\n";
 
 const char* const ATTENTE_GRAINE = "attend un entier de 0 à 4294967295";
 const char* const ATTENTE_SECONDES = "attend un nombre de secondes positif";
 const char* const ATTENTE_FICHIER = "attend un nom de fichier";
+const char* const ATTENTE_GRAINES = "attend une liste de graines comme 1-10,15";
+const char* const ATTENTE_TRAVAUX = "attend un nombre d'exécutions simultanées de 1 à 1024";
+const char* const ATTENTE_TRANCHE = "attend K/N, deux entiers avec 0 <= K < N";
 
 bool lireGraine(const std::string& texte, unsigned int& graine) {
     if (texte.empty() || texte.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -67,6 +103,26 @@ bool lireSecondes(const std::string& texte, double& secondes) {
     char* fin = nullptr;
     secondes = std::strtod(texte.c_str(), &fin);
     return *fin == '\0' && std::isfinite(secondes) && secondes > 0;
+}
+
+bool lireEntierBorne(const std::string& texte, long long minimum, long long maximum, long long& valeur) {
+    if (texte.empty() || texte.size() > 18 || texte.find_first_not_of("0123456789") != std::string::npos) return false;
+    valeur = std::stoll(texte);
+    return valeur >= minimum && valeur <= maximum;
+}
+
+bool lireTravaux(const std::string& texte, int& travaux) {
+    long long n = 0;
+    if (!lireEntierBorne(texte, 1, NBRMAXTRAVAUX, n)) return false;
+    travaux = static_cast<int>(n);
+    return true;
+}
+
+bool lireTranche(const std::string& texte, long long& k, long long& n) {
+    const std::size_t barre = texte.find('/');
+    if (barre == std::string::npos) return false;
+    return lireEntierBorne(texte.substr(barre + 1), 1, NBRMAXGRAINES, n) &&
+           lireEntierBorne(texte.substr(0, barre), 0, n - 1, k);
 }
 
 // "NOM=VALEUR" for one of the seven parameters; returns why it is refused, with the names.
@@ -136,6 +192,41 @@ std::string raisonDe(const CLI::ParseError& erreur, const std::vector<OptionAVal
 
 std::string texteUsage() { return USAGE; }
 
+bool lireListeGraines(const std::string& texte, std::vector<unsigned int>& graines, std::string& raison) {
+    graines.clear();
+    std::set<unsigned int> vues;
+    std::size_t debut = 0;
+    while (true) {
+        const std::size_t virgule = texte.find(',', debut);
+        const std::string element =
+            texte.substr(debut, virgule == std::string::npos ? std::string::npos : virgule - debut);
+        const std::size_t tiret = element.find('-');
+        unsigned int premiere = 0, derniere = 0;
+        const bool lu = tiret == std::string::npos
+                            ? lireGraine(element, premiere) && lireGraine(element, derniere)
+                            : lireGraine(element.substr(0, tiret), premiere) &&
+                                  lireGraine(element.substr(tiret + 1), derniere) && premiere <= derniere;
+        if (!lu) {
+            raison = "'" + element + "' n'est ni une graine ni un intervalle A-B (A <= B)";
+            return false;
+        }
+        if (static_cast<long long>(derniere) - premiere + static_cast<long long>(graines.size()) >= NBRMAXGRAINES) {
+            raison = "plus de " + std::to_string(NBRMAXGRAINES) + " graines";
+            return false;
+        }
+        for (long long g = premiere; g <= derniere; ++g)
+            if (vues.insert(static_cast<unsigned int>(g)).second) graines.push_back(static_cast<unsigned int>(g));
+        if (virgule == std::string::npos) return true;
+        debut = virgule + 1;
+    }
+}
+
+ModeAvancement avancementDemande(const Options& options) {
+    if (options.silencieux) return ModeAvancement::aucun;
+    if (::isatty(STDERR_FILENO)) return ModeAvancement::terminal;
+    return options.avancement ? ModeAvancement::lignes : ModeAvancement::aucun;
+}
+
 std::vector<SortieDemandee> sortiesDemandees(const Options& options) {
     std::vector<SortieDemandee> sorties;
     if (!options.fichierSolution.empty()) sorties.push_back({"--sol", options.fichierSolution});
@@ -144,6 +235,73 @@ std::vector<SortieDemandee> sortiesDemandees(const Options& options) {
     if (!options.fichierPage.empty()) sorties.push_back({"--html", options.fichierPage});
     return sorties;
 }
+
+namespace {
+
+// The options of a run alone that a batch cannot honour, and those that a
+// merge of records does not take.
+// `optionDExecution`: some option other than --merge, --progress and --quiet.
+std::string conflitDuLot(const Options& o, bool optionDExecution) {
+    if (o.fusion) {
+        if (optionDExecution)
+            return "--merge refait le tableau de fichiers --json-lines déjà écrits et ne prend aucune option "
+                   "d'exécution";
+        return o.instances.empty() ? "--merge attend au moins un fichier --json-lines" : "";
+    }
+    if (o.graineDonnee && o.grainesDonnees) return "--seed et --seeds ensemble : une seule des deux";
+    if (!o.lot) return "";
+    if (!o.fichierJSON.empty())
+        return "--json ne vaut que pour une exécution seule ; un lot écrit ses comptes rendus avec --json-lines";
+    if (!o.fichierCarte.empty()) return "--svg ne vaut que pour une exécution seule";
+    if (o.statistiques) return "--stats ne vaut que pour une exécution seule";
+    if (o.reprise && o.fichierEnregistrements.empty()) return "--resume sans --json-lines : rien à reprendre";
+    const bool entreeStandard =
+        std::find(o.instances.begin(), o.instances.end(), CHEMIN_ENTREE_STANDARD) != o.instances.end();
+    if (entreeStandard && (o.instances.size() > 1 || o.graines.size() > 1))
+        return std::string("l'entrée standard (") + CHEMIN_ENTREE_STANDARD +
+               ") ne se lit qu'une fois : elle n'est l'instance que d'une exécution seule";
+    return "";
+}
+
+// The summary page of a batch or a merge, and its folder of instance pages,
+// are files to write, not folders.
+std::string conflitPages(const Options& o) {
+    if (o.fichierPage.empty()) return "";
+    std::error_code code;
+    if (std::filesystem::is_directory(o.fichierPage, code))
+        return "--html '" + o.fichierPage + "' est un dossier : la page du lot est un fichier";
+    const std::string dossier = dossierPagesLot(o.fichierPage);
+    if (std::filesystem::exists(dossier, code) && !std::filesystem::is_directory(dossier, code))
+        return "--html '" + o.fichierPage + "' : '" + dossier +
+               "' existe et n'est pas un dossier : les pages des instances y sont écrites";
+    return "";
+}
+
+// The outputs of a batch: the records file and the summary page beside every
+// instance and each other, the folders.
+std::string conflitSortiesDuLot(const Options& o) {
+    std::vector<SortieDemandee> sorties;
+    if (!o.fichierEnregistrements.empty()) sorties.push_back({"--json-lines", o.fichierEnregistrements});
+    if (!o.fichierPage.empty()) sorties.push_back({"--html", o.fichierPage});
+    for (const std::string& instance : o.instances)
+        if (std::string conflit = verifierSorties(instance, sorties); !conflit.empty()) return conflit;
+    if (std::string conflit = conflitPages(o); !conflit.empty()) return conflit;
+    if (!o.fichierEnregistrements.empty()) {
+        std::error_code code;
+        if (!o.reprise && std::filesystem::is_regular_file(o.fichierEnregistrements, code))
+            return "--json-lines '" + o.fichierEnregistrements +
+                   "' existe déjà : --resume pour reprendre ce qu'il enregistre, sinon un autre fichier";
+    }
+    for (const auto& [option, dossier] : {std::pair<std::string, std::string>{"--sol", o.fichierSolution},
+                                          std::pair<std::string, std::string>{"--reports", o.dossierRapports}}) {
+        std::error_code code;
+        if (!dossier.empty() && std::filesystem::exists(dossier, code) && !std::filesystem::is_directory(dossier, code))
+            return option + " '" + dossier + "' n'est pas un dossier : un lot y écrit un fichier par exécution";
+    }
+    return "";
+}
+
+}  // namespace
 
 int lireOptions(int argc, char** argv, Options& options) {
     // "--seed=3": the value follows its option as a word of its own.
@@ -157,7 +315,7 @@ int lireOptions(int argc, char** argv, Options& options) {
     app.set_help_flag("-h,--help");
     app.allow_extras();  // unknown words are named below, in French
     Refus refus;
-    std::string graine, secondes;
+    std::string graine, secondes, graines, travaux, tranche;
     const auto nonVide = [](const std::string& valeur) { return !valeur.empty(); };
     const std::vector<OptionAValeur> aValeur = {
         ajouterOptionAValeur(
@@ -178,6 +336,31 @@ int lireOptions(int argc, char** argv, Options& options) {
         ajouterOptionAValeur(app, "--svg", options.fichierCarte, ATTENTE_FICHIER, nonVide, refus),
         ajouterOptionAValeur(app, "--json", options.fichierJSON, ATTENTE_FICHIER, nonVide, refus),
         ajouterOptionAValeur(app, "--html", options.fichierPage, ATTENTE_FICHIER, nonVide, refus),
+        ajouterOptionAValeur(app, "--bks", options.fichierMeilleursConnus, ATTENTE_FICHIER, nonVide, refus),
+        ajouterOptionAValeur(
+            app, "--seeds", graines, ATTENTE_GRAINES,
+            [](const std::string& valeur) {
+                std::vector<unsigned int> g;
+                std::string raison;
+                return lireListeGraines(valeur, g, raison);
+            },
+            refus),
+        ajouterOptionAValeur(
+            app, "--jobs", travaux, ATTENTE_TRAVAUX,
+            [](const std::string& valeur) {
+                int n = 0;
+                return lireTravaux(valeur, n);
+            },
+            refus),
+        ajouterOptionAValeur(app, "--reports", options.dossierRapports, ATTENTE_FICHIER, nonVide, refus),
+        ajouterOptionAValeur(app, "--json-lines", options.fichierEnregistrements, ATTENTE_FICHIER, nonVide, refus),
+        ajouterOptionAValeur(
+            app, "--shard", tranche, ATTENTE_TRANCHE,
+            [](const std::string& valeur) {
+                long long k = 0, n = 0;
+                return lireTranche(valeur, k, n);
+            },
+            refus),
     };
     std::vector<std::string> parametres;
     app.add_option("--param", parametres)
@@ -187,7 +370,9 @@ int lireOptions(int argc, char** argv, Options& options) {
     app.add_flag("--stats", options.statistiques);
     app.add_flag("--progress", options.avancement);
     app.add_flag("--quiet", options.silencieux);
-    app.add_option("INSTANCE", options.chemin);  // "-" is standard input
+    CLI::Option* reprise = app.add_flag("--resume", options.reprise);
+    app.add_flag("--merge", options.fusion);
+    app.add_option("INSTANCE", options.instances);  // "-" is standard input
 
     try {
         app.parse(argc, argv);
@@ -197,18 +382,49 @@ int lireOptions(int argc, char** argv, Options& options) {
     } catch (const CLI::ParseError& erreur) {
         return refuser(raisonDe(erreur, aValeur, refus, argc, argv));
     }
-    for (const std::string& mot : app.remaining()) {
-        if (!mot.empty() && mot[0] == '-') return refuser("option inconnue '" + mot + "'");
-        return refuser("un seul fichier d'instance est attendu, '" + mot + "' est de trop");
-    }
+    if (!app.remaining().empty()) return refuser("option inconnue '" + app.remaining().front() + "'");
     for (const std::string& texte : parametres)
         if (std::string raison = lireParametre(texte, options.parametres); !raison.empty()) return refuser(raison);
     if (std::string raison = validerParametres(options.parametres); !raison.empty()) return refuser(raison);
     options.graineDonnee = lireGraine(graine, options.graine);
     if (double s = 0; lireSecondes(secondes, s)) options.limiteSecondes = s;
+    std::string raison;
+    options.grainesDonnees = !graines.empty() && lireListeGraines(graines, options.graines, raison);
+    if (!travaux.empty()) lireTravaux(travaux, options.travaux);
+    if (!tranche.empty()) lireTranche(tranche, options.tranche, options.nbrTranches);
+    // Each instance once: a pair (instance, seed) is one run.
+    std::vector<std::string> instances;
+    for (const std::string& chemin : options.instances)
+        if (std::find(instances.begin(), instances.end(), chemin) == instances.end()) instances.push_back(chemin);
+    options.instances = instances;
+    options.lot = (options.instances.size() > 1 && !options.fusion) || options.grainesDonnees || !travaux.empty() ||
+                  !options.dossierRapports.empty() || !options.fichierEnregistrements.empty() || !tranche.empty() ||
+                  reprise->count() > 0;
+    const bool optionDExecution = options.lot || options.graineDonnee || options.limiteSecondes ||
+                                  !options.fichierSolution.empty() || !options.fichierCarte.empty() ||
+                                  !options.fichierJSON.empty() || !options.fichierMeilleursConnus.empty() ||
+                                  options.statistiques || !parametres.empty();
+    if (const std::string conflit = conflitDuLot(options, optionDExecution); !conflit.empty()) return refuser(conflit);
+    if (options.fusion) {
+        // The summary page of the merged records is neither one of their files nor a folder.
+        const std::vector<SortieDemandee> page = {{"--html", options.fichierPage}};
+        for (const std::string& fichier : options.instances)
+            if (std::string conflit = options.fichierPage.empty() ? "" : verifierSorties(fichier, page);
+                !conflit.empty())
+                return refuser(conflit + " ; rien n'est fait");
+        if (std::string conflit = conflitPages(options); !conflit.empty())
+            return refuser(conflit + " ; rien n'est fait");
+        return -1;
+    }
+    if (options.instances.empty()) options.instances.push_back(CHEMIN_INSTANCE_PAR_DEFAUT);
+    options.chemin = options.instances.front();
 
-    const std::string conflit = verifierSorties(options.chemin, sortiesDemandees(options));
+    const std::string conflit =
+        options.lot ? conflitSortiesDuLot(options) : verifierSorties(options.chemin, sortiesDemandees(options));
     if (!conflit.empty()) return refuser(conflit + " ; rien n'est fait");
+    if (!options.fichierMeilleursConnus.empty() &&
+        !lireTableMeilleursConnus(options.fichierMeilleursConnus, options.meilleursConnus, raison))
+        return refuser("--bks : " + raison);
     return -1;
 }
 

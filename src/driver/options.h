@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/ecarts.h"
 #include "driver/fichiers.h"
+#include "driver/surveillance.h"
 #include "model/parametres.h"
 #include "model/types.h"
 
@@ -14,6 +16,11 @@ inline constexpr int STATUT_USAGE = 2;             // bad command line, usage on
 inline constexpr int STATUT_INSTANCE_REFUSEE = 3;  // instance refused, or unable to give what an option asks of it
 inline constexpr int STATUT_ECRITURE = 4;          // complete run, a requested file not written
 inline constexpr int STATUT_SORTIE_PERDUE = 5;     // complete run, the report not wholly written
+
+// Bounds of a batch's command line, against a typing slip that would ask for
+// billions of runs or threads.
+inline constexpr long long NBRMAXGRAINES = 1'000'000;
+inline constexpr int NBRMAXTRAVAUX = 1024;
 
 inline const char* const CHEMIN_INSTANCE_PAR_DEFAUT = "instances/plus de 200 villes/VRP_DLP_18.txt";
 
@@ -30,6 +37,23 @@ struct Options {
     bool avancement = false;               // --progress
     bool silencieux = false;               // --quiet
     Parametres parametres;                 // the solver's own values, changed by --param
+    std::string fichierMeilleursConnus;    // --bks, empty when not given
+    TableMeilleursConnus meilleursConnus;  // read from it
+
+    // A batch: several instances, or any of the options below. Its --sol
+    // names a folder, which receives NAME.seedS.sol for every run.
+    bool lot = false;
+    std::vector<std::string> instances;  // every instance word, in order, each once; chemin is the first
+    std::vector<unsigned int> graines;   // --seeds, in the order given, each once
+    bool grainesDonnees = false;
+    int travaux = 0;                         // --jobs; 0: one per core
+    std::string dossierRapports;             // --reports: NAME.seedS.txt for every run
+    std::string fichierEnregistrements;      // --json-lines: one run record per line
+    bool reprise = false;                    // --resume
+    long long tranche = 0, nbrTranches = 1;  // --shard K/N
+
+    // --merge: the words that name instances name JSON-lines files instead.
+    bool fusion = false;
 };
 
 // The usage text: every option, the exit statuses and the instance formats.
@@ -43,6 +67,14 @@ std::string texteUsage();
 // and outputs that would overwrite the instance, each other or the report
 // (verifierSorties). Nothing is read or written before this returns.
 int lireOptions(int argc, char** argv, Options& options);
+
+// The seeds of a --seeds list, "1-10,15": numbers and ranges A-B (A <= B)
+// separated by commas, each seed kept once, in order. False with the reason.
+bool lireListeGraines(const std::string& texte, std::vector<unsigned int>& graines, std::string& raison);
+
+// The progress a run alone shows: none with --quiet, the rewritten line on a
+// terminal, lines with --progress.
+ModeAvancement avancementDemande(const Options& options);
 
 // The output files the options ask for, each with its option.
 std::vector<SortieDemandee> sortiesDemandees(const Options& options);

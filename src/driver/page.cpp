@@ -51,26 +51,19 @@ std::string secondes(double s) { return decimal(s, s < 10 ? 2 : 1) + " s"; }
 // A cost as it is written: an integer, or with two decimals on the unrounded convention.
 std::string texteCout(double cout) { return decimal(cout, cout == std::floor(cout) ? 0 : 2); }
 
-// The best known cost a run is compared with and its gap, in percent: the
-// record's own (best_known, gap_percent) when it has them, on their
-// convention; otherwise `defaut`, compared with the record's best cost.
+// The best known cost a run is compared with and its gap, in percent, as its
+// record gives them (best_known, gap_percent), on the best known cost's convention.
 struct Reference {
     std::optional<double> cout, ecart;
     bool nonArrondi = false;  // the cost is on unrounded distances, and so is the gap
 };
-Reference referenceDe(const json& r, const std::optional<int>& defaut) {
+Reference referenceDe(const json& r) {
     Reference ref;
     const json& connu = champ(r, "best_known");
-    const double meilleur = nombre(champ(champ(r, "best"), "cost"));
-    if (nombre(champ(connu, "cost")) > 0) {
-        ref.cout = nombre(champ(connu, "cost"));
-        ref.nonArrondi = texte(champ(connu, "convention")) == "unrounded";
-        if (champ(r, "gap_percent").is_number()) ref.ecart = nombre(champ(r, "gap_percent"));
-        else if (!ref.nonArrondi) ref.ecart = 100 * (meilleur - *ref.cout) / *ref.cout;
-    } else if (defaut && *defaut > 0) {
-        ref.cout = *defaut;
-        ref.ecart = 100 * (meilleur - *defaut) / *defaut;
-    }
+    if (!(nombre(champ(connu, "cost")) > 0)) return ref;
+    ref.cout = nombre(champ(connu, "cost"));
+    ref.nonArrondi = texte(champ(connu, "convention")) == "unrounded";
+    if (champ(r, "gap_percent").is_number()) ref.ecart = nombre(champ(r, "gap_percent"));
     return ref;
 }
 std::string texteEcart(double pourcent) { return (pourcent >= 0 ? "+" : "") + decimal(pourcent, 2) + " %"; }
@@ -532,31 +525,12 @@ std::string tableTriable(const std::string& id, const std::vector<std::string>& 
 
 }  // namespace
 
-std::optional<int> coutMeilleurConnu(const std::string& cheminInstance) {
-    if (cheminInstance == CHEMIN_ENTREE_STANDARD) return std::nullopt;  // nothing lies beside standard input
-    std::filesystem::path chemin(cheminInstance);
-    chemin.replace_extension(".sol");
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(chemin, code)) return std::nullopt;
-    std::ifstream fichier(chemin);
-    std::optional<int> cout;
-    std::string ligne;
-    for (int lues = 0; lues < 100000 && std::getline(fichier, ligne); ++lues) {
-        std::istringstream mots(ligne);
-        std::string mot;
-        long long valeur = 0;
-        if (mots >> mot && (mot == "Cost" || mot == "cost") && mots >> valeur && valeur > 0 && valeur <= 2147483647)
-            cout = static_cast<int>(valeur);
-    }
-    return cout;
-}
-
 std::string textePage(const json& r, const Instance& instance, const SolutionVRP& meilleure,
                       const OptionsPage& options) {
     const std::vector<EntreeLegende> legende = legendeCarte(instance, meilleure);
     const std::string titre =
         texte(champ(champ(r, "instance"), "name")) + " — coût " + std::to_string(meilleure.coutTotal);
-    const Reference reference = referenceDe(r, options.meilleurConnu);
+    const Reference reference = referenceDe(r);
     return document(titre, enTete(r, legende, options, reference) + sectionCarte(instance, legende) +
                                sectionEtapes(r, reference.cout) + sectionConvergence(r, reference.cout) +
                                sectionRoutes(legende, instance.capacityVehicle, meilleure.coutTotal));
@@ -568,38 +542,27 @@ SolutionVRP solutionDesRoutes(const Instance& instance, const std::vector<std::v
     std::map<int, int> sommet;  // .sol number -> vertex
     for (int v = 1; v <= instance.nbrNoeuds; ++v) sommet[numeroSolution(instance, v)] = v;
     SolutionVRP solution;
-    creerSolutionVRP(solution);
     solution.nom = "meilleure";
     std::set<int> vus;
-    int tournees = 0;
-    for (const std::vector<int>& route : routes)
-        if (!route.empty()) ++tournees;
-    if (tournees > NBRMAXSOMMETS) {
-        erreur = "trop de tournées";
-        return solution;
-    }
-    assurerTournees(solution, tournees);
     for (const std::vector<int>& route : routes) {
         if (route.empty()) continue;
-        if (static_cast<int>(route.size()) > NBRMAXSOMMETS - 2) {
-            erreur = "tournée trop longue";
-            return solution;
-        }
-        SolutionTSP& tour = solution.tournees[solution.nbrTournees++];
+        // Each tour holds its own entries: no run is under way to size them.
+        SolutionTSP& tour = solution.tournees.emplace_back();
         tour.nbrSommets = static_cast<int>(route.size());
-        tour.sommets[0] = tour.sommets[tour.nbrSommets + 1] = 0;
+        tour.sommets.assign(route.size() + 2, 0);
         for (std::size_t k = 0; k < route.size(); ++k) {
             auto it = sommet.find(route[k]);
             if (it == sommet.end() || !vus.insert(route[k]).second) {
                 erreur = "le client " + std::to_string(route[k]) +
                          (it == sommet.end() ? " n'est pas dans l'instance" : " est visité deux fois");
-                solution.nbrTournees = 0;
+                solution.tournees.clear();
                 return solution;
             }
             tour.sommets[k + 1] = it->second;
         }
         evaluerSolutionTSP(instance, tour, false);
     }
+    solution.nbrTournees = static_cast<int>(solution.tournees.size());
     if (static_cast<int>(vus.size()) != instance.nbrNoeuds) erreur = "des clients ne sont dans aucune tournée";
     evaluerSolutionVRP(instance, solution, false);
     return solution;
@@ -653,10 +616,7 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
     // Each run's gap on its best known cost's convention; an instance's gaps
     // are those of its best run and the mean of its runs' gaps.
     std::vector<Reference> references(enregistrements.size());
-    for (std::size_t i = 0; i < enregistrements.size(); ++i) {
-        const PageInstance* p = pageDe[texte(champ(champ(enregistrements[i], "instance"), "path"))];
-        references[i] = referenceDe(enregistrements[i], p ? p->meilleurConnu : std::nullopt);
-    }
+    for (std::size_t i = 0; i < enregistrements.size(); ++i) references[i] = referenceDe(enregistrements[i]);
     auto cellule = [](const std::optional<double>& pourcent) {
         return pourcent ? Cellule{texteEcart(*pourcent), *pourcent} : manquante();
     };
@@ -702,7 +662,8 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
     std::ostringstream corps;
     corps << "<header id=\"entete\">\n<h1>Lot de " << enregistrements.size() << " exécutions sur " << pages.size()
           << " instances</h1>\n<p>Écart : (coût − meilleure connue) / meilleure connue, la meilleure connue étant "
-             "celle du compte rendu de l'exécution, sinon le coût du fichier .sol à côté de l'instance ; l'écart moyen "
+             "celle que donne --bks, sinon le coût du fichier .sol à côté de l'instance, sur sa convention (distances "
+             "arrondies ou non) ; l'écart moyen "
              "est la moyenne des écarts des exécutions. Cliquez un titre de colonne pour trier ; le nom d'une "
              "instance mène à la page de sa meilleure exécution.</p>\n</header>\n<section id=\"instances\">\n"
              "<h2>Par instance</h2>\n"
@@ -725,7 +686,6 @@ std::vector<FichierPage> fichiersPagesLot(const std::string& cheminResume, const
     std::vector<PageInstance> pages = pagesInstances(enregistrements);
     std::vector<FichierPage> fichiers(1);
     for (PageInstance& p : pages) {
-        p.meilleurConnu = coutMeilleurConnu(p.chemin);
         const Instance* lue = instance(p.chemin);
         const json& r = enregistrements[p.meilleure];
         std::vector<std::vector<int>> routes;
@@ -740,8 +700,8 @@ std::vector<FichierPage> fichiersPagesLot(const std::string& cheminResume, const
             p.fichier.clear();
             continue;
         }
-        fichiers.push_back({(std::filesystem::path(dossier) / p.fichier).string(),
-                            textePage(r, *lue, meilleure, {p.meilleurConnu, retour})});
+        fichiers.push_back(
+            {(std::filesystem::path(dossier) / p.fichier).string(), textePage(r, *lue, meilleure, {retour})});
     }
     fichiers[0] = {cheminResume, textePageLot(enregistrements, pages, nomDossier)};
     return fichiers;

@@ -15,21 +15,14 @@
 
 #include "model/types.h"
 
-// The cost on the last "Cost N" line of the .sol file beside an instance (its
-// path with the extension .sol), the best known cost pages compare with; none
-// when there is no such file or line, or the instance is standard input.
-std::optional<int> coutMeilleurConnu(const std::string& cheminInstance);
-
 struct OptionsPage {
-    // The best known cost for the gap, when the record has none of its own
-    // (best_known and gap_percent, which are on their own convention).
-    std::optional<int> meilleurConnu;
     std::string retour;  // link to the batch summary, empty for a single run
 };
 
 // The page of one run from its record (enregistrement()), its instance
-// (coordinates and quantities) and its best solution. An instance without
-// usable coordinates gets a note in place of the map.
+// (coordinates and quantities) and its best solution. The gap is the record's
+// (best_known, gap_percent, on the best known cost's convention); an instance
+// without usable coordinates gets a note in place of the map.
 std::string textePage(const nlohmann::json& enregistrement, const Instance& instance, const SolutionVRP& meilleure,
                       const OptionsPage& options = {});
 
@@ -40,15 +33,14 @@ SolutionVRP solutionDesRoutes(const Instance& instance, const std::vector<std::v
                               std::string& erreur);
 
 // ---- Batches -------------------------------------------------------------------
-// One instance of a batch: its best run (lowest cost, the first one on a tie),
-// the file name of its page and the best known cost.
+// One instance of a batch: its best run (lowest cost, the first one on a tie)
+// and the file name of its page.
 struct PageInstance {
     std::string chemin, nom;
     std::size_t meilleure = 0;  // index of its best run in the records
     std::string fichier;        // file name of its page, unique in the batch; empty: no page
-    std::optional<int> meilleurConnu;
 };
-// The instances of the records, in order of first appearance (meilleurConnu left empty).
+// The instances of the records, in order of first appearance.
 std::vector<PageInstance> pagesInstances(const std::vector<nlohmann::json>& enregistrements);
 // The folder of the instance pages beside a summary page: "lot.html" -> "lot_instances".
 std::string dossierPagesLot(const std::string& cheminResume);
@@ -59,8 +51,7 @@ std::string textePageLot(const std::vector<nlohmann::json>& enregistrements, con
                          const std::string& dossier);
 
 // Every file of a batch's pages: the summary at `cheminResume`, then one page
-// per instance in dossierPagesLot(cheminResume), its best known cost read
-// beside the instance. `instance(chemin)` is the instance read from that path,
+// per instance in dossierPagesLot(cheminResume). `instance(chemin)` is the instance read from that path,
 // or null when it is not at hand: that instance then has no page of its own
 // (nor one whose record does not fit the instance), only its rows.
 struct FichierPage {

@@ -110,6 +110,11 @@ void installerGestionSignaux() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+RaisonArret raisonSignalRecu() {
+    const int numero = signalRecu.load();
+    return numero == 0 ? RaisonArret::aucune : raisonDuSignal(numero);
+}
+
 void demarrerSurveillance(Surveillance& s) {
     // The run's own thread-local records, read by the watcher through their addresses.
     s.fil = std::thread(surveiller, std::ref(s), &arretExecution, &avancement, &nbrNoeudsRegression);

@@ -29,6 +29,9 @@ enum class ModeAvancement {
 // SIGINT and SIGTERM ask every watched run to stop; a second one ends the
 // process at once with the usual status (128 + signal).
 void installerGestionSignaux();
+// Whether SIGINT or SIGTERM has come (a batch then starts no other run), and
+// why the runs stop for it; RaisonArret::aucune before any.
+RaisonArret raisonSignalRecu();
 
 struct Surveillance {
     std::chrono::steady_clock::time_point debut;

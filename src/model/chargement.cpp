@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "model/execution.h"
@@ -43,7 +44,14 @@ int chargerFichier(const std::string& chemin, Instance& instance, std::string& e
     }
     if (annoncer) rapport() << "Fichier " << chemin << " ouvert\n" << std::flush;
     std::string probleme;
-    const int statut = lireFlux(entreeStandard ? std::cin : fichier, instance, probleme);
+    int statut = 0;
+    try {
+        statut = lireFlux(entreeStandard ? std::cin : fichier, instance, probleme);
+    } catch (const std::bad_alloc&) {
+        // The matrices are reserved with their own message; this is any other allocation.
+        probleme = "mémoire insuffisante pour lire l'instance";
+        statut = STATUT_FICHIER_INVALIDE;
+    }
     if (statut != 0) erreur = messageRefus(chemin, probleme);
     return statut;
 }
@@ -54,11 +62,16 @@ int chargerInstance(const std::string& chemin, Instance& instance, std::string& 
     return chargerFichier(chemin, instance, erreur, false);
 }
 
+int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur) {
+    const int statut = chargerFichier(chemin, instance, erreur, true);
+    if (statut == STATUT_FICHIER_ABSENT) rapport() << erreur << "\n" << std::flush;
+    return statut;
+}
+
 void lireInstance(const std::string& chemin, Instance& instance) {
     std::string erreur;
-    const int statut = chargerFichier(chemin, instance, erreur, true);
+    const int statut = chargerInstanceAnnoncee(chemin, instance, erreur);
     if (statut == 0) return;
-    if (statut == STATUT_FICHIER_ABSENT) rapport() << erreur << "\n" << std::flush;
-    else std::cerr << erreur << "\n" << std::flush;
+    if (statut != STATUT_FICHIER_ABSENT) std::cerr << erreur << "\n" << std::flush;
     std::exit(statut);
 }

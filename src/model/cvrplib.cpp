@@ -36,10 +36,46 @@ struct FichierVRP {
     TypePoids typePoids = TypePoids::aucun;
     FormatPoids formatPoids = FormatPoids::aucun;
     std::vector<Coordonnee> coordonnees;  // empty when no NODE_COORD_SECTION
-    std::vector<int> poids;               // (dimension+1)^2 by node number, empty unless EDGE_WEIGHT_SECTION
+    bool aPoids = false;                  // an EDGE_WEIGHT_SECTION was read
+    std::vector<int> poids;               // its values in the order of the file (poidsEntre reads them)
     std::vector<int> demandes;            // empty when no DEMAND_SECTION
     int depot = 0;                        // 0 until DEPOT_SECTION
 };
+
+// Values of an EDGE_WEIGHT_SECTION of format `format` over d nodes.
+std::size_t nombrePoids(FormatPoids format, int d) {
+    const std::size_t n = static_cast<std::size_t>(d);
+    switch (format) {
+        case FormatPoids::triInf:
+        case FormatPoids::triSup:
+            return n * (n - 1) / 2;
+        case FormatPoids::triInfDiag:
+        case FormatPoids::triSupDiag:
+            return n * (n + 1) / 2;
+        default:
+            return n * n;
+    }
+}
+
+// The weight from node a to node b (1..d) in the values as read: a triangle
+// gives both directions, and its diagonal is 0 when the format leaves it out.
+int poidsEntre(const FichierVRP& f, int a, int b) {
+    const std::size_t d = static_cast<std::size_t>(f.dimension);
+    const std::size_t haut = static_cast<std::size_t>(a < b ? b : a);  // the larger node number
+    const std::size_t bas = static_cast<std::size_t>(a < b ? a : b);
+    switch (f.formatPoids) {
+        case FormatPoids::triInf:  // row i: j = 1..i-1
+            return a == b ? 0 : f.poids[(haut - 1) * (haut - 2) / 2 + (bas - 1)];
+        case FormatPoids::triInfDiag:  // row i: j = 1..i
+            return f.poids[haut * (haut - 1) / 2 + (bas - 1)];
+        case FormatPoids::triSup:  // row i: j = i+1..d, after the d - k values of each row k < i
+            return a == b ? 0 : f.poids[(bas - 1) * d - (bas - 1) * bas / 2 + (haut - bas - 1)];
+        case FormatPoids::triSupDiag:  // row i: j = i..d, after the d - k + 1 values of each row k < i
+            return f.poids[(bas - 1) * (d + 1) - (bas - 1) * bas / 2 + (haut - bas)];
+        default:
+            return f.poids[(static_cast<std::size_t>(a) - 1) * d + (static_cast<std::size_t>(b) - 1)];
+    }
+}
 
 class LecteurVRP {
 public:
@@ -104,10 +140,10 @@ bool LecteurVRP::lireDimension(FichierVRP& f) {
     if (!valeur(texte, "DIMENSION")) return false;
     if (!enEntier(texte, d)) return refuser("DIMENSION « " + texteLisible(texte) + " » n'est pas un entier");
     if (d < 2) return refuser("DIMENSION " + std::to_string(d) + " : il faut un dépôt et au moins un client");
-    if (d - 1 > NBRMAXSOMMETS - 2)
+    if (d - 1 > NBRMAXCLIENTS)
         return refuser("DIMENSION " + std::to_string(d) + " : " + std::to_string(d - 1) + " clients, plus que les " +
-                       std::to_string(NBRMAXSOMMETS - 2) +
-                       " que cette version du solveur sait traiter (option VRP_NBRMAXSOMMETS de CMake pour l'étendre)");
+                       std::to_string(NBRMAXCLIENTS) +
+                       " que ce solveur sait traiter (au-delà, la matrice des distances ne s'indexe plus sur 32 bits)");
     f.dimension = d;
     return true;
 }
@@ -163,11 +199,10 @@ bool LecteurVRP::lirePoids(FichierVRP& f) {
     if (f.formatPoids == FormatPoids::aucun || f.formatPoids == FormatPoids::fonction)
         return refuser("EDGE_WEIGHT_SECTION sans EDGE_WEIGHT_FORMAT de matrice");
     const int d = f.dimension;
-    f.poids.assign(static_cast<std::size_t>(d + 1) * (d + 1), 0);
-    auto poser = [&](int i, int j, int v) {
-        f.poids[static_cast<std::size_t>(i) * (d + 1) + j] = v;
-        if (f.formatPoids != FormatPoids::matricePleine) f.poids[static_cast<std::size_t>(j) * (d + 1) + i] = v;
-    };
+    // Kept as read, room made at once and filled as the values come: a
+    // truncated section uses only the memory of what it holds.
+    std::string probleme;
+    if (!reserverMatrice(f.poids, nombrePoids(f.formatPoids, d), d - 1, probleme)) return refuser(probleme);
     for (int i = 1; i <= d; ++i) {
         int debut = 1;
         int fin = d;
@@ -190,9 +225,10 @@ bool LecteurVRP::lirePoids(FichierVRP& f) {
         for (int j = debut; j <= fin; ++j) {
             int v = 0;
             if (!entier(v, "le poids de " + std::to_string(i) + " à " + std::to_string(j))) return false;
-            poser(i, j, v);
+            f.poids.push_back(v);
         }
     }
+    f.aPoids = true;
     return true;
 }
 
@@ -337,7 +373,7 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
     if (f.dimension == 0) return refus("DIMENSION manquante");
     if (!f.aCapacite) return refus("CAPACITY manquante");
     if (f.typePoids == TypePoids::aucun) return refus("EDGE_WEIGHT_TYPE manquant");
-    if (f.typePoids == TypePoids::explicite && f.poids.empty()) return refus("EDGE_WEIGHT_SECTION manquante");
+    if (f.typePoids == TypePoids::explicite && !f.aPoids) return refus("EDGE_WEIGHT_SECTION manquante");
     if (f.typePoids != TypePoids::explicite && f.coordonnees.empty()) return refus("NODE_COORD_SECTION manquante");
     if (f.demandes.empty()) return refus("DEMAND_SECTION manquante");
     if (f.depot == 0) return refus("DEPOT_SECTION manquante");
@@ -363,13 +399,14 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
             lue.y[v] = f.coordonnees[lue.numeroFichier[v]].y;
         }
     }
+    if (!reserverMatrice(lue.distances, static_cast<std::size_t>(d) * d, d - 1, erreur)) return STATUT_FICHIER_INVALIDE;
     lue.distances.assign(static_cast<std::size_t>(d) * d, 0);
     for (int i = 0; i < d; ++i)
         for (int j = 0; j < d; ++j) {
             const int a = lue.numeroFichier[i];
             const int b = lue.numeroFichier[j];
             const std::int64_t dij = f.typePoids == TypePoids::explicite
-                                         ? f.poids[static_cast<std::size_t>(a) * (d + 1) + b]
+                                         ? poidsEntre(f, a, b)
                                          : distanceCalculee(f.typePoids, f.coordonnees[a], f.coordonnees[b]);
             if (dij < 0 && f.typePoids != TypePoids::explicite)
                 return refus("distance du nœud " + std::to_string(a) + " au nœud " + std::to_string(b) +

@@ -7,7 +7,9 @@
 // - the generator (model/aleatoire.h): every draw of the run, in call order;
 // - the counters of the work done (model/statistiques.h), read by --stats;
 // - nbrNoeudsRegression below: regression-tree nodes visited;
-// - the two candidate tours of the exchange and relocation tries below;
+// - the number of vertex entries of a tour, set from the instance when the
+//   stages start, and the storage sized by it below: the two candidate tours
+//   of the exchange and relocation tries and the arrays of the intra-tour search;
 // - the stream that receives the run's console report, below;
 // - the stop request and the progress below, the only part that another thread
 //   (the one that watches the time limit, the signals and shows progress) reads
@@ -80,18 +82,60 @@ inline void noterSolution(int cout) {
 inline constinit thread_local std::ostream* fluxRapport = &std::cout;
 inline std::ostream& rapport() { return *fluxRapport; }
 
-// Candidate tours of the exchange and relocation tries: made once per thread,
-// so that a try allocates nothing and a refused try touches only them. They
-// carry nothing from one try to the next.
-inline SolutionTSP& tamponCandidat(int numero) {
+// Vertex entries of every tour made on this thread (creerSolutionTSP), both
+// depot entries included: the instance's customers + 2 once the stages of a
+// run start (dimensionnerExecution). Outside a run, tours made by hand have
+// the default number, room for NBRENTREESTOURNEEPARDEFAUT - 2 customers.
+inline constexpr int NBRENTREESTOURNEEPARDEFAUT = 260;
+inline constinit thread_local int nbrEntreesTournee = NBRENTREESTOURNEEPARDEFAUT;
+
+// Candidate tours of the exchange and relocation tries: made once per run with
+// nbrEntreesTournee entries, so that a try allocates nothing and a refused try
+// touches only them. They carry nothing from one try to the next.
+inline SolutionTSP* candidatsDuFil() {
     static thread_local SolutionTSP tampons[2];
-    SolutionTSP& t = tampons[numero];
+    return tampons;
+}
+inline SolutionTSP& tamponCandidat(int numero) {
+    SolutionTSP& t = candidatsDuFil()[numero];
     if (t.sommets.empty()) creerSolutionTSP(t);
     return t;
 }
 
+// Arrays of the intra-tour search (tsp/recherche_locale.cpp), one entry more
+// than a tour has vertex entries: made once per run, so that a search, run
+// about 10^8 times, allocates nothing.
+struct TamponsRecherche {
+    std::vector<int> aretes;
+    std::vector<long long> avant;
+    std::vector<long long> ecart;
+};
+inline void redimensionnerTampons(TamponsRecherche& tampons, int nbrEntrees) {
+    const std::size_t taille = static_cast<std::size_t>(nbrEntrees) + 1;
+    tampons.aretes.resize(taille);
+    tampons.avant.resize(taille);
+    tampons.ecart.resize(taille);
+}
+// The arrays, with room for a tour of `nbrEntrees` entries: the run's tours,
+// or a larger tour made by hand outside a run.
+inline TamponsRecherche& tamponsRecherche(int nbrEntrees) {
+    static thread_local TamponsRecherche tampons;
+    if (tampons.avant.size() < static_cast<std::size_t>(nbrEntrees) + 1) redimensionnerTampons(tampons, nbrEntrees);
+    return tampons;
+}
+
+// Sizes this thread's storage for tours of `nbrEntrees` entries: the tours
+// made from now on, and the buffers above, here and not during the run.
+inline void fixerNbrEntreesTournee(int nbrEntrees) {
+    nbrEntreesTournee = nbrEntrees;
+    for (int k = 0; k < 2; ++k) creerSolutionTSP(candidatsDuFil()[k]);
+    redimensionnerTampons(tamponsRecherche(nbrEntrees), nbrEntrees);
+}
+// The run's storage for an instance of `nbrClients` customers.
+inline void dimensionnerExecution(int nbrClients) { fixerNbrEntreesTournee(nbrClients + 2); }
+
 // Starts a run on this thread: the generator seeded, the counters at zero, the
-// report sent to `flux`.
+// report sent to `flux`, tours of the default size until the stages start.
 inline void commencerExecution(unsigned int graine, std::ostream& flux) {
 #ifndef VRP_STD_RAND
     tiragesAnterieurs = 0;
@@ -103,6 +147,7 @@ inline void commencerExecution(unsigned int graine, std::ostream& flux) {
     statistiques = Statistiques{};
     nbrNoeudsRegression = 0;
     fluxRapport = &flux;
+    fixerNbrEntreesTournee(NBRENTREESTOURNEEPARDEFAUT);
     arretExecution = false;
     noterDebutEtape(-1);
     avancement.meilleurCout = -1;

@@ -2,6 +2,7 @@
 // file format, which each reader applies to what it has read.
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "model/model.h"
@@ -21,10 +22,30 @@ void libererInstance(Instance& instance) {
     instance.numeroFichier.shrink_to_fit();
 }
 
+std::string problemeNbrClients(int nbrClients) {
+    const std::string probleme =
+        "nombre de clients " + std::to_string(nbrClients) + " hors de 1 à " + std::to_string(NBRMAXCLIENTS);
+    if (nbrClients < 1) return probleme;
+    if (nbrClients > NBRMAXCLIENTS)
+        return probleme + " (au-delà, la matrice des distances, de (N + 1)² entrées, ne s'indexe plus sur 32 bits)";
+    return "";
+}
+
+bool reserverMatrice(std::vector<int>& matrice, std::size_t entrees, int nbrClients, std::string& erreur) {
+    try {
+        matrice.reserve(entrees);
+        return true;
+    } catch (const std::bad_alloc&) {
+    }
+    const std::uint64_t mio = (static_cast<std::uint64_t>(entrees) * sizeof(int)) >> 20;
+    erreur = "mémoire insuffisante pour les " + std::to_string(entrees) + " distances de l'instance de " +
+             std::to_string(nbrClients) + " clients (" + std::to_string(mio) + " Mio)";
+    return false;
+}
+
 std::string validerInstance(const Instance& instance) {
     const int n = instance.nbrNoeuds;
-    if (n < 1 || n > NBRMAXSOMMETS - 2)
-        return "nombre de clients " + std::to_string(n) + " hors de 1 à " + std::to_string(NBRMAXSOMMETS - 2);
+    if (std::string probleme = problemeNbrClients(n); !probleme.empty()) return probleme;
     const std::size_t taille = static_cast<std::size_t>(n) + 1;
     if (instance.dimension != n + 1 || instance.distances.size() != taille * taille ||
         instance.quantites.size() != taille || (!instance.x.empty() && instance.x.size() != taille) ||

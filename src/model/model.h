@@ -9,6 +9,8 @@
 // ---- Records -------------------------------------------------------------
 // Creation gives a record its storage; release frees it. Copies are deep and
 // cost the part in use: a tour's nbrSommets + 2 entries, a solution's tours in use.
+// A tour is created with the run's number of vertex entries (nbrEntreesTournee,
+// model/execution.h).
 void creerSolutionTSP(SolutionTSP& tour);
 void libererSolutionTSP(SolutionTSP& tour);
 void creerSolutionVRP(SolutionVRP& solution);
@@ -46,14 +48,25 @@ inline constexpr int STATUT_FICHIER_INVALIDE = 3;  // read but refused
 
 void creerInstance(Instance& instance);
 void libererInstance(Instance& instance);
+// Makes room for `entrees` matrix entries of an instance of `nbrClients`
+// customers without touching them. Returns false with a French message in
+// `erreur` when the memory cannot hold them.
+bool reserverMatrice(std::vector<int>& matrice, std::size_t entrees, int nbrClients, std::string& erreur);
+// The refusal of a number of customers outside 1..NBRMAXCLIENTS, else empty.
+std::string problemeNbrClients(int nbrClients);
 
 // Reads a native or CVRPLIB file into the instance without ending the process.
 // Returns 0, or one of the statuses above with a French message in `erreur`.
 int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur);
 // The instance path that reads standard input.
 inline constexpr const char* CHEMIN_ENTREE_STANDARD = "-";
-// The loader of a run: prints "Fichier <path> ouvert", or the message of a
-// refusal, and ends the process with the refusal's status.
+// The loader of a run that goes on whatever the file: prints "Fichier <path>
+// ouvert" on the run's report once the file is open, or the message of a file
+// that cannot be opened (the report of such a run); returns 0, or the status
+// with the message in `erreur` (a refusal is left to the caller to print).
+int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur);
+// The loader of a run alone: as above, then a refusal's message on standard
+// error, and the process ends with the status of any failure.
 void lireInstance(const std::string& chemin, Instance& instance);
 
 // The native format read from text: N, capacity, depot, matrix, N pairs.

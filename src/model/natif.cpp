@@ -27,10 +27,9 @@ int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur) {
     Instance lue;
     int n = 0;
     if (!lireValeur(lecteur, n, "le nombre de clients", erreur)) return STATUT_FICHIER_INVALIDE;
-    if (n < 1 || n > NBRMAXSOMMETS - 2) {
-        erreur = "nombre de clients " + std::to_string(n) + " hors de 1 à " + std::to_string(NBRMAXSOMMETS - 2);
-        return STATUT_FICHIER_INVALIDE;
-    }
+    // Before the matrix is made: a header alone may ask for more than memory holds.
+    erreur = problemeNbrClients(n);
+    if (!erreur.empty()) return STATUT_FICHIER_INVALIDE;
     lue.nbrNoeuds = n;
     lue.dimension = n + 1;
     if (!lireValeur(lecteur, lue.capacityVehicle, "la capacité", erreur)) return STATUT_FICHIER_INVALIDE;
@@ -45,12 +44,16 @@ int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur) {
         return STATUT_FICHIER_INVALIDE;
     }
 
-    lue.distances.assign(static_cast<std::size_t>(lue.dimension) * lue.dimension, 0);
+    // Room made at once but filled as the values come: a truncated file uses
+    // only the memory of what it holds.
+    if (!reserverMatrice(lue.distances, static_cast<std::size_t>(lue.dimension) * lue.dimension, n, erreur))
+        return STATUT_FICHIER_INVALIDE;
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j) {
-            int& d = lue.distances[static_cast<std::size_t>(i) * lue.dimension + j];
+            int d = 0;
             if (!lireValeur(lecteur, d, "la distance de " + std::to_string(i) + " à " + std::to_string(j), erreur))
                 return STATUT_FICHIER_INVALIDE;
+            lue.distances.push_back(d);
         }
 
     // A later pair for the same vertex overwrites an earlier one; a customer

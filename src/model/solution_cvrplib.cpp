@@ -2,6 +2,7 @@
 // "Cost N". Any other line is a comment.
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -34,6 +35,18 @@ std::vector<std::string_view> mots(std::string_view texte) {
 bool entier(std::string_view mot, long long& valeur) {
     auto [fin, code] = std::from_chars(mot.data(), mot.data() + mot.size(), valeur);
     return code == std::errc() && fin == mot.data() + mot.size();
+}
+
+// A cost written with decimals, "857.189": digits, a point, digits; nothing else.
+bool reelDecimal(std::string_view mot, double& valeur, int& decimales) {
+    const std::size_t point = mot.find('.');
+    if (point == std::string_view::npos || point == 0 || point + 1 == mot.size()) return false;
+    for (std::size_t i = 0; i < mot.size(); ++i)
+        if (i != point && !std::isdigit(static_cast<unsigned char>(mot[i]))) return false;
+    auto [fin, code] = std::from_chars(mot.data(), mot.data() + mot.size(), valeur);
+    if (code != std::errc() || fin != mot.data() + mot.size() || !std::isfinite(valeur)) return false;
+    decimales = static_cast<int>(mot.size() - point - 1);
+    return true;
 }
 
 // A word of the file fit to be quoted in a message: short, printable.
@@ -77,13 +90,26 @@ void lireCout(const std::vector<std::string_view>& motsLigne, int ligne, Solutio
         solution.illisibles.push_back(prefixe(ligne) + "seconde ligne « Cost », après celle de la ligne " +
                                       std::to_string(solution.ligneCout));
     solution.ligneCout = ligne;
-    long long cout = 0;
-    solution.coutDonne = motsLigne.size() == 2 && entier(motsLigne[1], cout);
-    solution.coutAnnonce = solution.coutDonne ? cout : 0;
+    CoutEcrit cout;
+    solution.coutDonne = motsLigne.size() == 2 && lireCoutEcrit(motsLigne[1], cout);
+    solution.coutNonEntier = solution.coutDonne && cout.nonEntier;
+    solution.coutAnnonce = solution.coutDonne && !cout.nonEntier ? cout.entier : 0;
+    solution.coutAnnonceReel = solution.coutDonne ? cout.valeur : 0;
+    solution.decimales = solution.coutDonne ? cout.decimales : 0;
     if (!solution.coutDonne) solution.illisibles.push_back(prefixe(ligne) + "coût illisible");
 }
 
 }  // namespace
+
+bool lireCoutEcrit(std::string_view mot, CoutEcrit& cout) {
+    cout = CoutEcrit{};
+    if (entier(mot, cout.entier)) {
+        cout.valeur = static_cast<double>(cout.entier);
+        return true;
+    }
+    cout.nonEntier = reelDecimal(mot, cout.valeur, cout.decimales);
+    return cout.nonEntier;
+}
 
 SolutionCVRPLIB lireSolutionCVRPLIB(const std::string& texte) {
     SolutionCVRPLIB solution;

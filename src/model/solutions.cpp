@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/execution.h"
 #include "model/model.h"
 
-void creerSolutionTSP(SolutionTSP& tour) { tour.sommets.assign(NBRMAXSOMMETS, 0); }
+// As many entries as the run's tours have (execution.h), never a fixed number.
+void creerSolutionTSP(SolutionTSP& tour) { tour.sommets.assign(static_cast<std::size_t>(nbrEntreesTournee), 0); }
 
 void libererSolutionTSP(SolutionTSP& tour) {
     tour.sommets.clear();

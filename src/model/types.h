@@ -4,16 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
-#ifndef NBRMAXSOMMETS_BUILD
-#define NBRMAXSOMMETS_BUILD 260
-#endif
-
-// Vertex entries of every tour (both depot entries included) and tour slots of
-// every solution; an instance has at most NBRMAXSOMMETS - 2 customers.
-inline constexpr int NBRMAXSOMMETS = NBRMAXSOMMETS_BUILD;
+// The largest number of customers N of an instance. The intra-tour search
+// indexes the matrix in 32 bits (i * dimension + j), so its last index
+// (N + 1)^2 - 1 must fit an int; the matrix then takes 8.6 GB.
+inline constexpr int NBRMAXCLIENTS = 46339;
+static_assert(std::int64_t{NBRMAXCLIENTS + 1} * (NBRMAXCLIENTS + 1) - 1 <= std::numeric_limits<int>::max() &&
+              std::int64_t{NBRMAXCLIENTS + 2} * (NBRMAXCLIENTS + 2) - 1 > std::numeric_limits<int>::max());
 
 // The problem solved by one run. Vertex 0 is the depot, 1..nbrNoeuds the customers.
 struct Instance {
@@ -45,7 +45,7 @@ struct SolutionTSP {
     int coutTotal = 0;          // length of the closed tour
     int quantiteCollectee = 0;  // sum of the quantities of its vertices
     int nbrSommets = 0;         // customers in the tour, depots not counted
-    std::vector<int> sommets;   // NBRMAXSOMMETS entries once created
+    std::vector<int> sommets;   // once created, the run's number of entries (N + 2 in a run)
 };
 
 // One solution of the routing problem: tournees[0..nbrTournees-1] are its tours.
@@ -55,7 +55,7 @@ struct SolutionVRP {
     int nbrTournees = 0;
     int coutTotal = 0;                  // sum of the stored coutTotal of the tours in use
     int quantiteCollectee = 0;          // sum of the stored quantiteCollectee of the tours in use
-    std::vector<SolutionTSP> tournees;  // slots materialised on demand, at most NBRMAXSOMMETS
+    std::vector<SolutionTSP> tournees;  // slots materialised on demand, at most one per customer
 };
 
 // Named arrays of solutions of a capacity fixed at creation (solutions.size()).

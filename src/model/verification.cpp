@@ -2,6 +2,9 @@
 // view of their tours, so that one routine judges them all.
 #include "model/verification.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
 #include <map>
 #include <sstream>
 
@@ -23,6 +26,7 @@ struct Totaux {
     long long cout = 0;
     long long quantite = 0;
     bool complets = true;
+    double coutNonArrondi = 0;  // when the instance has coordinates
 };
 
 template <typename... Morceaux>
@@ -71,6 +75,39 @@ void verifierTournee(const Instance& instance, const TourneeVue& tour, std::vect
             texte(tour.nom, " : quantité enregistrée ", tour.quantite, ", quantité recalculée ", quantite));
     totaux.cout += cout;
     totaux.quantite += quantite;
+    if (aDesCoordonnees(instance)) totaux.coutNonArrondi += longueurNonArrondie(instance, s);
+}
+
+// A real cost printed with `decimales` digits after its point (at least 2).
+std::string texteReel(double valeur, int decimales) {
+    std::ostringstream o;
+    o << std::fixed << std::setprecision(std::max(decimales, 2)) << valeur;
+    return o.str();
+}
+
+// The stated cost against the recomputed one, on the convention of its writing.
+void verifierCoutAnnonce(const Instance& instance, const SolutionCVRPLIB& solution, const Totaux& totaux,
+                         Verification& verification) {
+    std::vector<std::string>& violations = verification.violations;
+    if (!solution.coutNonEntier) {
+        if (solution.coutAnnonce != totaux.cout)
+            violations.push_back(texte("coût annoncé ", solution.coutAnnonce, ", coût réel ", totaux.cout));
+        return;
+    }
+    if (!aDesCoordonnees(instance)) {
+        violations.push_back(texte("coût annoncé ", texteReel(solution.coutAnnonceReel, solution.decimales),
+                                   " non entier, à recalculer sur des distances non arrondies, mais l'instance n'a "
+                                   "pas de coordonnées"));
+        return;
+    }
+    verification.nonArrondi = true;
+    verification.coutRecalculeNonArrondi = totaux.coutNonArrondi;
+    const double tolerance = toleranceCoutNonEntier(solution.decimales);
+    if (!(std::fabs(solution.coutAnnonceReel - totaux.coutNonArrondi) <= tolerance))
+        violations.push_back(texte("coût annoncé ", texteReel(solution.coutAnnonceReel, solution.decimales),
+                                   ", coût réel ", texteReel(totaux.coutNonArrondi, solution.decimales + 1),
+                                   " sur les distances euclidiennes non arrondies (écart toléré ",
+                                   texteReel(tolerance, solution.decimales + 1), ")"));
 }
 
 // Every tour, then every customer served other than exactly once, named by
@@ -169,9 +206,34 @@ Verification verifierSolutionCVRPLIB(const Instance& instance, const SolutionCVR
     verification.coutRecalcule = totaux.cout;
     if (solution.ligneCout == 0) violations.push_back("pas de ligne « Cost »");
     // A cost is only compared with routes read whole.
-    if (solution.coutDonne && solution.routesEntieres && connus && solution.coutAnnonce != totaux.cout)
-        violations.push_back(texte("coût annoncé ", solution.coutAnnonce, ", coût réel ", totaux.cout));
+    if (solution.coutDonne && solution.routesEntieres && connus && totaux.complets)
+        verifierCoutAnnonce(instance, solution, totaux, verification);
     return verification;
+}
+
+double toleranceCoutNonEntier(int decimales) {
+    return std::max(0.01, 0.5 * std::pow(10.0, -static_cast<double>(decimales)));
+}
+
+double longueurNonArrondie(const Instance& instance, const std::vector<int>& sommets) {
+    double longueur = 0;
+    for (std::size_t i = 0; i + 1 < sommets.size(); ++i) {
+        const double dx = instance.x[sommets[i]] - instance.x[sommets[i + 1]];
+        const double dy = instance.y[sommets[i]] - instance.y[sommets[i + 1]];
+        longueur += std::sqrt(dx * dx + dy * dy);
+    }
+    return longueur;
+}
+
+double coutNonArrondi(const Instance& instance, const SolutionVRP& solution) {
+    double cout = 0;
+    for (int t = 0; t < solution.nbrTournees; ++t) {
+        const SolutionTSP& tour = solution.tournees[t];
+        if (tour.nbrSommets == 0) continue;
+        cout += longueurNonArrondie(instance,
+                                    std::vector<int>(tour.sommets.begin(), tour.sommets.begin() + tour.nbrSommets + 2));
+    }
+    return cout;
 }
 
 std::string texteViolations(const Verification& verification) {

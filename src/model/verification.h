@@ -4,9 +4,17 @@
 // the one recomputed from the instance. It lists every violation, not only the
 // first, in French. It also reads CVRPLIB solution files ("Route #k: ..."
 // lines, then "Cost N"), so that tools can check what a run wrote.
+//
+// Two conventions of cost meet in those files. A cost written as an integer is
+// the length on the instance's own distances (for coordinates, Euclidean
+// distances rounded as the file says). A cost written with decimals, as the
+// CMT, Golden and Taillard families publish theirs, is the length on the
+// unrounded Euclidean distances of the coordinates: it is checked on those,
+// within its printing precision.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/types.h"
@@ -15,6 +23,8 @@
 struct Verification {
     std::vector<std::string> violations;  // every violation found, one sentence each, in French
     long long coutRecalcule = 0;          // length of the tours as read, from the instance's distances
+    bool nonArrondi = false;              // the stated cost was checked on unrounded Euclidean distances
+    double coutRecalculeNonArrondi = 0;   // then: the length of the tours on those distances
 };
 
 // One "Route ...: c1 c2 ..." line of a CVRPLIB solution file.
@@ -29,8 +39,11 @@ struct SolutionCVRPLIB {
     std::vector<RouteCVRPLIB> routes;     // in the order of the file
     bool routesEntieres = true;           // every route line was read whole
     int ligneCout = 0;                    // line of the last "Cost" line, readable or not; 0 without one
-    bool coutDonne = false;               // that line states a cost
-    long long coutAnnonce = 0;            // the cost it states
+    bool coutDonne = false;               // that line states a cost, integer or with decimals
+    long long coutAnnonce = 0;            // the cost it states, when an integer
+    bool coutNonEntier = false;           // the cost is written with decimals: the unrounded convention
+    double coutAnnonceReel = 0;           // the cost it states, whichever way it is written
+    int decimales = 0;                    // digits after its decimal point
     std::vector<std::string> illisibles;  // what could not be read, one French sentence per fault
 };
 
@@ -43,12 +56,39 @@ Verification verifierSolutionVRP(const Instance& instance, const SolutionVRP& so
 
 // The checks on a solution file as read: its unreadable lines, customer
 // numbers of the instance, no empty route, each customer exactly once, loads
-// within the capacity, and a "Cost" line stating the recomputed cost.
-// Customers are named by their number in the file.
+// within the capacity, and a "Cost" line stating the recomputed cost: exactly
+// for an integer, within toleranceCoutNonEntier of the unrounded length for a
+// cost with decimals (which needs the instance's coordinates). Customers are
+// named by their number in the file.
 Verification verifierSolutionCVRPLIB(const Instance& instance, const SolutionCVRPLIB& solution);
+
+// How far a cost written with `decimales` digits after its point may be from
+// the recomputed unrounded length: 0.01, or half a unit of its last digit when
+// that is larger.
+double toleranceCoutNonEntier(int decimales);
+
+// Whether the instance has coordinates, from which unrounded lengths are computed.
+inline bool aDesCoordonnees(const Instance& instance) {
+    return !instance.x.empty() && instance.x.size() == instance.y.size();
+}
+// Length of the walk through `sommets` (vertex indices, in order) on the
+// unrounded Euclidean distances of the coordinates (aDesCoordonnees).
+double longueurNonArrondie(const Instance& instance, const std::vector<int>& sommets);
+// The length of the solution's tours in use, depot to depot, on those distances.
+double coutNonArrondi(const Instance& instance, const SolutionVRP& solution);
 
 // The violations, one a line, each line ended; empty for a sound solution.
 std::string texteViolations(const Verification& verification);
+
+// A cost as a CVRPLIB file writes it: an integer, or digits, a point and digits.
+struct CoutEcrit {
+    double valeur = 0;
+    bool nonEntier = false;  // written with decimals: the unrounded convention
+    long long entier = 0;    // the value, when an integer
+    int decimales = 0;       // digits after the point
+};
+// False when the word is neither.
+bool lireCoutEcrit(std::string_view mot, CoutEcrit& cout);
 
 // Reads the text of a CVRPLIB solution file. Lines that are neither a route
 // nor a cost are ignored; a fault never stops the reading but is kept in

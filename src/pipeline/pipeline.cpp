@@ -1,5 +1,7 @@
 #include "pipeline/pipeline.h"
 
+#include <time.h>
+
 #include <string>
 
 #include "cycle1/cycle1.h"
@@ -25,6 +27,8 @@ const char* nomEtape(Etape etape) {
 }
 
 void executerEtape(Etape etape, const Instance& instance, const Parametres& parametres, ContenantsExecution& c) {
+    // Every stage may be the first of the thread's run (a benchmark starts at the first cycle).
+    dimensionnerExecution(instance.nbrNoeuds);
     noterDebutEtape(static_cast<int>(etape));
     switch (etape) {
         case Etape::toursGeants:
@@ -108,8 +112,11 @@ void afficherRapportFinal(const std::string& chemin, const Instance& instance, c
 
 namespace {
 
+// ctime_r, not std::ctime: runs of one batch end at once on several threads,
+// and std::ctime's text lives in one buffer shared by all of them.
 std::string texteDate(std::time_t instant) {
-    const char* texte = std::ctime(&instant);
+    char tampon[64];
+    const char* texte = ::ctime_r(&instant, tampon);
     return texte ? std::string(texte) : std::string("?\n");
 }
 

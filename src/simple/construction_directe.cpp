@@ -9,16 +9,17 @@
 namespace simple {
 
 void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance, SolutionVRP& solution) {
-    std::vector<std::vector<float>> table(NBRMAXSOMMETS, std::vector<float>(NBRMAXSOMMETS));
-    auto d = [&](int a, int b) { return distance(instance, a, b); };
     const int N = instance.nbrNoeuds;
+    // Row m, column n: customer m into slot n; sized from the instance.
+    std::vector<std::vector<float>> table(N + 1, std::vector<float>(N + 1));
+    auto d = [&](int a, int b) { return distance(instance, a, b); };
     const std::vector<int>& q = instance.quantites;
     solution.nom = "solutionVRPsommetsLointainsPuisCheapestInsertion";
     solution.nbrTournees = 0;
     int dmin = N >= 1 ? d(0, 1) : 0;  // no customer: no distance to read
     for (int v = 2; v <= N; ++v)
         if (d(0, v) < dmin) dmin = d(0, v);
-    std::vector<bool> restants(NBRMAXSOMMETS, false);
+    std::vector<bool> restants(N + 1, false);
     for (int v = 0; v <= N; ++v) restants[v] = true;
     restants[0] = false;
     int aPlacer = N;
@@ -48,7 +49,7 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
         --aPlacer;
         int dseed = d(0, s);
         for (;;) {
-            std::vector<bool> eligibles(NBRMAXSOMMETS, false);
+            std::vector<bool> eligibles(N + 1, false);
             int nbr = 0;
             for (int m = 0; m <= N; ++m) {
                 if (!restants[m] || q[m] + t.quantiteCollectee > instance.capacityVehicle) continue;

@@ -101,7 +101,7 @@ bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, 
 bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& S, SolutionTSP& D, int f, int t) {
     int v = S.sommets[f];
     if (D.quantiteCollectee + instance.quantites[v] > instance.capacityVehicle) return false;
-    if (D.nbrSommets + 1 > NBRMAXSOMMETS - 2) return false;  // would not fit the tour's storage
+    if (D.nbrSommets + 1 > nbrEntreesTournee - 2) return false;  // would not fit the tour's storage
     ++statistiques.deplacementsEssayes;
     SolutionTSP solutionTSPtemp1 = S;
     SolutionTSP solutionTSPtemp2 = D;

@@ -28,10 +28,12 @@ struct Recherche {
     // What a candidate must gain at least, strictly: its true cost is compared
     // with the stored cost, which equals the true one after the first accepted move.
     Cout limite;
-    int quantite = -1;              // the tour's quantity, computed at the first accepted move
-    int arete[NBRMAXSOMMETS];       // arete[k]: cost of the edge from position k to k+1
-    Cout avant[NBRMAXSOMMETS + 1];  // avant[k]: cost of the edges before position k, forward
-    Cout ecart[NBRMAXSOMMETS + 1];  // ecart[k]: the same edges travelled backward, minus avant[k]
+    int quantite = -1;  // the tour's quantity, computed at the first accepted move
+    // The run's buffers (model/execution.h), with room for the tour's n + 2 entries.
+    TamponsRecherche& tampons = tamponsRecherche(n + 2);
+    int* arete = tampons.aretes.data();  // arete[k]: cost of the edge from position k to k+1
+    Cout* avant = tampons.avant.data();  // avant[k]: cost of the edges before position k, forward
+    Cout* ecart = tampons.ecart.data();  // ecart[k]: the same edges travelled backward, minus avant[k]
 
     Recherche(const Instance& inst, SolutionTSP& t)
         : instance(inst), tour(t), D(inst.distances.data()), dim(inst.dimension), s(t.sommets.data()), n(t.nbrSommets) {

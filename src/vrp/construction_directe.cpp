@@ -2,6 +2,7 @@
 // weighted cheapest insertion among the customers of a zone about the depot and
 // the seed. Deterministic; prints nothing.
 #include <cstdint>
+#include <vector>
 
 #include "vrp/vrp.h"
 
@@ -20,7 +21,7 @@ inline float coutRelatifPondere(const Instance& instance, int a, int b, int m) {
 // mode the one farthest from the depot; ties to the lowest index. When no
 // customer beats the depot's start value the depot would be chosen: the lowest
 // remaining customer is taken instead.
-int choisirGraine(const Instance& instance, const bool* sommetsRestants, bool modeGrainesLointaines) {
+int choisirGraine(const Instance& instance, const std::vector<char>& sommetsRestants, bool modeGrainesLointaines) {
     const int n = instance.nbrNoeuds;
     const int* depuisDepot = ligneDistances(instance, 0);
     int s = 0;
@@ -52,15 +53,17 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
     for (int v = 2; v <= n; ++v)
         if (depuisDepot[v] < dmin) dmin = depuisDepot[v];
 
-    bool sommetsRestants[NBRMAXSOMMETS] = {};
-    for (int v = 1; v <= n; ++v) sommetsRestants[v] = true;
+    // Sized from the instance: built once per run.
+    std::vector<char> sommetsRestants(static_cast<std::size_t>(n) + 1, true);
+    sommetsRestants[0] = false;
     int nbrAPlacer = n;
     bool modeGrainesLointaines = false;
     // The eligible customers of the current step, in increasing index order.
-    int sommetsEligibles[NBRMAXSOMMETS];
+    std::vector<int> sommetsEligibles(static_cast<std::size_t>(n));
     int k = 0;
 
-    while (nbrAPlacer > 0 && k < NBRMAXSOMMETS) {
+    // Every tour takes at least its seed: at most n tours.
+    while (nbrAPlacer > 0) {
         assurerTournees(solution, k + 1);
         SolutionTSP& tour = solution.tournees[k];
         tour.nom = "solutionTSPcheapestInsertion";

@@ -15,7 +15,8 @@ void split(const Instance& instance, const SolutionTSP& tourGeant, SolutionVRP& 
     while (i <= nbrGeant) {
         // A customer heavier than the vehicle would open an empty tour again and
         // again; the loader refuses such instances, and this pass stops on one.
-        if (instance.quantites[geant[i]] > instance.capacityVehicle || j >= NBRMAXSOMMETS) break;
+        // Every other tour takes at least one customer: at most one per customer.
+        if (instance.quantites[geant[i]] > instance.capacityVehicle) break;
         assurerTournees(solution, j + 1);
         SolutionTSP& tour = solution.tournees[j];
         tour.nom = "TSP numéro " + std::to_string(j) + " de la " + solution.nom;

@@ -1,0 +1,83 @@
+#include "driver/ecarts.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "model/model.h"
+#include "model/verification.h"
+
+namespace {
+
+bool coutPositif(const std::string& mot, MeilleurConnu& connu) {
+    CoutEcrit ecrit;
+    if (!lireCoutEcrit(mot, ecrit) || !(ecrit.valeur > 0)) return false;
+    connu.cout = ecrit.valeur;
+    connu.nonArrondi = ecrit.nonEntier;
+    return true;
+}
+
+}  // namespace
+
+bool lireTableMeilleursConnus(const std::string& chemin, TableMeilleursConnus& table, std::string& raison) {
+    std::error_code code;
+    std::ifstream fichier;
+    if (!std::filesystem::is_directory(chemin, code)) fichier.open(chemin, std::ios::binary);
+    if (!fichier.is_open()) {
+        raison = "impossible d'ouvrir '" + chemin + "'";
+        return false;
+    }
+    std::string ligne;
+    for (int numero = 1; std::getline(fichier, ligne); ++numero) {
+        if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+        std::istringstream mots(ligne);
+        std::string nom, cout, reste;
+        if (!(mots >> nom) || nom[0] == '#') continue;
+        const std::string ou = "'" + chemin + "', ligne " + std::to_string(numero) + " : ";
+        MeilleurConnu connu;
+        connu.source = chemin;
+        if (!(mots >> cout) || (mots >> reste) || !coutPositif(cout, connu)) {
+            raison = ou + "« NOM COÛT » attendu, le coût entier ou à décimales, au-dessus de 0";
+            return false;
+        }
+        if (!table.emplace(nom, connu).second) {
+            raison = ou + "'" + nom + "' a déjà un meilleur coût connu";
+            return false;
+        }
+    }
+    if (fichier.bad()) {
+        raison = "impossible de lire '" + chemin + "'";
+        return false;
+    }
+    return true;
+}
+
+std::optional<MeilleurConnu> chercherMeilleurConnu(const std::string& chemin, const std::string& nom,
+                                                   const TableMeilleursConnus& table) {
+    if (auto trouve = table.find(nom); trouve != table.end()) return trouve->second;
+    if (chemin == CHEMIN_ENTREE_STANDARD) return std::nullopt;  // nothing lies beside standard input
+    const std::filesystem::path solution = std::filesystem::path(chemin).replace_extension(".sol");
+    std::error_code code;
+    // A regular file only: a pipe or a device beside the instance is no published solution.
+    if (solution == std::filesystem::path(chemin) || !std::filesystem::is_regular_file(solution, code))
+        return std::nullopt;
+    SolutionCVRPLIB lue;
+    std::string erreur;
+    if (!chargerSolutionCVRPLIB(solution.string(), lue, erreur) || !lue.coutDonne || !(lue.coutAnnonceReel > 0))
+        return std::nullopt;
+    return MeilleurConnu{lue.coutAnnonceReel, lue.coutNonEntier, solution.string()};
+}
+
+Ecart calculerEcart(const Instance& instance, const SolutionVRP& solution, const std::optional<MeilleurConnu>& connu) {
+    Ecart ecart;
+    ecart.connu = connu;
+    if (!connu) return ecart;
+    double notre = solution.coutTotal;
+    if (connu->nonArrondi) {
+        if (!aDesCoordonnees(instance)) return ecart;
+        notre = coutNonArrondi(instance, solution);
+        ecart.coutNonArrondi = notre;
+    }
+    ecart.pourcent = 100.0 * (notre - connu->cout) / connu->cout;
+    return ecart;
+}

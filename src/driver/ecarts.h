@@ -1,0 +1,45 @@
+// The gap of a run to the best known cost of its instance, on that cost's own
+// convention. CVRPLIB publishes the best known costs of most families on
+// Euclidean distances rounded to integers, as the solver computes them, but
+// those of CMT, Golden and Taillard on unrounded distances ("Cost 524.611"):
+// comparing our rounded cost with those would mislead, so for them our routes
+// are measured again on unrounded distances, from the coordinates.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "model/types.h"
+
+struct MeilleurConnu {
+    double cout = 0;
+    bool nonArrondi = false;  // written with decimals: the unrounded Euclidean convention
+    std::string source;       // the file it was read from
+};
+
+// Best known costs given by --bks, by instance name.
+using TableMeilleursConnus = std::map<std::string, MeilleurConnu>;
+
+// Reads a --bks file: one "NAME COST" per line (COST an integer, or with
+// decimals for the unrounded convention, above 0); blank lines and lines
+// starting with '#' are ignored. False with the reason (naming the line) on a
+// file that cannot be read, a malformed line or a name given twice.
+bool lireTableMeilleursConnus(const std::string& chemin, TableMeilleursConnus& table, std::string& raison);
+
+// The best known cost of an instance: from the table by its name, else from
+// the last "Cost" line of the regular file beside it with the extension
+// ".sol" (CVRPLIB's layout), else none; an instance read from standard
+// input has no file beside it.
+std::optional<MeilleurConnu> chercherMeilleurConnu(const std::string& chemin, const std::string& nom,
+                                                   const TableMeilleursConnus& table);
+
+struct Ecart {
+    std::optional<MeilleurConnu> connu;
+    std::optional<double> coutNonArrondi;  // our routes on unrounded distances, for a known cost on that convention
+    std::optional<double> pourcent;        // 100 (ours - known) / known, on the known cost's convention
+};
+
+// The gap of `solution` to `connu`. On the unrounded convention it needs the
+// instance's coordinates: without them there is no gap.
+Ecart calculerEcart(const Instance& instance, const SolutionVRP& solution, const std::optional<MeilleurConnu>& connu);

@@ -1,0 +1,72 @@
+#include "driver/lancement.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "model/execution.h"
+#include "model/model.h"
+#include "pipeline/pipeline.h"
+
+ExecutionFaite executerDemande(const DemandeExecution& demande, std::ostream& flux, const EtapesAppelant& appelant) {
+    ExecutionFaite faite;
+    const std::time_t begin = std::time(nullptr);
+    Surveillance surveillance;
+    surveillance.debut = std::chrono::steady_clock::now();
+    surveillance.limiteSecondes = demande.limiteSecondes;
+    surveillance.mode = demande.avancement;
+    surveillance.parametres = demande.parametres;
+    const unsigned int graine = demande.graine ? *demande.graine : static_cast<unsigned int>(std::time(nullptr));
+    commencerExecution(graine, flux);
+    demarrerSurveillance(surveillance);
+    afficherBanniere();
+
+    Instance instance;
+    creerInstance(instance);
+    faite.statut = chargerInstanceAnnoncee(demande.chemin, instance, faite.erreur);
+    if (faite.statut == 0 && appelant.avantEtapes) {
+        if (const int statut = appelant.avantEtapes(instance); statut >= 0) faite.statut = statut;
+    }
+    if (faite.statut != 0) {
+        arreterSurveillance(surveillance);
+        libererInstance(instance);
+        flux.flush();
+        return faite;
+    }
+
+    const Parametres& parametres = demande.parametres;
+    ContenantsExecution contenants;
+    BilanEtapes& bilan = faite.bilan;
+    executerEtapes(instance, parametres, contenants, [&bilan](Etape etape) { noterEtape(bilan, etape); });
+    const RaisonArret raison = arreterSurveillance(surveillance);
+    afficherRapportFinal(demande.chemin, instance, parametres, contenants);
+    noterCouts(bilan, contenants);
+
+    const SolutionVRP& meilleure = contenants.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle.solutions[0];
+    CompteRendu& c = faite.compteRendu;
+    c.chemin = demande.chemin;
+    c.nom = nomInstance(demande.chemin, instance);
+    c.clients = instance.nbrNoeuds;
+    c.capacite = instance.capacityVehicle;
+    c.graine = graine;
+    c.graineHorloge = !demande.graine || demande.graineDeLHorloge;
+    c.parametres = parametres;
+    c.etapes = bilan.etapes;
+    c.meilleurCout = meilleure.coutTotal;
+    c.routes = routesSolution(instance, meilleure);
+    c.ameliorations = ameliorations;
+    c.raison = raison;
+    c.limiteSecondes = demande.limiteSecondes;
+    c.secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - surveillance.debut).count();
+    if (demande.chercherEcart) {
+        static const TableMeilleursConnus aucune;
+        const TableMeilleursConnus& table = demande.meilleursConnus ? *demande.meilleursConnus : aucune;
+        c.ecart = calculerEcart(instance, meilleure, chercherMeilleurConnu(demande.chemin, c.nom, table));
+    }
+    if (appelant.fichiers) faite.fichiersEcrits = appelant.fichiers(instance, meilleure, c);
+    libererContenants(contenants, parametres);
+    libererInstance(instance);
+
+    const std::time_t end = std::time(nullptr);
+    afficherDurees(begin, end);
+    return faite;
+}

@@ -1,0 +1,534 @@
+// A batch of runs in one process: the pairs of the command line, the share of
+// a shard, what earlier records already hold, then worker threads that take
+// the pairs one at a time, largest instance first.
+#include "driver/lot.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "driver/bilan.h"
+#include "driver/console.h"
+#include "driver/driver.h"
+#include "driver/fichiers.h"
+#include "driver/lancement.h"
+#include "driver/page.h"
+#include "model/model.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An instance of the batch, as examined before any run.
+struct InstanceLot {
+    std::string chemin;
+    std::string nom;  // NAME, else the file name without extension
+    int clients = 0;
+    std::string refus;  // why it cannot run, else empty
+};
+
+// One run to make: its instance, its seed and its rank among all the pairs.
+struct Couple {
+    std::size_t instance = 0;
+    unsigned int graine = 0;
+    long long rang = 0;
+};
+
+// The name of a run's files: NAME, with anything but letters, digits, '.', '-'
+// and '_' replaced, so that a NAME read from a file cannot lead elsewhere.
+std::string nomDeFichier(const std::string& nom) {
+    std::string sur;
+    for (char c : nom)
+        sur.push_back(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_');
+    if (sur.empty() || sur.find_first_not_of('.') == std::string::npos) sur = "instance" + sur;
+    return sur;
+}
+
+std::string nomFichierExecution(const std::string& nom, unsigned int graine, const char* extension) {
+    return nomDeFichier(nom) + ".seed" + std::to_string(graine) + extension;
+}
+
+int nombreDeCoeurs() {
+    cpu_set_t ensemble;
+    if (::sched_getaffinity(0, sizeof ensemble, &ensemble) == 0) return std::max(1, CPU_COUNT(&ensemble));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// What makes two runs the same run: the instance path as given, the seed, the
+// parameters and the time limit.
+std::string cle(const nlohmann::json& chemin, const nlohmann::json& graine, const nlohmann::json& parametres,
+                const nlohmann::json& limite) {
+    return texteEnregistrement(nlohmann::json::array({chemin, graine, parametres, limite}));
+}
+
+std::string cleDeEnregistrement(const nlohmann::json& r) {
+    return cle(r.at("instance").at("path"), r.at("seed"), r.at("parameters"), r.at("time_limit"));
+}
+
+std::string cleDuCouple(const std::string& chemin, unsigned int graine, const Parametres& parametres,
+                        const Options& options) {
+    return cle(chemin, graine, enregistrementParametres(parametres),
+               options.limiteSecondes ? nlohmann::json(*options.limiteSecondes) : nlohmann::json(nullptr));
+}
+
+// The records of a JSON-lines file, each complete line a record; a line that
+// is no record is named in `problemes` and left out.
+bool lireFichierEnregistrements(const std::string& chemin, std::vector<nlohmann::json>& enregistrements,
+                                std::vector<std::string>& problemes) {
+    std::vector<std::string> lignes;
+    std::string raison;
+    if (!lireEnregistrements(chemin, lignes, raison)) {
+        problemes.push_back("'" + chemin + "' : " + raison);
+        return false;
+    }
+    for (std::size_t k = 0; k < lignes.size(); ++k) {
+        nlohmann::json r = nlohmann::json::parse(lignes[k], nullptr, false);
+        bool lisible = !r.is_discarded();
+        if (lisible) {
+            try {
+                cleDeEnregistrement(r);
+                LigneLot ligne;
+                lisible = ligneDeEnregistrement(r, ligne);
+            } catch (const nlohmann::json::exception&) {
+                lisible = false;
+            }
+        }
+        if (lisible) enregistrements.push_back(std::move(r));
+        else
+            problemes.push_back("'" + chemin + "', ligne " + std::to_string(k + 1) +
+                                " : pas un compte rendu d'exécution");
+    }
+    return true;
+}
+
+InstanceLot examiner(const std::string& chemin) {
+    InstanceLot examinee;
+    examinee.chemin = chemin;
+    examinee.nom = fs::path(chemin).stem().string();
+    Instance instance;
+    creerInstance(instance);
+    if (chargerInstance(chemin, instance, examinee.refus) == 0) {
+        examinee.nom = nomInstance(chemin, instance);
+        examinee.clients = instance.nbrNoeuds;
+    }
+    libererInstance(instance);
+    return examinee;
+}
+
+// A stream buffer that copies what it is given to two others.
+class TamponDouble : public std::streambuf {
+public:
+    TamponDouble(std::streambuf* a, std::streambuf* b) : a_(a), b_(b) {}
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        const int ra = a_->sputc(static_cast<char>(c)), rb = b_->sputc(static_cast<char>(c));
+        return ra == traits_type::eof() || rb == traits_type::eof() ? traits_type::eof() : c;
+    }
+    std::streamsize xsputn(const char* texte, std::streamsize n) override {
+        const std::streamsize na = a_->sputn(texte, n), nb = b_->sputn(texte, n);
+        return std::min(na, nb);
+    }
+    int sync() override { return a_->pubsync() == 0 && b_->pubsync() == 0 ? 0 : -1; }
+
+private:
+    std::streambuf* a_;
+    std::streambuf* b_;
+};
+
+// The batch under way, shared by its workers.
+struct EtatLot {
+    explicit EtatLot(const Options& o) : options(o), parametres(o.parametres) {}
+    const Options& options;
+    const Parametres parametres;  // of every run, and of the key of its record
+    std::vector<InstanceLot> instances;
+    std::vector<Couple> aFaire;  // in the order they are taken
+    std::optional<unsigned int> graineHorloge;
+    bool seul = false;  // a batch of one run: its report on standard output
+    std::size_t largeurNom = 0;
+
+    std::atomic<std::size_t> suivant{0};
+    std::mutex verrou;  // what follows, and standard output
+    std::vector<LigneLot> lignes;
+    std::vector<nlohmann::json> enregistrements;  // for --html: this batch's runs, recorded earlier or now
+    bool refusees = false, fichiersEcrits = true;
+    int faites = 0, interrompues = 0;
+};
+
+void afficherLigne(EtatLot& e, const LigneLot& ligne) {
+    e.lignes.push_back(ligne);
+    if (!e.seul) std::cout << texteLigne(ligne, e.largeurNom) << std::flush;
+}
+
+bool ecrireFichierDuLot(const std::string& dossier, const std::string& nom, const std::string& contenu,
+                        const char* option) {
+    const std::string chemin = (fs::path(dossier) / nom).string();
+    std::string raison;
+    if (ecrireFichierEntier(chemin, contenu, raison)) return true;
+    std::cerr << "vrp : impossible d'écrire '" << chemin << "' (" << option << ") : " << raison << "\n";
+    return false;
+}
+
+// The files of a finished run, then its record, then its row: a record is only
+// there once the run's files are.
+void terminerCouple(EtatLot& e, const ExecutionFaite& faite, const std::string& rapport, const std::string& solution) {
+    const Options& o = e.options;
+    const CompteRendu& c = faite.compteRendu;
+    bool ecrits = true;
+    if (!o.fichierSolution.empty())
+        ecrits =
+            ecrireFichierDuLot(o.fichierSolution, nomFichierExecution(c.nom, c.graine, ".sol"), solution, "--sol") &&
+            ecrits;
+    if (!o.dossierRapports.empty())
+        ecrits =
+            ecrireFichierDuLot(o.dossierRapports, nomFichierExecution(c.nom, c.graine, ".txt"), rapport, "--reports") &&
+            ecrits;
+    const nlohmann::json r = enregistrement(c);
+    LigneLot ligne;
+    ligneDeEnregistrement(r, ligne);
+    std::lock_guard<std::mutex> garde(e.verrou);
+    std::string raison;
+    if (!o.fichierEnregistrements.empty() &&
+        !ajouterEnregistrement(o.fichierEnregistrements, texteEnregistrement(r), raison)) {
+        std::cerr << "vrp : impossible d'ajouter le compte rendu de " << c.nom << " graine " << c.graine << " à '"
+                  << o.fichierEnregistrements << "' : " << raison << "\n";
+        ecrits = false;
+    }
+    e.fichiersEcrits = e.fichiersEcrits && ecrits;
+    if (!o.fichierPage.empty()) e.enregistrements.push_back(r);
+    ++e.faites;
+    afficherLigne(e, ligne);
+}
+
+void executerCouple(EtatLot& e, const Couple& couple) {
+    const Options& o = e.options;
+    const InstanceLot& instance = e.instances[couple.instance];
+    DemandeExecution demande;
+    demande.chemin = instance.chemin;
+    demande.graine = couple.graine;
+    demande.graineDeLHorloge = e.graineHorloge.has_value();
+    demande.parametres = e.parametres;
+    demande.limiteSecondes = o.limiteSecondes;
+    demande.avancement = e.seul ? avancementDemande(o) : ModeAvancement::aucun;
+    demande.chercherEcart = true;
+    demande.meilleursConnus = &o.meilleursConnus;
+
+    std::string solution;
+    EtapesAppelant appelant;
+    appelant.fichiers = [&solution, &o](const Instance& lue, const SolutionVRP& meilleure, const CompteRendu&) {
+        if (!o.fichierSolution.empty()) solution = texteSolutionCVRPLIB(lue, meilleure);
+        return true;
+    };
+    std::ostringstream rapport;
+    TamponDouble double_(std::cout.rdbuf(), rapport.rdbuf());
+    std::ostream surSortie(&double_);
+    const ExecutionFaite faite = executerDemande(demande, e.seul ? surSortie : rapport, appelant);
+    surSortie.flush();
+    if (faite.statut != 0) {
+        // The file changed since it was examined, or it is the batch of one run, not examined.
+        std::lock_guard<std::mutex> garde(e.verrou);
+        e.refusees = true;
+        if (e.seul && faite.statut != STATUT_FICHIER_ABSENT) std::cerr << faite.erreur << "\n";
+        LigneLot ligne;
+        ligne.chemin = instance.chemin;
+        ligne.nom = instance.nom;
+        ligne.refus = faite.erreur;
+        afficherLigne(e, ligne);
+        return;
+    }
+    const RaisonArret raison = faite.compteRendu.raison;
+    if (raison == RaisonArret::sigint || raison == RaisonArret::sigterm) {
+        std::lock_guard<std::mutex> garde(e.verrou);
+        ++e.interrompues;
+        return;
+    }
+    terminerCouple(e, faite, rapport.str(), solution);
+    // A batch of one run says what the run alone says.
+    if (e.seul && !o.silencieux) std::cerr << ligneResume(faite.compteRendu) << "\n";
+}
+
+void travailler(EtatLot& e) {
+    for (;;) {
+        if (raisonSignalRecu() != RaisonArret::aucune) return;
+        const std::size_t k = e.suivant.fetch_add(1);
+        if (k >= e.aFaire.size()) return;
+        if (!e.seul && e.options.avancement && !e.options.silencieux) {
+            const Couple& c = e.aFaire[k];
+            std::lock_guard<std::mutex> garde(e.verrou);
+            std::cerr << "vrp : [" << k + 1 << "/" << e.aFaire.size() << "] " << e.instances[c.instance].nom
+                      << ", graine " << c.graine << "\n";
+        }
+        executerCouple(e, e.aFaire[k]);
+    }
+}
+
+// The pairs of this shard, and the instances they need examined.
+std::vector<Couple> couplesDeLaTranche(const Options& o, const std::vector<unsigned int>& graines) {
+    std::vector<Couple> couples;
+    long long rang = 0;
+    for (std::size_t i = 0; i < o.instances.size(); ++i)
+        for (unsigned int g : graines) {
+            if (rang % o.nbrTranches == o.tranche) couples.push_back({i, g, rang});
+            ++rang;
+        }
+    return couples;
+}
+
+// Refuses the later of two instances whose files would bear the same name.
+void refuserNomsEnDouble(const Options& o, std::vector<InstanceLot>& instances, const std::set<std::size_t>& utiles) {
+    if (o.fichierSolution.empty() && o.dossierRapports.empty()) return;
+    std::map<std::string, std::size_t> parNom;
+    for (std::size_t i : utiles) {
+        InstanceLot& instance = instances[i];
+        if (!instance.refus.empty()) continue;
+        auto [place, nouveau] = parNom.emplace(nomDeFichier(instance.nom), i);
+        if (!nouveau)
+            instance.refus = "même nom « " + instance.nom + " » que '" + instances[place->second].chemin +
+                             "' : leurs fichiers NOM.seedS porteraient le même nom";
+    }
+}
+
+bool creerDossiers(const Options& o) {
+    bool crees = true;
+    for (const std::string& dossier : {o.fichierSolution, o.dossierRapports}) {
+        std::error_code code;
+        if (dossier.empty() || fs::is_directory(dossier, code)) continue;
+        if (!fs::create_directories(dossier, code) && !fs::is_directory(dossier)) {
+            std::cerr << "vrp : impossible de créer le dossier '" << dossier << "' : " << code.message() << "\n";
+            crees = false;
+        }
+    }
+    return crees;
+}
+
+// --html: the summary page and, in the folder beside it, the page of each
+// instance's best run, from the records in the order given. False after a
+// message when a file could not be written.
+bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enregistrements) {
+    // Each instance read again for its page: the runs kept none of them.
+    std::map<std::string, std::unique_ptr<Instance>> lues;
+    auto instance = [&lues](const std::string& chemin) -> const Instance* {
+        auto [place, nouvelle] = lues.emplace(chemin, nullptr);
+        if (nouvelle) {
+            auto lue = std::make_unique<Instance>();
+            creerInstance(*lue);
+            std::string erreur;
+            if (chargerInstance(chemin, *lue, erreur) == 0) place->second = std::move(lue);
+        }
+        return place->second.get();
+    };
+    const std::vector<FichierPage> fichiers = fichiersPagesLot(o.fichierPage, enregistrements, instance);
+    bool ecrits = true;
+    const std::string dossier = dossierPagesLot(o.fichierPage);
+    std::error_code code;
+    if (fichiers.size() > 1 && !fs::is_directory(dossier, code) && !fs::create_directories(dossier, code)) {
+        std::cerr << "vrp : impossible de créer le dossier '" << dossier << "' (--html) : " << code.message() << "\n";
+        ecrits = false;
+    }
+    for (std::size_t k = 0; k < fichiers.size(); ++k) {
+        if (k > 0 && !ecrits) break;
+        std::string raison;
+        if (ecrireFichierEntier(fichiers[k].chemin, fichiers[k].texte, raison)) continue;
+        std::cerr << "vrp : impossible d'écrire la page '" << fichiers[k].chemin << "' (--html) : " << raison << "\n";
+        ecrits = false;
+    }
+    return ecrits;
+}
+
+int statutDuLot(const EtatLot& e, bool sortieEcrite) {
+    if (!sortieEcrite) return STATUT_SORTIE_PERDUE;
+    if (!e.fichiersEcrits) return STATUT_ECRITURE;
+    if (const int statut = statutArret(raisonSignalRecu()); statut != 0) return statut;
+    if (e.refusees) return STATUT_INSTANCE_REFUSEE;
+    return 0;
+}
+
+}  // namespace
+
+ResultatLot executerLot(const Options& o) {
+    const auto debut = std::chrono::steady_clock::now();
+    std::ios::sync_with_stdio(false);
+    TamponLignes tamponSortie(STDOUT_FILENO);
+    std::streambuf* tamponInitial = std::cout.rdbuf(&tamponSortie);
+
+    EtatLot e(o);
+    std::vector<unsigned int> graines = o.graines;
+    if (!o.grainesDonnees) {
+        if (!o.graineDonnee) e.graineHorloge = static_cast<unsigned int>(std::time(nullptr));
+        graines = {o.graineDonnee ? o.graine : *e.graineHorloge};
+    }
+    e.seul = o.instances.size() == 1 && graines.size() == 1;
+    for (const std::string& chemin : o.instances) {
+        InstanceLot& instance = e.instances.emplace_back();
+        instance.chemin = chemin;
+        instance.nom = fs::path(chemin).stem().string();
+    }
+    std::vector<Couple> couples = couplesDeLaTranche(o, graines);
+
+    ResultatLot resultat;
+    if (!creerDossiers(o)) {
+        std::cout.rdbuf(tamponInitial);
+        resultat.statut = STATUT_ECRITURE;
+        return resultat;
+    }
+
+    // What earlier runs recorded, taken as they are.
+    std::map<std::string, nlohmann::json> dejaFaits;
+    std::error_code code;
+    if (o.reprise && fs::exists(o.fichierEnregistrements, code)) {
+        std::vector<nlohmann::json> anciens;
+        std::vector<std::string> problemes;
+        lireFichierEnregistrements(o.fichierEnregistrements, anciens, problemes);
+        for (const std::string& probleme : problemes) std::cerr << "vrp : --resume : " << probleme << " ; ignorée\n";
+        for (nlohmann::json& r : anciens) dejaFaits.emplace(cleDeEnregistrement(r), std::move(r));
+    }
+
+    std::set<std::size_t> utiles;
+    std::vector<LigneLot> reprises;
+    for (const Couple& c : couples) {
+        auto trouve = dejaFaits.find(cleDuCouple(o.instances[c.instance], c.graine, e.parametres, o));
+        if (trouve == dejaFaits.end()) {
+            utiles.insert(c.instance);
+            e.aFaire.push_back(c);
+        } else if (LigneLot ligne; ligneDeEnregistrement(trouve->second, ligne)) {
+            reprises.push_back(ligne);
+            if (!o.fichierPage.empty()) e.enregistrements.push_back(trouve->second);
+        }
+    }
+    if (!e.seul) {
+        for (std::size_t i : utiles) e.instances[i] = examiner(o.instances[i]);
+        refuserNomsEnDouble(o, e.instances, utiles);
+        e.largeurNom = std::string("instance").size();
+        for (const InstanceLot& instance : e.instances) e.largeurNom = std::max(e.largeurNom, instance.nom.size());
+        for (const LigneLot& l : reprises) e.largeurNom = std::max(e.largeurNom, l.nom.size());
+        std::cout << texteEntete(e.largeurNom);
+        for (std::size_t i : utiles) {
+            if (e.instances[i].refus.empty()) continue;
+            e.refusees = true;
+            LigneLot ligne;
+            ligne.chemin = e.instances[i].chemin;
+            ligne.nom = e.instances[i].nom;
+            ligne.refus = e.instances[i].refus;
+            afficherLigne(e, ligne);
+        }
+        for (const LigneLot& l : reprises) afficherLigne(e, l);
+        std::erase_if(e.aFaire, [&e](const Couple& c) { return !e.instances[c.instance].refus.empty(); });
+        // The largest first, so that the last to finish are short.
+        std::stable_sort(e.aFaire.begin(), e.aFaire.end(), [&e](const Couple& a, const Couple& b) {
+            return e.instances[a.instance].clients > e.instances[b.instance].clients;
+        });
+    }
+
+    const std::size_t travaux =
+        std::min<std::size_t>(o.travaux > 0 ? o.travaux : nombreDeCoeurs(), std::max<std::size_t>(e.aFaire.size(), 1));
+    std::vector<std::thread> fils;
+    for (std::size_t k = 1; k < travaux; ++k) fils.emplace_back(travailler, std::ref(e));
+    travailler(e);
+    for (std::thread& fil : fils) fil.join();
+
+    if (!e.seul) {
+        std::vector<LigneLot> ordre;
+        for (const InstanceLot& instance : e.instances)
+            for (const LigneLot& l : e.lignes)
+                if (l.chemin == instance.chemin) ordre.push_back(l);
+        const std::vector<ResumeInstance> resumes = resumerLignes(ordre);
+        if (!resumes.empty()) std::cout << "\n";
+        for (const ResumeInstance& r : resumes) std::cout << texteResume(r);
+    }
+    const bool sortieEcrite = fluxEcritEnEntier(std::cout, "la sortie standard");
+    std::cout.rdbuf(tamponInitial);
+    if (!o.fichierPage.empty()) {
+        // In the order of the command line's instances, then of the seeds.
+        std::map<std::string, std::size_t> rang;
+        for (std::size_t i = 0; i < o.instances.size(); ++i) rang.emplace(o.instances[i], i);
+        auto cle = [&rang](const nlohmann::json& r) {
+            const auto it = rang.find(r.at("instance").at("path").get<std::string>());
+            return std::make_pair(it == rang.end() ? rang.size() : it->second, r.at("seed").get<unsigned int>());
+        };
+        std::stable_sort(e.enregistrements.begin(), e.enregistrements.end(),
+                         [&cle](const nlohmann::json& a, const nlohmann::json& b) { return cle(a) < cle(b); });
+        if (!ecrirePagesDuLot(o, e.enregistrements)) e.fichiersEcrits = false;
+    }
+    if (e.interrompues > 0)
+        std::cerr << "vrp : " << e.interrompues << (e.interrompues == 1 ? " exécution arrêtée" : " exécutions arrêtées")
+                  << " par le signal, sans compte rendu ; --resume les refait\n";
+    if (!o.silencieux && !e.seul)
+        std::cerr << "vrp : lot de " << couples.size() << (couples.size() == 1 ? " exécution" : " exécutions") << " : "
+                  << e.faites << (e.faites == 1 ? " faite, " : " faites, ") << reprises.size()
+                  << " déjà enregistrées, en " << std::fixed << std::setprecision(1)
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count() << " s\n";
+    resultat.lignes = e.lignes;
+    resultat.statut = statutDuLot(e, sortieEcrite);
+    return resultat;
+}
+
+std::vector<LigneLot> lignesDesEnregistrements(const std::vector<std::string>& fichiers,
+                                               std::vector<std::string>& problemes, int& doublons,
+                                               std::vector<nlohmann::json>* gardes) {
+    std::vector<LigneLot> lignes;
+    std::set<std::string> vues;
+    doublons = 0;
+    for (const std::string& fichier : fichiers) {
+        std::vector<nlohmann::json> enregistrements;
+        lireFichierEnregistrements(fichier, enregistrements, problemes);
+        for (nlohmann::json& r : enregistrements) {
+            if (!vues.insert(cleDeEnregistrement(r)).second) {
+                ++doublons;
+                continue;
+            }
+            LigneLot ligne;
+            if (!ligneDeEnregistrement(r, ligne)) continue;
+            lignes.push_back(ligne);
+            if (gardes) gardes->push_back(std::move(r));
+        }
+    }
+    std::stable_sort(lignes.begin(), lignes.end(), [](const LigneLot& a, const LigneLot& b) {
+        return std::tie(a.nom, a.chemin, a.graine) < std::tie(b.nom, b.chemin, b.graine);
+    });
+    return lignes;
+}
+
+int fusionnerEnregistrements(const Options& o) {
+    std::vector<std::string> problemes;
+    int doublons = 0;
+    std::vector<nlohmann::json> enregistrements;
+    const std::vector<LigneLot> lignes = lignesDesEnregistrements(o.instances, problemes, doublons, &enregistrements);
+    std::size_t largeur = std::string("instance").size();
+    for (const LigneLot& l : lignes) largeur = std::max(largeur, l.nom.size());
+    std::cout << texteEntete(largeur);
+    for (const LigneLot& l : lignes) std::cout << texteLigne(l, largeur);
+    const std::vector<ResumeInstance> resumes = resumerLignes(lignes);
+    if (!resumes.empty()) std::cout << "\n";
+    for (const ResumeInstance& r : resumes) std::cout << texteResume(r);
+    const bool sortieEcrite = fluxEcritEnEntier(std::cout, "la sortie standard");
+    for (const std::string& probleme : problemes) std::cerr << "vrp : --merge : " << probleme << "\n";
+    if (doublons > 0)
+        std::cerr << "vrp : --merge : " << doublons
+                  << (doublons == 1 ? " exécution enregistrée deux fois, comptée une fois\n"
+                                    : " exécutions enregistrées plusieurs fois, comptées une fois\n");
+    // The pages in the table's order: instance name, path, seed.
+    auto cle = [](const nlohmann::json& r) {
+        return std::make_tuple(r.at("instance").at("name").get<std::string>(),
+                               r.at("instance").at("path").get<std::string>(), r.at("seed").get<unsigned int>());
+    };
+    std::stable_sort(enregistrements.begin(), enregistrements.end(),
+                     [&cle](const nlohmann::json& a, const nlohmann::json& b) { return cle(a) < cle(b); });
+    const bool pagesEcrites = o.fichierPage.empty() || ecrirePagesDuLot(o, enregistrements);
+    if (!sortieEcrite) return STATUT_SORTIE_PERDUE;
+    if (!pagesEcrites) return STATUT_ECRITURE;
+    return problemes.empty() ? 0 : STATUT_INSTANCE_REFUSEE;
+}

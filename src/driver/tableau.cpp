@@ -1,0 +1,159 @@
+// The results table of a batch: its rows, as read from the run records, their
+// text, and the summary of each instance.
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <map>
+#include <numeric>
+#include <sstream>
+
+#include "driver/lot.h"
+
+namespace {
+
+// Width on a terminal of a UTF-8 text: its code points.
+std::size_t largeurAffichee(const std::string& texte) {
+    return static_cast<std::size_t>(std::count_if(
+        texte.begin(), texte.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string aDroite(const std::string& texte, std::size_t largeur) {
+    const std::size_t l = largeurAffichee(texte);
+    return l >= largeur ? texte : std::string(largeur - l, ' ') + texte;
+}
+
+std::string aGauche(const std::string& texte, std::size_t largeur) {
+    const std::size_t l = largeurAffichee(texte);
+    return l >= largeur ? texte : texte + std::string(largeur - l, ' ');
+}
+
+std::string fixe(double valeur, int decimales) {
+    std::ostringstream o;
+    o << std::fixed << std::setprecision(decimales) << valeur;
+    return o.str();
+}
+
+// A best known cost as published: an integer, or its decimals as far as they go.
+std::string texteConnu(double valeur, bool nonArrondi) {
+    if (!nonArrondi) return fixe(valeur, 0);
+    std::ostringstream o;
+    o << std::setprecision(10) << valeur;
+    return o.str();
+}
+
+struct Colonne {
+    const char* titre;
+    std::size_t largeur;
+};
+// After the instance's name.
+const Colonne COLONNES[] = {{"clients", 7},         {"graine", 10},  {"coût", 9},
+                            {"tournées", 8},        {"secondes", 9}, {"non arrondi", 12},
+                            {"meilleur connu", 14}, {"écart %", 8}};
+
+template <typename T>
+std::optional<T> facultatif(const nlohmann::json& valeur) {
+    if (valeur.is_null()) return std::nullopt;
+    return valeur.get<T>();
+}
+
+}  // namespace
+
+bool ligneDeEnregistrement(const nlohmann::json& r, LigneLot& ligne) {
+    try {
+        ligne = LigneLot{};
+        const nlohmann::json& instance = r.at("instance");
+        ligne.chemin = instance.at("path").get<std::string>();
+        ligne.nom = instance.at("name").get<std::string>();
+        ligne.clients = instance.at("customers").get<int>();
+        ligne.graine = r.at("seed").get<unsigned int>();
+        const nlohmann::json& meilleure = r.at("best");
+        ligne.cout = meilleure.at("cost").get<int>();
+        ligne.routes = static_cast<int>(meilleure.at("routes").size());
+        ligne.secondes = r.at("seconds").get<double>();
+        if (meilleure.contains("cost_unrounded"))
+            ligne.coutNonArrondi = facultatif<double>(meilleure["cost_unrounded"]);
+        if (r.contains("best_known") && !r["best_known"].is_null()) {
+            ligne.meilleurConnu = r["best_known"].at("cost").get<double>();
+            ligne.nonArrondi = r["best_known"].at("convention").get<std::string>() == "unrounded";
+        }
+        if (r.contains("gap_percent")) ligne.ecart = facultatif<double>(r["gap_percent"]);
+        if (!r.at("stop_reason").is_null()) ligne.arret = r["stop_reason"].get<std::string>();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+std::vector<ResumeInstance> resumerLignes(const std::vector<LigneLot>& lignes) {
+    std::vector<ResumeInstance> resumes;
+    std::map<std::string, std::vector<const LigneLot*>> parChemin;
+    for (const LigneLot& l : lignes) {
+        if (!l.refus.empty()) continue;
+        std::vector<const LigneLot*>& liste = parChemin[l.chemin];
+        if (liste.empty()) {
+            ResumeInstance& r = resumes.emplace_back();
+            r.chemin = l.chemin;
+            r.nom = l.nom;
+        }
+        liste.push_back(&l);
+    }
+    for (ResumeInstance& r : resumes) {
+        const std::vector<const LigneLot*>& liste = parChemin[r.chemin];
+        r.executions = static_cast<int>(liste.size());
+        // The gap's convention, when every run has one: our costs on unrounded distances.
+        r.nonArrondi = std::all_of(liste.begin(), liste.end(), [](const LigneLot* l) { return l->coutNonArrondi; });
+        std::vector<double> couts;
+        double secondes = 0;
+        for (const LigneLot* l : liste) {
+            couts.push_back(r.nonArrondi ? *l->coutNonArrondi : l->cout);
+            secondes += l->secondes;
+        }
+        r.meilleur = *std::min_element(couts.begin(), couts.end());
+        r.pire = *std::max_element(couts.begin(), couts.end());
+        r.moyen = std::accumulate(couts.begin(), couts.end(), 0.0) / static_cast<double>(couts.size());
+        r.secondesMoyennes = secondes / static_cast<double>(couts.size());
+        const LigneLot& premiere = *liste.front();
+        const bool memeConnu = std::all_of(liste.begin(), liste.end(), [&premiere](const LigneLot* l) {
+            return l->meilleurConnu == premiere.meilleurConnu && l->nonArrondi == premiere.nonArrondi;
+        });
+        if (memeConnu && premiere.meilleurConnu && premiere.nonArrondi == r.nonArrondi && *premiere.meilleurConnu > 0) {
+            const double connu = *premiere.meilleurConnu;
+            r.ecartMeilleur = 100.0 * (r.meilleur - connu) / connu;
+            r.ecartMoyen = 100.0 * (r.moyen - connu) / connu;
+        }
+    }
+    return resumes;
+}
+
+std::string texteEntete(std::size_t largeurNom) {
+    std::string texte = aGauche("instance", largeurNom);
+    for (const Colonne& c : COLONNES) texte += "  " + aDroite(c.titre, c.largeur);
+    return texte + "\n";
+}
+
+std::string texteLigne(const LigneLot& l, std::size_t largeurNom) {
+    std::string texte = aGauche(l.nom, largeurNom) + "  " + aDroite(l.clients > 0 ? std::to_string(l.clients) : "-", 7);
+    if (!l.refus.empty()) return texte + "  refusée : " + l.refus + "\n";
+    const std::string valeurs[] = {std::to_string(l.graine),
+                                   std::to_string(l.cout),
+                                   std::to_string(l.routes),
+                                   fixe(l.secondes, 1),
+                                   l.coutNonArrondi ? fixe(*l.coutNonArrondi, 2) : "-",
+                                   l.meilleurConnu ? texteConnu(*l.meilleurConnu, l.nonArrondi) : "-",
+                                   l.ecart ? fixe(*l.ecart, 2) : "-"};
+    for (std::size_t k = 0; k < std::size(valeurs); ++k) texte += "  " + aDroite(valeurs[k], COLONNES[k + 1].largeur);
+    if (!l.arret.empty()) texte += "  arrêtée : " + l.arret;
+    return texte + "\n";
+}
+
+std::string texteResume(const ResumeInstance& r) {
+    const int decimales = r.nonArrondi ? 2 : 0;
+    std::string texte = r.nom + " : " + std::to_string(r.executions) +
+                        (r.executions == 1 ? " exécution" : " exécutions") + ", coût meilleur " +
+                        fixe(r.meilleur, decimales) + ", moyen " + fixe(r.moyen, r.nonArrondi ? 2 : 1) + ", pire " +
+                        fixe(r.pire, decimales) + (r.nonArrondi ? " (distances non arrondies)" : "") +
+                        ", temps moyen " + fixe(r.secondesMoyennes, 1) + " s";
+    if (r.ecartMeilleur)
+        texte += " ; écart du meilleur " + fixe(*r.ecartMeilleur, 2) + " %, du moyen " + fixe(*r.ecartMoyen, 2) + " %";
+    return texte + "\n";
+}

@@ -1,0 +1,580 @@
+// Batches of runs: every run of a batch is the run alone, the table says what
+// the records say, shards split a batch without loss or overlap, a campaign
+// resumes from its records, and gaps follow the convention of the best known
+// cost. Nothing here depends on how fast the runs go, nor needs more than two
+// cores: the jobs are threads, as many as asked on any machine.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Execution {
+    int statut = -1;
+    std::string sortie, erreurs;
+};
+
+// A row of the results table, as printed.
+struct Ligne {
+    std::string nom, clients, graine, cout, routes, secondes, nonArrondi, connu, ecart, suite;
+    // Everything but the time, which differs from one run to the next.
+    auto sansTemps() const { return std::tie(nom, clients, graine, cout, routes, nonArrondi, connu, ecart, suite); }
+};
+
+// The table printed by a batch or a merge: its rows, and its lines per instance
+// with their times left out.
+struct Tableau {
+    std::vector<Ligne> lignes;
+    std::vector<std::string> resumes;
+};
+
+Tableau lireTableau(const std::string& sortie) {
+    Tableau t;
+    std::istringstream flux(sortie);
+    std::string ligne;
+    EXPECT_TRUE(std::getline(flux, ligne) && ligne.rfind("instance ", 0) == 0) << sortie;
+    bool resumes = false;
+    while (std::getline(flux, ligne)) {
+        if (ligne.empty()) {
+            resumes = true;
+            continue;
+        }
+        if (resumes) {
+            t.resumes.push_back(std::regex_replace(ligne, std::regex("temps moyen [0-9.]+ s"), "temps moyen ? s"));
+            continue;
+        }
+        std::istringstream mots(ligne);
+        Ligne l;
+        mots >> l.nom >> l.clients >> l.graine;
+        if (l.graine == "refusée") {
+            std::getline(mots, l.suite);
+            t.lignes.push_back(l);
+            continue;
+        }
+        mots >> l.cout >> l.routes >> l.secondes >> l.nonArrondi >> l.connu >> l.ecart;
+        std::getline(mots, l.suite);
+        t.lignes.push_back(l);
+    }
+    return t;
+}
+
+std::string fixe(double valeur, int decimales) {
+    std::ostringstream o;
+    o << std::fixed << std::setprecision(decimales) << valeur;
+    return o.str();
+}
+
+std::vector<json> lireEnregistrements(const fs::path& chemin) {
+    std::vector<json> r;
+    std::istringstream lignes(test::lireTout(chemin));
+    for (std::string ligne; std::getline(lignes, ligne);) r.push_back(json::parse(ligne));
+    return r;
+}
+
+using Cle = std::pair<std::string, unsigned>;  // instance path, seed
+Cle cleDe(const json& r) { return {r["instance"]["path"].get<std::string>(), r["seed"].get<unsigned>()}; }
+
+class Lot : public test::DossierTemporaire {
+protected:
+    void SetUp() override {
+        test::DossierTemporaire::SetUp();
+        ::alarm(900);  // a batch that hangs ends the test rather than the suite's time
+    }
+    void TearDown() override {
+        ::alarm(0);
+        test::DossierTemporaire::TearDown();
+    }
+
+    // Runs the solver; standard output and error kept apart.
+    Execution lancer(const std::vector<std::string>& arguments) {
+        const fs::path out = dossier_ / "sortie.txt", err = dossier_ / "erreurs.txt";
+        std::string ligne = std::string("'") + VRP_BINARY + "'";
+        for (const std::string& a : arguments) ligne += " '" + a + "'";
+        ligne += " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int brut = std::system(ligne.c_str());
+        Execution e;
+        e.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
+        e.sortie = test::lireTout(out);
+        e.erreurs = test::lireTout(err);
+        return e;
+    }
+
+    // Two small public instances, three seeds, in three jobs.
+    std::vector<std::string> lotDeSix(const std::vector<std::string>& options) {
+        std::vector<std::string> arguments = {"--seeds", "1-3", "--jobs", "3"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(e13_);
+        arguments.push_back(p16_);
+        return arguments;
+    }
+
+    const std::string e13_ = (test::dossierCVRPLIB() / "E-n13-k4.vrp").string();
+    const std::string p16_ = (test::dossierCVRPLIB() / "P-n16-k8.vrp").string();
+};
+
+TEST_F(Lot, ChaqueExecutionEstCelleQuElleFaitSeuleEtLeTableauDitCeQueDisentLesComptesRendus) {
+    const fs::path rapports = dossier_ / "rapports", solutions = dossier_ / "sol", lignes = dossier_ / "r.jsonl";
+    const Execution lot = lancer(
+        lotDeSix({"--reports", rapports.string(), "--sol", solutions.string(), "--json-lines", lignes.string()}));
+    ASSERT_EQ(lot.statut, 0) << lot.erreurs;
+
+    for (const auto& [instance, nom] : {std::pair{e13_, "E-n13-k4"}, std::pair{p16_, "P-n16-k8"}}) {
+        for (int graine = 1; graine <= 3; ++graine) {
+            SCOPED_TRACE(std::string(nom) + " graine " + std::to_string(graine));
+            const fs::path seule = dossier_ / "seule.sol";
+            const Execution e = lancer({"--seed", std::to_string(graine), "--sol", seule.string(), instance});
+            ASSERT_EQ(e.statut, 0) << e.erreurs;
+            const std::string base = std::string(nom) + ".seed" + std::to_string(graine);
+            EXPECT_EQ(test::sansHeures(test::lireTout(rapports / (base + ".txt"))), test::sansHeures(e.sortie));
+            EXPECT_EQ(test::lireTout(solutions / (base + ".sol")), test::lireTout(seule));
+        }
+    }
+
+    // A row per record, in the same order, saying the same.
+    const std::vector<json> enregistrements = lireEnregistrements(lignes);
+    const Tableau tableau = lireTableau(lot.sortie);
+    ASSERT_EQ(enregistrements.size(), 6u);
+    ASSERT_EQ(tableau.lignes.size(), 6u) << lot.sortie;
+    std::set<Cle> vus;
+    std::map<std::string, std::vector<int>> coutsParNom;
+    for (std::size_t k = 0; k < 6; ++k) {
+        const json& r = enregistrements[k];
+        const Ligne& l = tableau.lignes[k];
+        vus.insert(cleDe(r));
+        EXPECT_EQ(l.nom, r["instance"]["name"].get<std::string>());
+        EXPECT_EQ(l.clients, std::to_string(r["instance"]["customers"].get<int>()));
+        EXPECT_EQ(l.graine, std::to_string(r["seed"].get<unsigned>()));
+        EXPECT_EQ(l.cout, std::to_string(r["best"]["cost"].get<int>()));
+        EXPECT_EQ(l.routes, std::to_string(r["best"]["routes"].size()));
+        EXPECT_EQ(l.secondes, fixe(r["seconds"].get<double>(), 1));
+        EXPECT_EQ(l.nonArrondi, "-");  // both instances publish integer costs
+        EXPECT_EQ(l.connu, std::to_string(r["best_known"]["cost"].get<int>()));
+        EXPECT_EQ(l.ecart, fixe(r["gap_percent"].get<double>(), 2));
+        const double connu = r["best_known"]["cost"].get<double>();
+        EXPECT_DOUBLE_EQ(r["gap_percent"].get<double>(), 100.0 * (r["best"]["cost"].get<int>() - connu) / connu);
+        coutsParNom[l.nom].push_back(r["best"]["cost"].get<int>());
+    }
+    EXPECT_EQ(vus.size(), 6u);  // every pair once
+
+    ASSERT_EQ(tableau.resumes.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string nom = i == 0 ? "E-n13-k4" : "P-n16-k8";
+        const std::vector<int>& c = coutsParNom[nom];
+        const double moyen = (c[0] + c[1] + c[2]) / 3.0;
+        EXPECT_EQ(
+            tableau.resumes[i].rfind(
+                nom + " : 3 exécutions, coût meilleur " + std::to_string(*std::min_element(c.begin(), c.end())) +
+                    ", moyen " + fixe(moyen, 1) + ", pire " + std::to_string(*std::max_element(c.begin(), c.end())) +
+                    ", temps moyen ? s ; écart du meilleur ",
+                0),
+            0u)
+            << tableau.resumes[i];
+    }
+}
+
+TEST_F(Lot, DeuxTranchesFontLeLotEntierSansDoublonEtLeurFusionLeMemeTableau) {
+    const fs::path tout = dossier_ / "tout.jsonl", t0 = dossier_ / "t0.jsonl", t1 = dossier_ / "t1.jsonl";
+    const Execution entier = lancer(lotDeSix({"--json-lines", tout.string()}));
+    ASSERT_EQ(entier.statut, 0) << entier.erreurs;
+    ASSERT_EQ(lancer(lotDeSix({"--shard", "0/2", "--json-lines", t0.string()})).statut, 0);
+    ASSERT_EQ(lancer(lotDeSix({"--shard", "1/2", "--json-lines", t1.string()})).statut, 0);
+
+    // Pairs ranked instance by instance, seed by seed: shard K has the ranks K modulo 2.
+    std::map<Cle, json> parCle;
+    for (const json& r : lireEnregistrements(tout)) parCle[cleDe(r)] = r;
+    std::set<Cle> tranche0, tranche1;
+    for (const json& r : lireEnregistrements(t0)) EXPECT_TRUE(tranche0.insert(cleDe(r)).second);
+    for (const json& r : lireEnregistrements(t1)) EXPECT_TRUE(tranche1.insert(cleDe(r)).second);
+    EXPECT_EQ(tranche0, (std::set<Cle>{{e13_, 1}, {e13_, 3}, {p16_, 2}}));
+    EXPECT_EQ(tranche1, (std::set<Cle>{{e13_, 2}, {p16_, 1}, {p16_, 3}}));
+    for (const fs::path& f : {t0, t1})
+        for (const json& r : lireEnregistrements(f)) {
+            ASSERT_TRUE(parCle.count(cleDe(r)));
+            EXPECT_EQ(r["best"], parCle[cleDe(r)]["best"]);
+        }
+
+    const Execution fusion = lancer({"--merge", t0.string(), t1.string()});
+    const Execution fusionDuTout = lancer({"--merge", tout.string()});
+    ASSERT_EQ(fusion.statut, 0) << fusion.erreurs;
+    ASSERT_EQ(fusionDuTout.statut, 0) << fusionDuTout.erreurs;
+    const Tableau a = lireTableau(fusion.sortie), b = lireTableau(fusionDuTout.sortie), c = lireTableau(entier.sortie);
+    ASSERT_EQ(a.lignes.size(), 6u);
+    ASSERT_EQ(b.lignes.size(), 6u);
+    ASSERT_EQ(c.lignes.size(), 6u);
+    auto sansTemps = [](const Tableau& t) {
+        std::multiset<decltype(t.lignes[0].sansTemps())> s;
+        for (const Ligne& l : t.lignes) s.insert(l.sansTemps());
+        return s;
+    };
+    EXPECT_EQ(sansTemps(a), sansTemps(b));
+    EXPECT_EQ(sansTemps(a), sansTemps(c));
+    EXPECT_EQ(a.resumes, b.resumes);
+    EXPECT_EQ(a.resumes, c.resumes);
+    // The merge sorts by instance, then seed.
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(a.lignes[k].nom, k < 3 ? "E-n13-k4" : "P-n16-k8");
+        EXPECT_EQ(a.lignes[k].graine, std::to_string(k % 3 + 1));
+    }
+    // The same file twice gives each record once; a copy of it too, and says so.
+    EXPECT_EQ(lireTableau(lancer({"--merge", tout.string(), tout.string()}).sortie).lignes.size(), 6u);
+    const fs::path copie = dossier_ / "copie.jsonl";
+    fs::copy_file(tout, copie);
+    const Execution deuxFois = lancer({"--merge", tout.string(), copie.string()});
+    EXPECT_EQ(lireTableau(deuxFois.sortie).lignes.size(), 6u);
+    EXPECT_NE(deuxFois.erreurs.find("6 exécutions enregistrées plusieurs fois, comptées une fois"), std::string::npos)
+        << deuxFois.erreurs;
+}
+
+TEST_F(Lot, LaRepriseNeFaitQueCeQuiManqueEtIgnoreUneDerniereLigneTronquee) {
+    const fs::path complet = dossier_ / "complet.jsonl";
+    ASSERT_EQ(lancer(lotDeSix({"--json-lines", complet.string()})).statut, 0);
+    const std::vector<json> tous = lireEnregistrements(complet);
+    ASSERT_EQ(tous.size(), 6u);
+    std::istringstream flux(test::lireTout(complet));
+    std::vector<std::string> lignes;
+    for (std::string l; std::getline(flux, l);) lignes.push_back(l);
+
+    // Four records, and the fifth cut in the middle as by a crash.
+    const fs::path interrompu = dossier_ / "interrompu.jsonl";
+    std::string debut;
+    for (int k = 0; k < 4; ++k) debut += lignes[k] + "\n";
+    std::ofstream(interrompu, std::ios::binary) << debut << lignes[4].substr(0, lignes[4].size() / 2);
+
+    const fs::path rapports = dossier_ / "rapports";
+    const Execution reprise =
+        lancer(lotDeSix({"--json-lines", interrompu.string(), "--resume", "--reports", rapports.string()}));
+    ASSERT_EQ(reprise.statut, 0) << reprise.erreurs;
+    const std::string apres = test::lireTout(interrompu);
+    EXPECT_EQ(apres.substr(0, debut.size()), debut);
+    const std::vector<json> repris = lireEnregistrements(interrompu);
+    ASSERT_EQ(repris.size(), 6u);
+    const std::set<Cle> manquants = {cleDe(tous[4]), cleDe(tous[5])};
+    EXPECT_EQ((std::set<Cle>{cleDe(repris[4]), cleDe(repris[5])}), manquants);
+    // Only the two missing runs ran: only their reports were written.
+    std::set<std::string> ecrits;
+    for (const auto& f : fs::directory_iterator(rapports)) ecrits.insert(f.path().filename().string());
+    std::set<std::string> attendus;
+    for (const Cle& c : manquants)
+        attendus.insert((c.first == e13_ ? "E-n13-k4" : "P-n16-k8") + std::string(".seed") + std::to_string(c.second) +
+                        ".txt");
+    EXPECT_EQ(ecrits, attendus);
+    // The table shows the whole batch, the earlier records too.
+    EXPECT_EQ(lireTableau(reprise.sortie).lignes.size(), 6u);
+
+    // Nothing is left to do: the file stays as it is.
+    const Execution rien = lancer(lotDeSix({"--json-lines", interrompu.string(), "--resume"}));
+    EXPECT_EQ(rien.statut, 0) << rien.erreurs;
+    EXPECT_EQ(test::lireTout(interrompu), apres);
+    EXPECT_EQ(lireTableau(rien.sortie).lignes.size(), 6u);
+
+    // Without --resume an existing file is refused, and nothing is done.
+    const fs::path autres = dossier_ / "autres";
+    const Execution refus = lancer(lotDeSix({"--json-lines", interrompu.string(), "--reports", autres.string()}));
+    EXPECT_EQ(refus.statut, 2);
+    EXPECT_TRUE(refus.sortie.empty());
+    EXPECT_EQ(refus.erreurs.rfind("vrp : --json-lines '" + interrompu.string() + "' existe déjà", 0), 0u)
+        << refus.erreurs;
+    EXPECT_EQ(test::lireTout(interrompu), apres);
+    EXPECT_FALSE(fs::exists(autres));
+}
+
+TEST_F(Lot, UneInstanceRefuseeALaLigneQuiDitPourquoiEtLeLotSeTermineAvecLeStatut3) {
+    const fs::path mauvaise = dossier_ / "mauvaise.txt", absente = dossier_ / "absente.vrp";
+    std::ofstream(mauvaise) << "0 10 0\n0\n";  // no customer
+    const Execution seule = lancer({"--seed", "1", mauvaise.string()});
+    ASSERT_EQ(seule.statut, 3);
+    const std::string raison = seule.erreurs.substr(0, seule.erreurs.find('\n'));
+    ASSERT_FALSE(raison.empty());
+
+    const fs::path lignes = dossier_ / "r.jsonl";
+    const Execution lot = lancer(
+        {"--seeds", "1-2", "--jobs", "2", "--json-lines", lignes.string(), mauvaise.string(), e13_, absente.string()});
+    EXPECT_EQ(lot.statut, 3) << lot.erreurs;
+    const Tableau t = lireTableau(lot.sortie);
+    ASSERT_EQ(t.lignes.size(), 4u) << lot.sortie;
+    std::map<std::string, std::string> refus;
+    int executions = 0;
+    for (const Ligne& l : t.lignes) {
+        if (l.graine == "refusée") refus[l.nom] = l.suite;
+        else ++executions;
+    }
+    EXPECT_EQ(executions, 2);
+    ASSERT_EQ(refus.size(), 2u) << lot.sortie;
+    EXPECT_EQ(refus["mauvaise"], " : " + raison);
+    EXPECT_NE(refus["absente"].find("Echec de l'ouverture du fichier"), std::string::npos) << refus["absente"];
+    EXPECT_EQ(lireEnregistrements(lignes).size(), 2u);
+    EXPECT_EQ(t.resumes.size(), 1u);
+}
+
+// CMT publishes its best known costs on unrounded distances: the record and the
+// table give our routes' length on those too, and the gap on that convention.
+TEST_F(Lot, EcartSurDistancesNonArrondiesPourCMT) {
+    const fs::path vrp = test::dossierCVRPLIB() / "CMT1.vrp", lignes = dossier_ / "r.jsonl";
+    ASSERT_TRUE(fs::exists(vrp)) << vrp;
+    // The time limit only shortens the runs: whatever they find is measured the same.
+    const Execution lot =
+        lancer({"--seeds", "1-2", "--jobs", "2", "--time-limit", "2", "--json-lines", lignes.string(), vrp.string()});
+    ASSERT_EQ(lot.statut, 0) << lot.erreurs;
+
+    // The coordinates, read here from the file's text: node k at (x[k], y[k]), the depot node 1.
+    std::map<int, std::pair<double, double>> noeuds;
+    {
+        std::istringstream texte(test::lireTout(vrp));
+        std::string ligne;
+        while (std::getline(texte, ligne) && ligne.rfind("NODE_COORD_SECTION", 0) != 0) {
+        }
+        for (int k; std::getline(texte, ligne) && ligne.rfind("DEMAND_SECTION", 0) != 0;) {
+            std::istringstream mots(ligne);
+            double x, y;
+            if (mots >> k >> x >> y) noeuds[k] = {x, y};
+        }
+    }
+    ASSERT_EQ(noeuds.size(), 51u);
+    auto longueur = [&noeuds](int a, int b) {
+        return std::sqrt(std::pow(noeuds[a].first - noeuds[b].first, 2) +
+                         std::pow(noeuds[a].second - noeuds[b].second, 2));
+    };
+
+    const std::vector<json> enregistrements = lireEnregistrements(lignes);
+    const Tableau t = lireTableau(lot.sortie);
+    ASSERT_EQ(enregistrements.size(), 2u);
+    ASSERT_EQ(t.lignes.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const json& r = enregistrements[k];
+        // Customer c of a solution file is node c + 1.
+        double nonArrondi = 0;
+        long long arrondi = 0;
+        for (const json& route : r["best"]["routes"]) {
+            int precedent = 1;
+            for (int c : route.get<std::vector<int>>()) {
+                nonArrondi += longueur(precedent, c + 1);
+                arrondi += static_cast<long long>(longueur(precedent, c + 1) + 0.5);
+                precedent = c + 1;
+            }
+            nonArrondi += longueur(precedent, 1);
+            arrondi += static_cast<long long>(longueur(precedent, 1) + 0.5);
+        }
+        EXPECT_EQ(r["best"]["cost"].get<long long>(), arrondi);
+        EXPECT_NEAR(r["best"]["cost_unrounded"].get<double>(), nonArrondi, 1e-9 * nonArrondi);
+        EXPECT_EQ(r["best_known"]["convention"], "unrounded");
+        EXPECT_DOUBLE_EQ(r["best_known"]["cost"].get<double>(), 524.611);
+        EXPECT_NEAR(r["gap_percent"].get<double>(), 100.0 * (nonArrondi - 524.611) / 524.611, 1e-9);
+        EXPECT_EQ(t.lignes[k].nonArrondi, fixe(nonArrondi, 2));
+        EXPECT_EQ(t.lignes[k].connu, "524.611");
+        EXPECT_EQ(t.lignes[k].ecart, fixe(100.0 * (nonArrondi - 524.611) / 524.611, 2));
+    }
+    ASSERT_EQ(t.resumes.size(), 1u);
+    EXPECT_NE(t.resumes[0].find("(distances non arrondies)"), std::string::npos) << t.resumes[0];
+}
+
+// --bks names best known costs by instance name, ahead of the .sol beside it.
+TEST_F(Lot, MeilleursCoutsConnusDonnesParFichier) {
+    const fs::path connus = dossier_ / "connus.txt", lignes = dossier_ / "r.jsonl";
+    std::ofstream(connus) << "# nom coût\nE-n13-k4 250\n\nP-n16-k8 449.5\n";
+    const Execution lot =
+        lancer({"--seeds", "1", "--bks", connus.string(), "--json-lines", lignes.string(), e13_, p16_});
+    ASSERT_EQ(lot.statut, 0) << lot.erreurs;
+    for (const json& r : lireEnregistrements(lignes)) {
+        SCOPED_TRACE(r["instance"]["name"].get<std::string>());
+        EXPECT_EQ(r["best_known"]["source"], connus.string());
+        if (r["instance"]["name"] == "E-n13-k4") {
+            EXPECT_EQ(r["best_known"]["cost"], 250);
+            EXPECT_EQ(r["best_known"]["convention"], "rounded");
+            EXPECT_TRUE(r["best"]["cost_unrounded"].is_null());
+            EXPECT_DOUBLE_EQ(r["gap_percent"].get<double>(), 100.0 * (r["best"]["cost"].get<int>() - 250) / 250.0);
+        } else {
+            // A cost with decimals on an instance with coordinates: our routes unrounded.
+            EXPECT_EQ(r["best_known"]["convention"], "unrounded");
+            ASSERT_TRUE(r["best"]["cost_unrounded"].is_number());
+            EXPECT_NEAR(r["gap_percent"].get<double>(),
+                        100.0 * (r["best"]["cost_unrounded"].get<double>() - 449.5) / 449.5, 1e-9);
+        }
+    }
+    const std::vector<std::pair<std::string, std::string>> mauvais = {
+        {"E-n13-k4\n", "ligne 1 : « NOM COÛT » attendu"},
+        {"E-n13-k4 0\n", "ligne 1 : « NOM COÛT » attendu"},
+        {"E-n13-k4 12 13\n", "ligne 1 : « NOM COÛT » attendu"},
+        {"E-n13-k4 247\nE-n13-k4 248\n", "ligne 2 : 'E-n13-k4' a déjà un meilleur coût connu"},
+    };
+    for (const auto& [texte, raison] : mauvais) {
+        std::ofstream(connus) << texte;
+        const Execution e = lancer({"--seeds", "1", "--bks", connus.string(), e13_});
+        EXPECT_EQ(e.statut, 2) << texte;
+        EXPECT_NE(e.erreurs.find(raison), std::string::npos) << texte << e.erreurs;
+        EXPECT_TRUE(e.sortie.empty()) << texte;
+    }
+}
+
+TEST_F(Lot, LigneDeCommandeDUnLot) {
+    struct Cas {
+        std::vector<std::string> arguments;
+        const char* raison;
+    };
+    const std::string f = (dossier_ / "f.jsonl").string();
+    std::ofstream(dossier_ / "fichier") << "x";
+    const std::vector<Cas> cas = {
+        {{"--seeds", "3-1", "q.vrp"}, "--seeds attend une liste de graines comme 1-10,15, pas '3-1'"},
+        {{"--seeds", "1,,2", "q.vrp"}, "--seeds attend une liste de graines"},
+        {{"--seeds", "1-4294967296", "q.vrp"}, "--seeds attend une liste de graines"},
+        {{"--seeds", "0-4294967295", "q.vrp"}, "--seeds attend une liste de graines"},
+        {{"--seed", "1", "--seeds", "1-3", "q.vrp"}, "--seed et --seeds ensemble"},
+        {{"--jobs", "0", "q.vrp"}, "--jobs attend un nombre"},
+        {{"--jobs", "1025", "q.vrp"}, "--jobs attend un nombre"},
+        {{"--shard", "2/2", "q.vrp"}, "--shard attend K/N"},
+        {{"--shard", "1", "q.vrp"}, "--shard attend K/N"},
+        {{"--shard", "-1/2", "q.vrp"}, "--shard attend K/N"},
+        {{"--resume", "a.vrp", "b.vrp"}, "--resume sans --json-lines"},
+        {{"--json", "r.json", "a.vrp", "b.vrp"}, "--json ne vaut que pour une exécution seule"},
+        {{"--svg", "c.svg", "--seeds", "1-2", "a.vrp"}, "--svg ne vaut que pour une exécution seule"},
+        {{"--stats", "a.vrp", "b.vrp"}, "--stats ne vaut que pour une exécution seule"},
+        {{"--merge"}, "--merge attend au moins un fichier --json-lines"},
+        {{"--merge", "--seeds", "1", f}, "--merge refait le tableau"},
+        {{"--sol", (dossier_ / "fichier").string(), "a.vrp", "b.vrp"}, "n'est pas un dossier"},
+        {{"--json-lines", e13_, "--seeds", "1", e13_}, "est le fichier d'instance"},
+        {{"--seeds", "1-2", "-"}, "l'entrée standard (-) ne se lit qu'une fois"},
+        {{"-", "a.vrp"}, "l'entrée standard (-) ne se lit qu'une fois"},
+    };
+    for (const Cas& c : cas) {
+        std::string ligne;
+        for (const std::string& a : c.arguments) ligne += "[" + a + "] ";
+        const Execution e = lancer(c.arguments);
+        EXPECT_EQ(e.statut, 2) << ligne;
+        EXPECT_TRUE(e.sortie.empty()) << ligne;
+        EXPECT_EQ(e.erreurs.rfind("vrp : ", 0), 0u) << ligne << e.erreurs;
+        EXPECT_NE(e.erreurs.find(c.raison), std::string::npos) << ligne << e.erreurs;
+        EXPECT_NE(e.erreurs.find("\nUsage : vrp"), std::string::npos) << ligne;
+    }
+}
+
+// A run stopped by its time limit is a whole record; one stopped by a signal
+// writes none, so that --resume makes it again.
+TEST_F(Lot, ArretParLaLimiteDeTempsOuParUnSignal) {
+    const std::string grande = std::string(VRP_SOURCE_DIR) + "/instances/plus de 200 villes/VRP_DLP_18.txt";
+    const fs::path limitees = dossier_ / "limitees.jsonl";
+    const Execution lot =
+        lancer({"--seeds", "1-2", "--jobs", "2", "--time-limit", "0.5", "--json-lines", limitees.string(), grande});
+    ASSERT_EQ(lot.statut, 0) << lot.erreurs;
+    const std::vector<json> enregistrements = lireEnregistrements(limitees);
+    ASSERT_EQ(enregistrements.size(), 2u);
+    for (const json& r : enregistrements) {
+        EXPECT_EQ(r["stop_reason"], "limite de temps");
+        EXPECT_EQ(r["best"]["routes"].size() > 0, true);
+    }
+    for (const Ligne& l : lireTableau(lot.sortie).lignes) EXPECT_EQ(l.suite, "  arrêtée : limite de temps");
+
+    // The small instance ends long before the large one, which SIGINT then stops.
+    const fs::path lignes = dossier_ / "r.jsonl";
+    std::vector<std::string> mots = {VRP_BINARY,     "--seeds",       "1",    "--jobs", "2",
+                                     "--json-lines", lignes.string(), grande, e13_};
+    std::vector<char*> argv;
+    for (std::string& mot : mots) argv.push_back(mot.data());
+    argv.push_back(nullptr);
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, tube[1], 1);
+    posix_spawn_file_actions_addclose(&actions, tube[0]);
+    posix_spawn_file_actions_addclose(&actions, tube[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(tube[1]);
+    std::string lu;
+    char tampon[4096];
+    while (lu.find("\nE-n13-k4 ") == std::string::npos) {
+        const ssize_t n = ::read(tube[0], tampon, sizeof tampon);
+        if (n <= 0) break;
+        lu.append(tampon, static_cast<std::size_t>(n));
+    }
+    ::kill(pid, SIGINT);
+    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;) lu.append(tampon, static_cast<std::size_t>(n));
+    ::close(tube[0]);
+    int brut = 0;
+    ::waitpid(pid, &brut, 0);
+    ASSERT_TRUE(WIFEXITED(brut));
+    EXPECT_EQ(WEXITSTATUS(brut), 130);
+    const std::vector<json> restants = lireEnregistrements(lignes);
+    ASSERT_EQ(restants.size(), 1u) << lu;
+    EXPECT_EQ(restants[0]["instance"]["name"], "E-n13-k4");
+    EXPECT_EQ(lireTableau(lu).lignes.size(), 1u) << lu;
+}
+
+// A path that is not UTF-8 (Latin-1 here) cannot stop a run at its record:
+// JSON holds it with U+FFFD in place of the byte.
+TEST_F(Lot, CompteRenduDUnCheminQuiNEstPasEnUTF8) {
+    const fs::path latin1 = dossier_ / "caf\xe9.vrp";
+    fs::copy_file(e13_, latin1);
+    const fs::path seul = dossier_ / "r.json", lignes = dossier_ / "r.jsonl";
+    const Execution e = lancer({"--seed", "1", "--json", seul.string(), latin1.string()});
+    ASSERT_EQ(e.statut, 0) << e.erreurs;
+    const Execution lot = lancer({"--seeds", "1-2", "--json-lines", lignes.string(), latin1.string()});
+    ASSERT_EQ(lot.statut, 0) << lot.erreurs;
+    const std::string attendu = (dossier_ / "caf\xef\xbf\xbd.vrp").string();
+    EXPECT_EQ(json::parse(test::lireTout(seul))["instance"]["path"], attendu);
+    const std::vector<json> enregistrements = lireEnregistrements(lignes);
+    ASSERT_EQ(enregistrements.size(), 2u);
+    for (const json& r : enregistrements) EXPECT_EQ(r["instance"]["path"], attendu);
+}
+
+// Every run of a batch takes the parameters of --param; a record counts for
+// --resume only under the same parameters and the same time limit.
+TEST_F(Lot, ParametresEtLimiteDeTempsFontPartieDeLaCleDeReprise) {
+    const fs::path lignes = dossier_ / "r.jsonl", rapports = dossier_ / "rapports";
+    const std::vector<std::string> unCycle = {"--param", "NBRPREMIERCYCLE=1"};
+    auto lot = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> arguments = {"--seeds", "1-2", "--json-lines", lignes.string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(e13_);
+        return lancer(arguments);
+    };
+    std::vector<std::string> premiere = unCycle;
+    premiere.insert(premiere.end(), {"--reports", rapports.string()});
+    ASSERT_EQ(lot(premiere).statut, 0);
+    std::vector<json> r = lireEnregistrements(lignes);
+    ASSERT_EQ(r.size(), 2u);
+    for (const json& e : r) EXPECT_EQ(e["parameters"]["NBRPREMIERCYCLE"], 1);
+    const Execution seule = lancer({"--seed", "1", "--param", "NBRPREMIERCYCLE=1", e13_});
+    ASSERT_EQ(seule.statut, 0);
+    EXPECT_EQ(test::sansHeures(test::lireTout(rapports / "E-n13-k4.seed1.txt")), test::sansHeures(seule.sortie));
+
+    std::vector<std::string> reprise = unCycle;
+    reprise.push_back("--resume");
+    EXPECT_EQ(lot(reprise).statut, 0);
+    EXPECT_EQ(lireEnregistrements(lignes).size(), 2u);  // nothing new under the same parameters
+    EXPECT_EQ(lot({"--resume"}).statut, 0);
+    EXPECT_EQ(lireEnregistrements(lignes).size(), 4u);  // the default parameters are other runs
+    EXPECT_EQ(lot({"--resume", "--time-limit", "100"}).statut, 0);
+    r = lireEnregistrements(lignes);
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[4]["time_limit"], 100.0);
+    EXPECT_EQ(r[4]["parameters"]["NBRPREMIERCYCLE"], 3);
+}
+
+}  // namespace
