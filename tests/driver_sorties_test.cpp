@@ -272,6 +272,8 @@ TEST_F(Sorties, SortiesQuiEcraseraientUnAutreFichierRefusees) {
          Sortie::tube,
          {"--json 'F'", "--sol './F'"}},
         {"deux liens durs", {"--sol", "F", "--svg", "durF", "q.vrp"}, Sortie::tube, {"--svg 'durF'", "--sol 'F'"}},
+        {"page sur l'instance", {"--html", "q.vrp", "q.vrp"}, Sortie::tube, {"--html 'q.vrp'", "instance 'q.vrp'"}},
+        {"page et carte", {"--svg", "F", "--html", "./F", "q.vrp"}, Sortie::tube, {"--svg 'F'", "--html './F'"}},
         {"/dev/stdout vers un fichier",
          {"--sol", "/dev/stdout", "q.vrp"},
          Sortie::fichier,
@@ -328,7 +330,7 @@ TEST_F(Sorties, EcritureEchoueeLaisseLAncienFichier) {
     struct Cas {
         const char* quoi;
         std::vector<std::string> arguments;
-        long long limite;  // the new solution has 34 bytes and the map 1190
+        long long limite;  // the new solution has 34 bytes, the map 1190 and the page some 10 000
         const char* message;
         std::vector<std::string> ecrits;  // written whole all the same
     };
@@ -341,12 +343,18 @@ TEST_F(Sorties, EcritureEchoueeLaisseLAncienFichier) {
          512,
          "impossible d'écrire la carte dans 'keep.svg'",
          {"autre.sol"}},
+        {"page existante, solution écrite",
+         {"--html", "keep.html", "--sol", "autre.sol"},
+         512,
+         "impossible d'écrire la page dans 'keep.html'",
+         {"autre.sol"}},
     };
     for (const Cas& c : cas) {
         std::error_code code;
         fs::remove(dossier_ / "autre.sol", code);
         ecrire("keep.sol", ancienneSolution);
         ecrire("keep.svg", "<svg/>\n");
+        ecrire("keep.html", "<html/>\n");
         fs::permissions(dossier_ / "keep.sol", fs::perms(0640));
         fs::remove(dossier_ / "lien.sol", code);
         fs::create_symlink("keep.sol", dossier_ / "lien.sol");

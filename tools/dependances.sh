@@ -2,10 +2,15 @@
 # Checks the build dependencies and installs the missing Debian packages when
 # allowed to (root with apt-get); otherwise says exactly what to install.
 # `dependances.sh solveur` checks those of the solver alone (`make run`);
-# without an argument, those of the tests and benchmarks as well.
+# `dependances.sh navigateur` those of the run page's browser test (Chromium
+# and Python), which the tests skip without them and CI installs; without an
+# argument, those of the tests and benchmarks.
 set -euo pipefail
-paquets=(cmake g++ make nlohmann-json3-dev libcli11-dev)
-[ "${1:-tout}" = solveur ] || paquets+=(libgtest-dev libbenchmark-dev)
+case "${1:-tout}" in
+  solveur) paquets=(cmake g++ make nlohmann-json3-dev libcli11-dev) ;;
+  navigateur) paquets=(chromium python3) ;;
+  *) paquets=(cmake g++ make nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev) ;;
+esac
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")

@@ -16,6 +16,7 @@
 #include "driver/lancement.h"
 #include "driver/lot.h"
 #include "driver/options.h"
+#include "driver/page.h"
 #include "driver/surveillance.h"
 #include "model/execution.h"
 #include "model/model.h"
@@ -25,7 +26,7 @@ namespace {
 
 // Writes the files asked for; returns false after a message when one fails.
 bool ecrireFichiersDemandes(const Options& options, const Instance& instance, const SolutionVRP& meilleure,
-                            const CompteRendu& compteRendu) {
+                            const CompteRendu& compteRendu, const std::optional<int>& meilleurConnu) {
     bool reussi = true;
     std::string raison;
     if (!options.fichierJSON.empty() &&
@@ -41,12 +42,20 @@ bool ecrireFichiersDemandes(const Options& options, const Instance& instance, co
         reussi = false;
     }
     if (!options.fichierCarte.empty()) {
-        std::string titre = (instance.nom.empty() ? options.chemin : instance.nom) + " — " + meilleure.nom;
+        // Titled by the instance, not by the internal name of the best solution's origin.
+        const std::string titre = instance.nom.empty() ? options.chemin : instance.nom;
         if (!ecrireCarteSVG(options.fichierCarte, instance, meilleure, titre, raison)) {
             std::cerr << "vrp : impossible d'écrire la carte dans '" << options.fichierCarte << "' : " << raison
                       << "\n";
             reussi = false;
         }
+    }
+    if (!options.fichierPage.empty() &&
+        !ecrireFichierEntier(options.fichierPage,
+                             textePage(enregistrement(compteRendu), instance, meilleure, {meilleurConnu, ""}),
+                             raison)) {
+        std::cerr << "vrp : impossible d'écrire la page dans '" << options.fichierPage << "' : " << raison << "\n";
+        reussi = false;
     }
     return reussi;
 }
@@ -73,12 +82,16 @@ int lancerProgramme(int argc, char** argv) {
     demande.avancement = avancementDemande(options);
     demande.chercherEcart = !options.fichierJSON.empty();
     demande.meilleursConnus = &options.meilleursConnus;
+    // Read before any output is written: the .sol beside the instance may be one of them.
+    const std::optional<int> meilleurConnu =
+        options.fichierPage.empty() ? std::nullopt : coutMeilleurConnu(options.chemin);
     EtapesAppelant appelant;
     appelant.avantEtapes = [&options](const Instance& instance) {
         return refuserDemandesImpossibles(options, instance);
     };
-    appelant.fichiers = [&options](const Instance& instance, const SolutionVRP& meilleure, const CompteRendu& c) {
-        return ecrireFichiersDemandes(options, instance, meilleure, c);
+    appelant.fichiers = [&options, &meilleurConnu](const Instance& instance, const SolutionVRP& meilleure,
+                                                   const CompteRendu& c) {
+        return ecrireFichiersDemandes(options, instance, meilleure, c, meilleurConnu);
     };
     const ExecutionFaite faite = executerDemande(demande, std::cout, appelant);
     if (faite.statut != 0) {
@@ -87,7 +100,6 @@ int lancerProgramme(int argc, char** argv) {
         std::cout.rdbuf(tamponInitial);
         return faite.statut;
     }
-
     bool rapportEcrit = fluxEcritEnEntier(std::cout, "la sortie standard");
     std::cout.rdbuf(tamponInitial);
     if (options.statistiques) {

@@ -10,11 +10,8 @@ int lancerProgramme(int argc, char** argv);
 
 // "Route #k: ..." for every tour with customers, then "Cost N".
 std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& solution);
-// Why no route map can be drawn for this instance (no coordinates, or an
-// extent too large for a number), or an empty text: checked before any stage.
-std::string raisonCarteImpossible(const Instance& instance);
-// A route map (requires coordinates that raisonCarteImpossible accepts): one
-// path per route; the title may hold any bytes.
+// A route map with its legend (requires coordinates that raisonCarteImpossible
+// of driver/carte.h accepts): one path per route; the title may hold any bytes.
 std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution, const std::string& titre);
 // The files, written as ecrireFichierEntier does; false with the reason.
 bool ecrireSolutionCVRPLIB(const std::string& chemin, const Instance& instance, const SolutionVRP& solution,

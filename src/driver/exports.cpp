@@ -4,92 +4,10 @@
 #include <cmath>
 #include <sstream>
 
+#include "driver/carte.h"
 #include "driver/driver.h"
 #include "driver/fichiers.h"
 #include "model/model.h"
-
-namespace {
-
-// Length of the UTF-8 sequence starting at `texte[i]` when it is well formed
-// and encodes a character XML 1.0 allows (#x9, #xA, #xD, #x20-#xD7FF,
-// #xE000-#xFFFD, #x10000-#x10FFFF); 0 otherwise.
-std::size_t longueurCaractereXML(const std::string& texte, std::size_t i) {
-    const auto octet = [&texte](std::size_t k) { return static_cast<unsigned char>(texte[k]); };
-    const unsigned char c = octet(i);
-    if (c < 0x80) return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') ? 1 : 0;
-    // The lead byte gives the length, its own bits and the least code point
-    // of that length (a smaller one is an overlong form).
-    struct Forme {
-        unsigned char masque, motif, bits;
-        char32_t minimum;
-    };
-    constexpr Forme FORMES[] = {{0xE0, 0xC0, 0x1F, 0x80}, {0xF0, 0xE0, 0x0F, 0x800}, {0xF8, 0xF0, 0x07, 0x10000}};
-    std::size_t longueur = 0;
-    char32_t point = 0, minimum = 0;
-    for (std::size_t f = 0; f < 3 && longueur == 0; ++f)
-        if ((c & FORMES[f].masque) == FORMES[f].motif) {
-            longueur = f + 2;
-            point = c & FORMES[f].bits;
-            minimum = FORMES[f].minimum;
-        }
-    if (longueur == 0) return 0;
-    if (i + longueur > texte.size()) return 0;
-    for (std::size_t k = 1; k < longueur; ++k) {
-        if ((octet(i + k) & 0xC0) != 0x80) return 0;
-        point = (point << 6) | (octet(i + k) & 0x3F);
-    }
-    const bool permis = point >= minimum && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF) &&
-                        point != 0xFFFE && point != 0xFFFF;
-    return permis ? longueur : 0;
-}
-
-// Text for an XML document: markup characters escaped, and every byte XML
-// cannot carry even escaped (a control byte, a byte of no valid UTF-8
-// character, such as Latin-1) replaced by U+FFFD.
-std::string echapperXML(const std::string& texte) {
-    std::string sortie;
-    for (std::size_t i = 0; i < texte.size();) {
-        const std::size_t longueur = longueurCaractereXML(texte, i);
-        if (longueur == 0) {
-            sortie += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        switch (texte[i]) {
-            case '&':
-                sortie += "&amp;";
-                break;
-            case '<':
-                sortie += "&lt;";
-                break;
-            case '>':
-                sortie += "&gt;";
-                break;
-            case '"':
-                sortie += "&quot;";
-                break;
-            default:
-                sortie.append(texte, i, longueur);
-        }
-        i += longueur;
-    }
-    return sortie;
-}
-
-// A qualitative palette readable on a light background; past its 20 colours
-// the routes are told apart by a dash pattern as well.
-const char* const PALETTE[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2",
-                               "#17becf", "#bcbd22", "#393b79", "#ad494a", "#637939", "#e6550d", "#7b4173",
-                               "#3182bd", "#31a354", "#843c39", "#636363", "#d6616b", "#6b6ecf"};
-constexpr int TAILLEPALETTE = sizeof(PALETTE) / sizeof(PALETTE[0]);
-
-std::string styleTournee(int route) {
-    std::string style = std::string("stroke=\"") + PALETTE[route % TAILLEPALETTE] + "\"";
-    if (route / TAILLEPALETTE % 2 == 1) style += " stroke-dasharray=\"7 3\"";
-    return style;
-}
-
-}  // namespace
 
 std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& solution) {
     std::ostringstream texte;
@@ -105,63 +23,88 @@ std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& so
     return texte.str();
 }
 
-std::string raisonCarteImpossible(const Instance& instance) {
-    if (instance.x.empty() || instance.y.empty()) return "l'instance n'a pas de coordonnées";
-    const auto [xmin, xmax] = std::minmax_element(instance.x.begin(), instance.x.end());
-    const auto [ymin, ymax] = std::minmax_element(instance.y.begin(), instance.y.end());
-    if (!std::isfinite(*xmax - *xmin) || !std::isfinite(*ymax - *ymin))
-        return "l'étendue des coordonnées de l'instance n'est pas un nombre fini";
-    return "";
+namespace {
+
+// The legend column of the map file: per route its colour, number, customers
+// count, load and cost, then its customers on lines of at most CARACTERESLIGNE characters.
+constexpr double LARGEURLEGENDE = 400, LIGNELEGENDE = 17;
+constexpr std::size_t CARACTERESLIGNE = 48;
+
+std::vector<std::string> lignesClients(const std::vector<int>& clients) {
+    std::vector<std::string> lignes(1);
+    for (int c : clients) {
+        std::string mot = std::to_string(c);
+        if (!lignes.back().empty() && lignes.back().size() + 1 + mot.size() > CARACTERESLIGNE) lignes.emplace_back();
+        if (!lignes.back().empty()) lignes.back() += ' ';
+        lignes.back() += mot;
+    }
+    return lignes;
 }
 
-std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution, const std::string& titre) {
-    const int n = instance.nbrNoeuds;
-    double xmin = *std::min_element(instance.x.begin(), instance.x.end());
-    double xmax = *std::max_element(instance.x.begin(), instance.x.end());
-    double ymin = *std::min_element(instance.y.begin(), instance.y.end());
-    double ymax = *std::max_element(instance.y.begin(), instance.y.end());
-    const double cote = 900.0, marge = 50.0, haut = 70.0;
-    double etendue = std::max({xmax - xmin, ymax - ymin, 1e-9});
-    double echelle = cote / etendue;
-    // North up: y grows upward in the instance, downward in the picture.
-    auto px = [&](int v) { return marge + (instance.x[v] - xmin) * echelle; };
-    auto py = [&](int v) { return haut + cote - (instance.y[v] - ymin) * echelle; };
-    int quantiteMax = 1;
-    for (int v = 1; v <= n; ++v) quantiteMax = std::max(quantiteMax, instance.quantites[v]);
+std::string legendeSVG(const std::vector<EntreeLegende>& legende, int capacite, double x, double y, double& bas) {
+    std::ostringstream svg;
+    svg.setf(std::ios::fixed);
+    svg.precision(1);
+    svg << "<g class=\"legende\" font-size=\"13\" fill=\"#333\">\n";
+    for (const EntreeLegende& e : legende) {
+        svg << "<g class=\"entree\" data-route=\"" << e.numero << "\"><rect x=\"" << x << "\" y=\"" << y - 10
+            << "\" width=\"18\" height=\"6\" fill=\"" << e.couleur << "\"/><text x=\"" << x + 26 << "\" y=\"" << y
+            << "\"><tspan font-weight=\"bold\">Route #" << e.numero << "</tspan> · "
+            << compte(e.clients.size(), "client") << ", charge " << e.charge << "/" << capacite << ", coût " << e.cout
+            << "</text>";
+        for (const std::string& ligne : lignesClients(e.clients)) {
+            y += LIGNELEGENDE - 2;
+            svg << "<text x=\"" << x + 26 << "\" y=\"" << y << "\" font-size=\"11\" fill=\"#666\">" << ligne
+                << "</text>";
+        }
+        svg << "</g>\n";
+        y += LIGNELEGENDE + 6;
+    }
+    svg << "</g>\n";
+    bas = y;
+    return svg.str();
+}
 
-    int routes = 0;
-    for (int t = 0; t < solution.nbrTournees; ++t) routes += solution.tournees[t].nbrSommets > 0;
+// A route hovered on the map, or through its legend entry, stands out and
+// the others fade (CSS alone: the file carries no script).
+std::string styleSurvol(std::size_t routes) {
+    std::string style =
+        "<style>path.tournee:hover{stroke-width:5;stroke-opacity:1}"
+        "svg:has(g.entree:hover) path.tournee{stroke-opacity:0.12}g.entree:hover text{fill:#000}";
+    for (std::size_t k = 1; k <= routes; ++k)
+        style += "svg:has(g.entree[data-route=\"" + std::to_string(k) + "\"]:hover) path.tournee[data-route=\"" +
+                 std::to_string(k) + "\"]{stroke-opacity:1;stroke-width:5}";
+    return style + "</style>\n";
+}
+
+}  // namespace
+
+std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution, const std::string& titre) {
+    const double haut = 70, cote = 900, bord = 30;
+    const CadreCarte cadre = cadrerCarte(instance, cote, cote, 20);
+    const std::vector<EntreeLegende> legende = legendeCarte(instance, solution);
+    double basLegende = 0;
+    const std::string texteLegende =
+        legendeSVG(legende, instance.capacityVehicle, bord + cadre.largeur + bord, haut + 16, basLegende);
+    const double largeur = bord + cadre.largeur + bord + LARGEURLEGENDE + bord;
+    const double hauteur = std::max(haut + cadre.hauteur, basLegende) + bord;
 
     std::ostringstream svg;
     svg.setf(std::ios::fixed);
     svg.precision(1);
-    const double largeur = cote + 2 * marge, hauteur = cote + haut + marge;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << largeur << "\" height=\"" << hauteur
         << "\" viewBox=\"0 0 " << largeur << " " << hauteur << "\" font-family=\"sans-serif\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"#fbfbf8\"/>\n"
-        << "<text x=\"" << marge << "\" y=\"34\" font-size=\"22\" fill=\"#222\">" << echapperXML(titre) << "</text>\n"
-        << "<text x=\"" << marge << "\" y=\"58\" font-size=\"15\" fill=\"#555\">coût " << solution.coutTotal << " — "
-        << routes << " tournées — " << n << " clients</text>\n";
-
-    svg << "<g fill=\"none\" stroke-width=\"2\" stroke-linejoin=\"round\" stroke-opacity=\"0.85\">\n";
-    for (int t = 0, route = 0; t < solution.nbrTournees; ++t) {
-        const SolutionTSP& tour = solution.tournees[t];
-        if (tour.nbrSommets == 0) continue;
-        svg << "<path class=\"tournee\" " << styleTournee(route++) << " d=\"M";
-        for (int k = 0; k <= tour.nbrSommets + 1; ++k)
-            svg << (k ? " L" : "") << px(tour.sommets[k]) << " " << py(tour.sommets[k]);
-        svg << "\"><title>Route " << route << " : " << tour.nbrSommets << " clients, coût " << tour.coutTotal
-            << ", charge " << tour.quantiteCollectee << "/" << instance.capacityVehicle << "</title></path>\n";
-    }
-    svg << "</g>\n<g fill=\"#fff\" stroke=\"#333\" stroke-width=\"0.8\">\n";
-    for (int v = 1; v <= n; ++v) {
-        double rayon = 2.0 + 4.0 * std::sqrt(static_cast<double>(instance.quantites[v]) / quantiteMax);
-        svg << "<circle cx=\"" << px(v) << "\" cy=\"" << py(v) << "\" r=\"" << rayon << "\"><title>client "
-            << numeroSolution(instance, v) << ", quantité " << instance.quantites[v] << "</title></circle>\n";
-    }
-    svg << "</g>\n<rect x=\"" << px(0) - 8 << "\" y=\"" << py(0) - 8
-        << "\" width=\"16\" height=\"16\" fill=\"#111\"><title>dépôt</title></rect>\n</svg>\n";
+        << styleSurvol(legende.size()) << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n"
+        << "<text x=\"" << bord << "\" y=\"34\" font-size=\"22\" fill=\"#222\">" << echapperXML(titre) << "</text>\n"
+        << "<text x=\"" << bord << "\" y=\"58\" font-size=\"15\" fill=\"#555\">coût " << solution.coutTotal << " — "
+        << compte(legende.size(), "tournée") << " — " << compte(instance.nbrNoeuds, "client") << " — capacité "
+        << instance.capacityVehicle << "</text>\n"
+        << "<g transform=\"translate(" << bord << " " << haut << ")\">\n"
+        << "<rect class=\"fond\" width=\"" << cadre.largeur << "\" height=\"" << cadre.hauteur
+        << "\" fill=\"#fbfbf8\" stroke=\"#ddd\"/>\n"
+        << dessinCarte(instance, legende, cadre) << "</g>\n"
+        << texteLegende << "</svg>\n";
     return svg.str();
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "driver/carte.h"
 #include "driver/driver.h"
 #include "model/model.h"
 
@@ -19,7 +20,8 @@ namespace {
 
 const char* const USAGE =
     "Usage : vrp [--seed N] [--time-limit S] [--sol FICHIER] [--svg FICHIER] [--json FICHIER]\n"
-    "            [--param NOM=VALEUR]... [--bks FICHIER] [--stats] [--progress] [--quiet] [INSTANCE]\n"
+    "            [--html FICHIER] [--param NOM=VALEUR]... [--bks FICHIER] [--stats] [--progress] [--quiet]\n"
+    "            [INSTANCE]\n"
     "        vrp [--seeds LISTE] [--jobs N] [--time-limit S] [--param NOM=VALEUR]... [--sol DOSSIER]\n"
     "            [--reports DOSSIER] [--json-lines FICHIER [--resume]] [--shard K/N] [--bks FICHIER]\n"
     "            [--quiet] INSTANCE...\n"
@@ -33,6 +35,8 @@ const char* const USAGE =
     "  --sol FICHIER   écrit la meilleure solution au format CVRPLIB\n"
     "  --svg FICHIER   dessine la meilleure solution (instance avec coordonnées)\n"
     "  --json FICHIER  écrit le compte rendu de l'exécution (JSON)\n"
+    "  --html FICHIER  écrit une page de l'exécution à ouvrir dans un navigateur : carte,\n"
+    "                  étapes, convergence et tournées (page autonome ; une note sans coordonnées)\n"
     "  --param NOM=VALEUR  fixe un des sept paramètres du résumé (répétable), par exemple\n"
     "                  --param NBRPREMIERCYCLE=1 ; les noms et leurs plages sont dans README.md\n"
     "  --bks FICHIER   meilleurs coûts connus, une ligne « NOM COÛT » par instance ; sinon\n"
@@ -223,6 +227,7 @@ std::vector<SortieDemandee> sortiesDemandees(const Options& options) {
     if (!options.fichierSolution.empty()) sorties.push_back({"--sol", options.fichierSolution});
     if (!options.fichierCarte.empty()) sorties.push_back({"--svg", options.fichierCarte});
     if (!options.fichierJSON.empty()) sorties.push_back({"--json", options.fichierJSON});
+    if (!options.fichierPage.empty()) sorties.push_back({"--html", options.fichierPage});
     return sorties;
 }
 
@@ -332,6 +337,7 @@ int lireOptions(int argc, char** argv, Options& options) {
                 return lireTranche(valeur, k, n);
             },
             refus),
+        ajouterOptionAValeur(app, "--html", options.fichierPage, ATTENTE_FICHIER, nonVide, refus),
     };
     std::vector<std::string> parametres;
     app.add_option("--param", parametres)

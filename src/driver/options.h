@@ -31,6 +31,7 @@ struct Options {
     std::string fichierSolution;           // --sol, empty when not asked for
     std::string fichierCarte;              // --svg, empty when not asked for
     std::string fichierJSON;               // --json, empty when not asked for
+    std::string fichierPage;               // --html, empty when not asked for
     std::optional<double> limiteSecondes;  // --time-limit
     bool statistiques = false;             // --stats
     bool avancement = false;               // --progress

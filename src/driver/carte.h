@@ -1,0 +1,56 @@
+// The route map shared by the map file (--svg) and the run page (--html): a
+// canvas fitted to the points' extent and aspect, one colour per route, the
+// customers sized by their quantity, and the legend entries of the routes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/types.h"
+
+// Why no map can be drawn for this instance (no coordinates, or coordinates
+// whose extent is not a finite number), or an empty text.
+std::string raisonCarteImpossible(const Instance& instance);
+
+// Where the instance's points go on a canvas of largeur x hauteur units: the
+// larger extent fills its side of the box given, the other keeps the aspect.
+// North up: y grows upward in the instance, downward on the canvas.
+struct CadreCarte {
+    double xmin = 0, ymax = 0;  // the instance's corner drawn at the margins' corner
+    double echelle = 1;         // canvas units per instance unit
+    double marge = 0;           // empty border around the points
+    double largeur = 0, hauteur = 0;
+    double px(double x) const { return marge + (x - xmin) * echelle; }
+    double py(double y) const { return marge + (ymax - y) * echelle; }
+};
+// The frame of an instance that raisonCarteImpossible accepts, within a box of
+// at most largeurMax x hauteurMax units including the margin.
+CadreCarte cadrerCarte(const Instance& instance, double largeurMax, double hauteurMax, double marge);
+
+// The colour of route `route` (0-based): a qualitative palette, then hues
+// spread by the golden angle at alternating lightness, so that no two of a
+// few dozen routes share a colour.
+std::string couleurTournee(int route);
+
+// One route with customers, numbered as in the .sol file.
+struct EntreeLegende {
+    int numero = 0;            // "Route #numero"
+    std::vector<int> sommets;  // the instance's vertices in visiting order
+    std::vector<int> clients;  // the same customers as the .sol file numbers them
+    int charge = 0, cout = 0;
+    std::string couleur;
+};
+std::vector<EntreeLegende> legendeCarte(const Instance& instance, const SolutionVRP& solution);
+
+// The map's drawing, without its <svg> element: one path per route (class
+// "tournee", data-route its number), one circle per customer named on hover,
+// and the depot as a square.
+std::string dessinCarte(const Instance& instance, const std::vector<EntreeLegende>& legende, const CadreCarte& cadre);
+
+// "1 client", "12 clients": a count and its noun, plural from 2 on.
+std::string compte(std::size_t nombre, const std::string& nom);
+
+// Text for an XML or HTML document: markup characters escaped, and every byte
+// XML cannot carry even escaped (a control byte, a byte of no valid UTF-8
+// character, such as Latin-1) replaced by U+FFFD.
+std::string echapperXML(const std::string& texte);

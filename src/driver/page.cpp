@@ -1,0 +1,748 @@
+#include "driver/page.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "driver/carte.h"
+#include "model/model.h"
+#include "pipeline/pipeline.h"
+
+using nlohmann::json;
+
+namespace {
+
+// ---- Reading a record: a missing or mistyped field reads as empty or 0 -------------
+
+const json& champ(const json& objet, const char* cle) {
+    static const json vide;
+    if (!objet.is_object()) return vide;
+    auto it = objet.find(cle);
+    return it == objet.end() ? vide : *it;
+}
+double nombre(const json& valeur, double defaut = 0) { return valeur.is_number() ? valeur.get<double>() : defaut; }
+long long entier(const json& valeur) { return valeur.is_number() ? static_cast<long long>(valeur.get<double>()) : 0; }
+std::string texte(const json& valeur) { return valeur.is_string() ? valeur.get<std::string>() : ""; }
+const json& liste(const json& valeur) {
+    static const json vide = json::array();
+    return valeur.is_array() ? valeur : vide;
+}
+
+// ---- Text ----------------------------------------------------------------------
+
+// A decimal number with a point whatever the locale (SVG and scripts read it).
+std::string decimal(double valeur, int chiffres) {
+    if (!std::isfinite(valeur)) return "0";
+    char tampon[64];
+    auto [fin, code] = std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::fixed, chiffres);
+    if (code != std::errc()) return "0";
+    std::string s(tampon, fin);
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.0"
+    return s;
+}
+std::string secondes(double s) { return decimal(s, s < 10 ? 2 : 1) + " s"; }
+
+// A cost as it is written: an integer, or with two decimals on the unrounded convention.
+std::string texteCout(double cout) { return decimal(cout, cout == std::floor(cout) ? 0 : 2); }
+
+// The best known cost a run is compared with and its gap, in percent: the
+// record's own (best_known, gap_percent) when it has them, on their
+// convention; otherwise `defaut`, compared with the record's best cost.
+struct Reference {
+    std::optional<double> cout, ecart;
+    bool nonArrondi = false;  // the cost is on unrounded distances, and so is the gap
+};
+Reference referenceDe(const json& r, const std::optional<int>& defaut) {
+    Reference ref;
+    const json& connu = champ(r, "best_known");
+    const double meilleur = nombre(champ(champ(r, "best"), "cost"));
+    if (nombre(champ(connu, "cost")) > 0) {
+        ref.cout = nombre(champ(connu, "cost"));
+        ref.nonArrondi = texte(champ(connu, "convention")) == "unrounded";
+        if (champ(r, "gap_percent").is_number()) ref.ecart = nombre(champ(r, "gap_percent"));
+        else if (!ref.nonArrondi) ref.ecart = 100 * (meilleur - *ref.cout) / *ref.cout;
+    } else if (defaut && *defaut > 0) {
+        ref.cout = *defaut;
+        ref.ecart = 100 * (meilleur - *defaut) / *defaut;
+    }
+    return ref;
+}
+std::string texteEcart(double pourcent) { return (pourcent >= 0 ? "+" : "") + decimal(pourcent, 2) + " %"; }
+
+std::string listeClients(const std::vector<int>& clients) {
+    std::string s;
+    for (int c : clients) {
+        if (!s.empty()) s += ' ';
+        s += std::to_string(c);
+    }
+    return s;
+}
+
+// A relative link to a file name: bytes other than unreserved ones percent-encoded.
+std::string lien(const std::string& nom) {
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string s;
+    for (unsigned char c : nom) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') s += static_cast<char>(c);
+        else s += std::string("%") + HEX[c >> 4] + HEX[c & 15];
+    }
+    return s;
+}
+
+// Round steps (1, 2 or 5 times a power of ten) covering [bas, haut].
+std::vector<double> graduations(double bas, double haut, int cible) {
+    std::vector<double> g;
+    if (!(haut > bas)) return {bas};
+    const double brut = (haut - bas) / cible;
+    const double puissance = std::pow(10.0, std::floor(std::log10(brut)));
+    double pas = puissance;
+    for (double facteur : {1.0, 2.0, 5.0, 10.0})
+        if (facteur * puissance >= brut) {
+            pas = facteur * puissance;
+            break;
+        }
+    for (double v = std::ceil(bas / pas) * pas; v <= haut + pas * 1e-9; v += pas) g.push_back(v);
+    return g;
+}
+int chiffresPas(const std::vector<double>& g) {
+    if (g.size() < 2) return 0;
+    const double pas = g[1] - g[0];
+    return pas >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(pas) - 1e-9));
+}
+
+// ---- Style and script -----------------------------------------------------------
+
+// The page's map and legend fit a 1280 x 800 window beside its header.
+constexpr double LARGEURCARTE = 720, HAUTEURCARTE = 580, LARGEURGRAPHIQUE = 1180;
+
+const char* const STYLE = R"(
+body{font-family:sans-serif;margin:0 24px 40px;color:#222;background:#fff}
+header h1{font-size:24px;margin:10px 0 2px}
+header h1 .cout{font-weight:normal;color:#444}
+header p{margin:2px 0;font-size:14px}
+header .details{font-size:12px;color:#555}
+header .arret{color:#b00}
+h2{font-size:17px;margin:14px 0 6px}
+section p{font-size:14px;margin:4px 0 8px}
+a{color:#1f5fa8}
+.corps-carte{display:flex;gap:20px;align-items:flex-start}
+#dessin{flex:none;background:#fbfbf8;border:1px solid #ddd}
+#dessin.survol path.tournee{stroke-opacity:0.12}
+#dessin.survol path.tournee.actif{stroke-opacity:1;stroke-width:5}
+.cote{width:440px}
+.cote p{font-size:12px;color:#555;margin:0 0 6px}
+#legende{list-style:none;margin:0;padding:0;max-height:540px;overflow-y:auto;font-size:13px;border:1px solid #ddd}
+#legende li{padding:3px 8px;border-bottom:1px solid #eee;cursor:default}
+#legende li.actif,tr.actif{background:#e6eeff}
+.pastille{display:inline-block;width:18px;height:7px;margin-right:6px;vertical-align:middle}
+.clients{color:#555;font-size:12px}
+.note{padding:12px 16px;background:#f4f4ef;border:1px solid #ddd;max-width:800px}
+table{border-collapse:collapse;font-size:13px}
+td,th{border:1px solid #ddd;padding:3px 8px;text-align:left;vertical-align:top}
+th{background:#f4f4f4}
+td.n{text-align:right;white-space:nowrap}
+table.triable th{cursor:pointer}
+th[aria-sort=ascending]::after{content:" \25B2"}
+th[aria-sort=descending]::after{content:" \25BC"}
+svg text{font-family:sans-serif}
+.marque{fill:#7a9cc6;stroke:#fff;stroke-width:0.8}
+.marque.meilleure{fill:#d62728;stroke:#222}
+)";
+
+const char* const SCRIPT = R"(
+(function () {
+  var racine = document.documentElement;
+  window.addEventListener('error', function (e) { racine.setAttribute('data-erreur', String(e.message)); });
+  var dessin = document.getElementById('dessin');
+  var relies = document.querySelectorAll('[data-route]');
+  function surligner(route, actif) {
+    if (dessin) dessin.classList.toggle('survol', actif);
+    Array.prototype.forEach.call(relies, function (el) {
+      if (el.getAttribute('data-route') === route) el.classList.toggle('actif', actif);
+    });
+  }
+  Array.prototype.forEach.call(relies, function (el) {
+    var route = el.getAttribute('data-route');
+    el.addEventListener('mouseenter', function () { surligner(route, true); });
+    el.addEventListener('mouseleave', function () { surligner(route, false); });
+  });
+  function valeur(ligne, colonne) {
+    var cellule = ligne.cells[colonne];
+    var v = cellule.getAttribute('data-v');
+    if (v === null) return cellule.textContent;
+    var n = parseFloat(v);
+    return isNaN(n) ? Infinity : n;
+  }
+  function comparer(x, y) {
+    if (typeof x === 'number' && typeof y === 'number') return x === y ? 0 : (x < y ? -1 : 1);
+    return String(x).localeCompare(String(y), 'fr', {numeric: true});
+  }
+  Array.prototype.forEach.call(document.querySelectorAll('table.triable'), function (table) {
+    var titres = table.tHead.rows[0].cells;
+    Array.prototype.forEach.call(titres, function (th, colonne) {
+      th.addEventListener('click', function () {
+        var sens = th.getAttribute('aria-sort') === 'ascending' ? -1 : 1;
+        Array.prototype.forEach.call(titres, function (autre) { autre.removeAttribute('aria-sort'); });
+        th.setAttribute('aria-sort', sens === 1 ? 'ascending' : 'descending');
+        var corps = table.tBodies[0];
+        var lignes = Array.prototype.slice.call(corps.rows);
+        lignes.sort(function (a, b) { return sens * comparer(valeur(a, colonne), valeur(b, colonne)); });
+        lignes.forEach(function (ligne) { corps.appendChild(ligne); });
+      });
+    });
+  });
+  racine.setAttribute('data-script', 'pret');
+})();
+)";
+
+// The whole document. The script sits in a commented CDATA section: raw text
+// for an HTML reader, character data for an XML one.
+std::string document(const std::string& titre, const std::string& corps) {
+    return "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"fr\">\n<head>\n"
+           "<meta charset=\"utf-8\"/>\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+           "<title>" +
+           echapperXML(titre) + "</title>\n<style>" + STYLE + "</style>\n</head>\n<body>\n" + corps +
+           "<script>//<![CDATA[" + SCRIPT + "//]]></script>\n</body>\n</html>\n";
+}
+
+// ---- The run page's sections ----------------------------------------------------
+
+std::string enTete(const json& r, const std::vector<EntreeLegende>& legende, const OptionsPage& options,
+                   const Reference& reference) {
+    const json& instance = champ(r, "instance");
+    const long long cout = entier(champ(champ(r, "best"), "cost"));
+    std::ostringstream h;
+    h << "<header id=\"entete\">\n";
+    if (!options.retour.empty()) h << "<p><a href=\"" << echapperXML(options.retour) << "\">← résumé du lot</a></p>\n";
+    h << "<h1>" << echapperXML(texte(champ(instance, "name"))) << " <span class=\"cout\">— coût " << cout
+      << "</span></h1>\n<p class=\"resume\">" << compte(legende.size(), "tournée");
+    if (reference.cout && reference.ecart)
+        h << " · écart <b>" << texteEcart(*reference.ecart) << "</b> à la meilleure connue ("
+          << texteCout(*reference.cout) << (reference.nonArrondi ? ", sur les distances non arrondies" : "") << ")";
+    h << " · " << compte(static_cast<std::size_t>(std::max(0LL, entier(champ(instance, "customers")))), "client")
+      << " · capacité " << entier(champ(instance, "capacity")) << " · graine " << entier(champ(r, "seed"));
+    if (champ(r, "seed_from_clock").is_boolean() && champ(r, "seed_from_clock").get<bool>())
+        h << " (tirée de l'horloge)";
+    h << " · " << secondes(nombre(champ(r, "seconds")));
+    if (champ(r, "stopped_early").is_boolean() && champ(r, "stopped_early").get<bool>()) {
+        h << " · <span class=\"arret\">arrêtée plus tôt : " << echapperXML(texte(champ(r, "stop_reason")));
+        if (champ(r, "time_limit").is_number()) h << " (limite " << secondes(nombre(champ(r, "time_limit"))) << ")";
+        h << "</span>";
+    } else {
+        h << " · exécution complète";
+    }
+    h << "</p>\n<p class=\"details\">instance <code>" << echapperXML(texte(champ(instance, "path"))) << "</code> ·";
+    for (const auto& [nom, valeur] : champ(r, "parameters").items()) {
+        h << " " << echapperXML(nom) << " = ";
+        if (valeur.is_boolean()) h << (valeur.get<bool>() ? "oui" : "non");
+        else h << entier(valeur);
+    }
+    h << " · version " << echapperXML(texte(champ(r, "version"))) << "</p>\n</header>\n";
+    return h.str();
+}
+
+std::string sectionCarte(const Instance& instance, const std::vector<EntreeLegende>& legende) {
+    std::ostringstream s;
+    s << "<section id=\"carte\">\n<h2>Carte des tournées</h2>\n";
+    if (const std::string raison = raisonCarteImpossible(instance); !raison.empty()) {
+        s << "<p class=\"note\">Pas de carte : " << echapperXML(raison)
+          << " (ses distances sont données sans position des clients). Les tournées sont détaillées plus bas.</p>\n"
+          << "</section>\n";
+        return s.str();
+    }
+    const CadreCarte cadre = cadrerCarte(instance, LARGEURCARTE, HAUTEURCARTE, 16);
+    s << "<div class=\"corps-carte\">\n<svg id=\"dessin\" xmlns=\"http://www.w3.org/2000/svg\" width=\""
+      << decimal(cadre.largeur, 0) << "\" height=\"" << decimal(cadre.hauteur, 0) << "\" viewBox=\"0 0 "
+      << decimal(cadre.largeur, 1) << " " << decimal(cadre.hauteur, 1) << "\">\n"
+      << dessinCarte(instance, legende, cadre) << "</svg>\n<div class=\"cote\">\n"
+      << "<p>Carré noir : le dépôt. Cercles : les clients, d'autant plus grands que leur quantité ; leur numéro au "
+         "survol. Survolez une tournée pour la mettre en évidence.</p>\n<ol id=\"legende\">\n";
+    for (const EntreeLegende& e : legende)
+        s << "<li data-route=\"" << e.numero << "\"><span class=\"pastille\" style=\"background:" << e.couleur
+          << "\"></span><b>Route #" << e.numero << "</b> · " << compte(e.clients.size(), "client") << " · charge "
+          << e.charge << "/" << instance.capacityVehicle << " · coût " << e.cout << "<br/><span class=\"clients\">"
+          << listeClients(e.clients) << "</span></li>\n";
+    s << "</ol>\n</div>\n</div>\n</section>\n";
+    return s.str();
+}
+
+// One axis of costs along [x0, x1] at height y.
+struct Echelle {
+    double bas = 0, haut = 1, x0 = 0, x1 = 1;
+    double x(double v) const { return x0 + (v - bas) / (haut - bas) * (x1 - x0); }
+};
+Echelle echelleCouts(std::vector<double> couts, double x0, double x1) {
+    Echelle e{0, 1, x0, x1};
+    if (couts.empty()) return e;
+    const auto [bas, haut] = std::minmax_element(couts.begin(), couts.end());
+    const double marge = std::max((*haut - *bas) * 0.05, 1.0);
+    e.bas = *bas - marge;
+    e.haut = *haut + marge;
+    return e;
+}
+std::string axe(const Echelle& e, double y, const std::string& titre) {
+    std::ostringstream s;
+    s << "<g class=\"axe\" font-size=\"11\" fill=\"#555\"><line x1=\"" << decimal(e.x0, 1) << "\" y1=\""
+      << decimal(y, 1) << "\" x2=\"" << decimal(e.x1, 1) << "\" y2=\"" << decimal(y, 1) << "\" stroke=\"#999\"/>";
+    const std::vector<double> g = graduations(e.bas, e.haut, 8);
+    for (double v : g)
+        s << "<line x1=\"" << decimal(e.x(v), 1) << "\" y1=\"" << decimal(y, 1) << "\" x2=\"" << decimal(e.x(v), 1)
+          << "\" y2=\"" << decimal(y + 4, 1) << "\" stroke=\"#999\"/><text x=\"" << decimal(e.x(v), 1) << "\" y=\""
+          << decimal(y + 15, 1) << "\" text-anchor=\"middle\">" << decimal(v, chiffresPas(g)) << "</text>";
+    s << "<text x=\"" << decimal(e.x1, 1) << "\" y=\"" << decimal(y + 28, 1) << "\" text-anchor=\"end\">"
+      << echapperXML(titre) << "</text></g>\n";
+    return s.str();
+}
+
+// One row of the stage chart: a mark per solution, equal costs stacked.
+std::string rangeeEtape(const json& etape, std::size_t numero, const Echelle& e, double haut, double hauteur) {
+    const json& couts = liste(champ(etape, "costs"));
+    std::ostringstream s;
+    std::size_t meilleure = 0;
+    for (std::size_t i = 1; i < couts.size(); ++i)
+        if (nombre(couts[i]) < nombre(couts[meilleure])) meilleure = i;
+    s << "<g class=\"etape\" data-etape=\"" << numero << "\" data-solutions=\"" << couts.size() << "\">"
+      << "<rect x=\"" << decimal(e.x0, 1) << "\" y=\"" << decimal(haut, 1) << "\" width=\"" << decimal(e.x1 - e.x0, 1)
+      << "\" height=\"" << decimal(hauteur, 1) << "\" fill=\"#f7f7f4\"/>"
+      << "<text x=\"10\" y=\"" << decimal(haut + 17, 1) << "\" font-size=\"14\" font-weight=\"bold\">"
+      << echapperXML(texte(champ(etape, "name"))) << "</text><text x=\"10\" y=\"" << decimal(haut + 34, 1)
+      << "\" font-size=\"12\" fill=\"#555\">" << compte(couts.size(), "solution");
+    if (!couts.empty()) s << ", meilleure " << entier(couts[meilleure]);
+    s << ", " << secondes(nombre(champ(etape, "seconds"))) << "</text>\n";
+    std::map<long long, int> pile;  // marks already in each 5-unit column
+    int plusHaute = 1;
+    for (const json& c : couts) plusHaute = std::max(plusHaute, ++pile[std::lround(e.x(nombre(c)) / 5)]);
+    pile.clear();
+    const double pas = std::min(8.0, (hauteur - 14) / plusHaute), base = haut + hauteur - 8;
+    std::vector<double> cy(couts.size());
+    for (std::size_t i = 0; i < couts.size(); ++i) cy[i] = base - pas * pile[std::lround(e.x(nombre(couts[i])) / 5)]++;
+    // The best is drawn last, over the marks stacked on it.
+    for (std::size_t k = 0; k < couts.size(); ++k) {
+        const std::size_t i = k + 1 == couts.size() ? meilleure : (k < meilleure ? k : k + 1);
+        s << "<circle class=\"marque" << (i == meilleure ? " meilleure" : "") << "\" cx=\""
+          << decimal(e.x(nombre(couts[i])), 1) << "\" cy=\"" << decimal(cy[i], 1) << "\" r=\""
+          << (i == meilleure ? "6" : "4.5") << "\"><title>coût " << entier(couts[i]) << "</title></circle>";
+    }
+    if (couts.empty())
+        s << "<text x=\"" << decimal(e.x0 + 10, 1) << "\" y=\"" << decimal(haut + hauteur / 2 + 4, 1)
+          << "\" font-size=\"12\" fill=\"#777\">aucune solution (exécution arrêtée avant)</text>";
+    s << "</g>\n";
+    return s.str();
+}
+
+// The giant tours are tours through every customer, of another scale than the
+// routing solutions: they get an axis of their own, the routing stages share one.
+std::string sectionEtapes(const json& r, const std::optional<double>& meilleurConnu) {
+    const json& etapes = liste(champ(r, "stages"));
+    const std::string toursGeants = nomEtape(Etape::toursGeants);
+    const double x0 = 250, x1 = LARGEURGRAPHIQUE - 20, rangee = 44;
+    std::vector<double> coutsVRP, coutsTSP;
+    for (const json& etape : etapes)
+        for (const json& c : liste(champ(etape, "costs")))
+            (texte(champ(etape, "name")) == toursGeants ? coutsTSP : coutsVRP).push_back(nombre(c));
+    if (meilleurConnu && !coutsVRP.empty()) coutsVRP.push_back(*meilleurConnu);
+    const Echelle echelleTSP = echelleCouts(coutsTSP, x0, x1), echelleVRP = echelleCouts(coutsVRP, x0, x1);
+
+    std::ostringstream corps;
+    double y = 10;
+    bool tsp = false;
+    for (std::size_t i = 0; i < etapes.size(); ++i) {
+        if (texte(champ(etapes[i], "name")) != toursGeants) continue;
+        corps << rangeeEtape(etapes[i], i, echelleTSP, y, rangee);
+        y += rangee + 6;
+        tsp = true;
+    }
+    if (tsp) {
+        corps << axe(echelleTSP, y, "longueur du tour géant (tour de tous les clients, sans retour au dépôt en route)");
+        y += 44;
+    }
+    const double hautVRP = y;
+    for (std::size_t i = 0; i < etapes.size(); ++i) {
+        if (texte(champ(etapes[i], "name")) == toursGeants) continue;
+        corps << rangeeEtape(etapes[i], i, echelleVRP, y, rangee);
+        y += rangee + 6;
+    }
+    if (meilleurConnu && !coutsVRP.empty() && y > hautVRP) {
+        const double x = echelleVRP.x(*meilleurConnu);
+        corps << "<g class=\"reference\"><line x1=\"" << decimal(x, 1) << "\" y1=\"" << decimal(hautVRP - 4, 1)
+              << "\" x2=\"" << decimal(x, 1) << "\" y2=\"" << decimal(y, 1)
+              << "\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\"/><text x=\"" << decimal(x + 4, 1) << "\" y=\""
+              << decimal(hautVRP + 8, 1) << "\" font-size=\"11\" fill=\"#2ca02c\">meilleure connue "
+              << texteCout(*meilleurConnu) << "</text></g>\n";
+    }
+    corps << axe(echelleVRP, y, "coût de la solution (somme des tournées)");
+    y += 44;
+
+    std::ostringstream s;
+    s << "<section id=\"etapes\">\n<h2>Les étapes</h2>\n<p>Le coût de chaque solution que garde chaque étape, "
+         "une marque par solution ; en rouge, la meilleure de l'étape.</p>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+         "width=\""
+      << decimal(LARGEURGRAPHIQUE, 0) << "\" height=\"" << decimal(y, 0) << "\" viewBox=\"0 0 "
+      << decimal(LARGEURGRAPHIQUE, 0) << " " << decimal(y, 0) << "\">\n"
+      << corps.str() << "</svg>\n</section>\n";
+    return s.str();
+}
+
+std::string sectionConvergence(const json& r, const std::optional<double>& meilleurConnu) {
+    const json& ameliorations = liste(champ(r, "improvements"));
+    const json& etapes = liste(champ(r, "stages"));
+    std::ostringstream s;
+    s << "<section id=\"convergence\">\n<h2>Convergence</h2>\n";
+    if (ameliorations.empty()) {
+        s << "<p class=\"note\">Aucune solution complète n'a été notée pendant l'exécution.</p>\n</section>\n";
+        return s.str();
+    }
+    // The stages follow one another from the start of the run.
+    std::vector<std::pair<double, std::string>> debuts;
+    double fin = 0;
+    for (const json& etape : etapes) {
+        debuts.emplace_back(fin, texte(champ(etape, "name")));
+        fin += nombre(champ(etape, "seconds"));
+    }
+    fin = std::max(fin, nombre(champ(r, "seconds")));
+    for (const json& a : ameliorations) fin = std::max(fin, nombre(champ(a, "seconds")));
+    if (!(fin > 0)) fin = 1;
+    double bas = nombre(champ(ameliorations.back(), "cost")), haut = nombre(champ(ameliorations.front(), "cost"));
+    for (const json& a : ameliorations) {
+        bas = std::min(bas, nombre(champ(a, "cost")));
+        haut = std::max(haut, nombre(champ(a, "cost")));
+    }
+    if (meilleurConnu && *meilleurConnu<bas&& * meilleurConnu> bas - (haut - bas + 1)) bas = *meilleurConnu;
+    const double marge = std::max((haut - bas) * 0.06, 1.0);
+    bas -= marge;
+    haut += marge;
+
+    const double gauche = 70, droite = LARGEURGRAPHIQUE - 20,
+                 dessus = 8 + 12.0 * std::max<std::size_t>(debuts.size(), 1);
+    const double dessous = dessus + 256, hauteur = dessous + 40;
+    auto px = [&](double t) { return gauche + t / fin * (droite - gauche); };
+    auto py = [&](double c) { return dessous - (c - bas) / (haut - bas) * (dessous - dessus); };
+    s << "<p>Le meilleur coût trouvé depuis le début de l'exécution ; les lignes pointillées séparent les étapes.</p>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << decimal(LARGEURGRAPHIQUE, 0) << "\" height=\""
+      << decimal(hauteur, 0) << "\" viewBox=\"0 0 " << decimal(LARGEURGRAPHIQUE, 0) << " " << decimal(hauteur, 0)
+      << "\">\n<rect x=\"" << gauche << "\" y=\"" << dessus << "\" width=\"" << decimal(droite - gauche, 1)
+      << "\" height=\"" << decimal(dessous - dessus, 1) << "\" fill=\"#fbfbf8\" stroke=\"#ddd\"/>\n";
+    // Each stage label goes on the first line it does not overlap: short
+    // stages stack their labels instead of writing them over one another.
+    std::vector<double> finLignes;
+    for (const auto& [debut, nom] : debuts) {
+        const double x = px(debut);
+        std::size_t ligne = 0;
+        while (ligne < finLignes.size() && finLignes[ligne] > x) ++ligne;
+        if (ligne == finLignes.size()) finLignes.push_back(0);
+        finLignes[ligne] = x + 8 + 6.5 * static_cast<double>(nom.size());
+        s << "<g class=\"frontiere\"><line x1=\"" << decimal(x, 1) << "\" y1=\""
+          << decimal(dessus - 2 - 12.0 * (ligne + 1), 1) << "\" x2=\"" << decimal(x, 1) << "\" y2=\""
+          << decimal(dessous, 1) << "\" stroke=\"#888\" stroke-dasharray=\"3 3\"/><text x=\"" << decimal(x + 3, 1)
+          << "\" y=\"" << decimal(dessus - 4 - 12.0 * ligne, 1) << "\" font-size=\"11\" fill=\"#444\">"
+          << echapperXML(nom) << "</text></g>\n";
+    }
+    if (meilleurConnu && *meilleurConnu >= bas && *meilleurConnu <= haut)
+        s << "<g class=\"reference\"><line x1=\"" << gauche << "\" y1=\"" << decimal(py(*meilleurConnu), 1)
+          << "\" x2=\"" << droite << "\" y2=\"" << decimal(py(*meilleurConnu), 1)
+          << "\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\"/><text x=\"" << decimal(droite - 4, 1) << "\" y=\""
+          << decimal(py(*meilleurConnu) - 4, 1) << "\" text-anchor=\"end\" font-size=\"11\" fill=\"#2ca02c\">"
+          << "meilleure connue " << texteCout(*meilleurConnu) << "</text></g>\n";
+    s << "<path class=\"meilleur-cout\" fill=\"none\" stroke=\"#d62728\" stroke-width=\"2\" d=\"M";
+    for (std::size_t i = 0; i < ameliorations.size(); ++i) {
+        const double x = px(nombre(champ(ameliorations[i], "seconds"))),
+                     y = py(nombre(champ(ameliorations[i], "cost")));
+        if (i == 0) s << decimal(x, 1) << " " << decimal(y, 1);
+        else s << " H" << decimal(x, 1) << " V" << decimal(y, 1);
+    }
+    s << " H" << decimal(droite, 1) << "\"/>\n<g fill=\"#d62728\">";
+    for (const json& a : ameliorations)
+        s << "<circle cx=\"" << decimal(px(nombre(champ(a, "seconds"))), 1) << "\" cy=\""
+          << decimal(py(nombre(champ(a, "cost"))), 1) << "\" r=\"3\"><title>" << entier(champ(a, "cost")) << " à "
+          << secondes(nombre(champ(a, "seconds"))) << " (" << echapperXML(texte(champ(a, "stage")))
+          << ")</title></circle>";
+    s << "</g>\n<g font-size=\"11\" fill=\"#555\">";
+    const std::vector<double> temps = graduations(0, fin, 10), couts = graduations(bas, haut, 6);
+    for (double t : temps)
+        s << "<text x=\"" << decimal(px(t), 1) << "\" y=\"" << decimal(dessous + 15, 1) << "\" text-anchor=\"middle\">"
+          << decimal(t, chiffresPas(temps)) << "</text>";
+    for (double c : couts)
+        s << "<text x=\"" << decimal(gauche - 6, 1) << "\" y=\"" << decimal(py(c) + 4, 1) << "\" text-anchor=\"end\">"
+          << decimal(c, chiffresPas(couts)) << "</text>";
+    s << "<text x=\"" << decimal(droite, 1) << "\" y=\"" << decimal(dessous + 32, 1)
+      << "\" text-anchor=\"end\">secondes depuis le début de l'exécution</text></g>\n</svg>\n</section>\n";
+    return s.str();
+}
+
+std::string sectionRoutes(const std::vector<EntreeLegende>& legende, int capacite, int cout) {
+    std::ostringstream s;
+    s << "<section id=\"tournees\">\n<h2>Meilleure solution</h2>\n<p>Les tournées comme le fichier .sol les "
+         "donne, clients numérotés de même.</p>\n<table id=\"routes\">\n<thead><tr><th>Route</th><th>Clients</th>"
+         "<th>Charge</th><th>Coût</th></tr></thead>\n<tbody>\n";
+    int charge = 0;
+    for (const EntreeLegende& e : legende) {
+        s << "<tr data-route=\"" << e.numero << "\"><td>Route #" << e.numero << "</td><td class=\"clients\">"
+          << listeClients(e.clients) << "</td><td class=\"n\">" << e.charge << "/" << capacite
+          << "</td><td class=\"n\">" << e.cout << "</td></tr>\n";
+        charge += e.charge;
+    }
+    s << "</tbody>\n<tfoot><tr><th>Cost</th><th></th><th class=\"n\">" << charge << "</th><th class=\"n\">" << cout
+      << "</th></tr></tfoot>\n</table>\n</section>\n";
+    return s.str();
+}
+
+// ---- Batches --------------------------------------------------------------------
+
+std::string nomFichierSur(const std::string& nom) {
+    std::string s;
+    for (unsigned char c : nom) s += std::isalnum(c) || c == '-' || c == '_' || c == '.' ? static_cast<char>(c) : '_';
+    if (s.empty() || s[0] == '.') s = "instance" + s;
+    return s;
+}
+
+struct Cellule {
+    std::string texte;
+    std::optional<double> valeur;  // a number to sort by; absent for text
+};
+Cellule nombreCellule(double v, int chiffres) { return {decimal(v, chiffres), v}; }
+Cellule manquante() { return {"—", std::nan("")}; }
+
+std::string tableTriable(const std::string& id, const std::vector<std::string>& titres,
+                         const std::vector<std::vector<Cellule>>& lignes) {
+    std::ostringstream s;
+    s << "<table class=\"triable\" id=\"" << id << "\">\n<thead><tr>";
+    for (const std::string& t : titres) s << "<th>" << t << "</th>";
+    s << "</tr></thead>\n<tbody>\n";
+    for (const auto& ligne : lignes) {
+        s << "<tr>";
+        for (const Cellule& c : ligne) {
+            if (c.valeur) {
+                s << "<td class=\"n\" data-v=\"" << (std::isfinite(*c.valeur) ? decimal(*c.valeur, 6) : "") << "\">"
+                  << c.texte << "</td>";
+            } else {
+                s << "<td>" << c.texte << "</td>";
+            }
+        }
+        s << "</tr>\n";
+    }
+    s << "</tbody>\n</table>\n";
+    return s.str();
+}
+
+}  // namespace
+
+std::optional<int> coutMeilleurConnu(const std::string& cheminInstance) {
+    if (cheminInstance == CHEMIN_ENTREE_STANDARD) return std::nullopt;  // nothing lies beside standard input
+    std::filesystem::path chemin(cheminInstance);
+    chemin.replace_extension(".sol");
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(chemin, code)) return std::nullopt;
+    std::ifstream fichier(chemin);
+    std::optional<int> cout;
+    std::string ligne;
+    for (int lues = 0; lues < 100000 && std::getline(fichier, ligne); ++lues) {
+        std::istringstream mots(ligne);
+        std::string mot;
+        long long valeur = 0;
+        if (mots >> mot && (mot == "Cost" || mot == "cost") && mots >> valeur && valeur > 0 && valeur <= 2147483647)
+            cout = static_cast<int>(valeur);
+    }
+    return cout;
+}
+
+std::string textePage(const json& r, const Instance& instance, const SolutionVRP& meilleure,
+                      const OptionsPage& options) {
+    const std::vector<EntreeLegende> legende = legendeCarte(instance, meilleure);
+    const std::string titre =
+        texte(champ(champ(r, "instance"), "name")) + " — coût " + std::to_string(meilleure.coutTotal);
+    const Reference reference = referenceDe(r, options.meilleurConnu);
+    return document(titre, enTete(r, legende, options, reference) + sectionCarte(instance, legende) +
+                               sectionEtapes(r, reference.cout) + sectionConvergence(r, reference.cout) +
+                               sectionRoutes(legende, instance.capacityVehicle, meilleure.coutTotal));
+}
+
+SolutionVRP solutionDesRoutes(const Instance& instance, const std::vector<std::vector<int>>& routes,
+                              std::string& erreur) {
+    erreur.clear();
+    std::map<int, int> sommet;  // .sol number -> vertex
+    for (int v = 1; v <= instance.nbrNoeuds; ++v) sommet[numeroSolution(instance, v)] = v;
+    SolutionVRP solution;
+    creerSolutionVRP(solution);
+    solution.nom = "meilleure";
+    std::set<int> vus;
+    int tournees = 0;
+    for (const std::vector<int>& route : routes)
+        if (!route.empty()) ++tournees;
+    if (tournees > NBRMAXSOMMETS) {
+        erreur = "trop de tournées";
+        return solution;
+    }
+    assurerTournees(solution, tournees);
+    for (const std::vector<int>& route : routes) {
+        if (route.empty()) continue;
+        if (static_cast<int>(route.size()) > NBRMAXSOMMETS - 2) {
+            erreur = "tournée trop longue";
+            return solution;
+        }
+        SolutionTSP& tour = solution.tournees[solution.nbrTournees++];
+        tour.nbrSommets = static_cast<int>(route.size());
+        tour.sommets[0] = tour.sommets[tour.nbrSommets + 1] = 0;
+        for (std::size_t k = 0; k < route.size(); ++k) {
+            auto it = sommet.find(route[k]);
+            if (it == sommet.end() || !vus.insert(route[k]).second) {
+                erreur = "le client " + std::to_string(route[k]) +
+                         (it == sommet.end() ? " n'est pas dans l'instance" : " est visité deux fois");
+                solution.nbrTournees = 0;
+                return solution;
+            }
+            tour.sommets[k + 1] = it->second;
+        }
+        evaluerSolutionTSP(instance, tour, false);
+    }
+    if (static_cast<int>(vus.size()) != instance.nbrNoeuds) erreur = "des clients ne sont dans aucune tournée";
+    evaluerSolutionVRP(instance, solution, false);
+    return solution;
+}
+
+std::vector<PageInstance> pagesInstances(const std::vector<json>& enregistrements) {
+    std::vector<PageInstance> pages;
+    std::map<std::string, std::size_t> indice;
+    std::set<std::string> fichiers;
+    for (std::size_t i = 0; i < enregistrements.size(); ++i) {
+        const json& instance = champ(enregistrements[i], "instance");
+        const std::string chemin = texte(champ(instance, "path"));
+        const long long cout = entier(champ(champ(enregistrements[i], "best"), "cost"));
+        auto [it, nouvelle] = indice.emplace(chemin, pages.size());
+        if (!nouvelle) {
+            PageInstance& page = pages[it->second];
+            if (cout < entier(champ(champ(enregistrements[page.meilleure], "best"), "cost"))) page.meilleure = i;
+            continue;
+        }
+        PageInstance& page = pages.emplace_back();
+        page.chemin = chemin;
+        page.nom = texte(champ(instance, "name"));
+        page.meilleure = i;
+        const std::string base =
+            nomFichierSur(page.nom.empty() ? std::filesystem::path(chemin).stem().string() : page.nom);
+        page.fichier = base + ".html";
+        for (int n = 2; !fichiers.insert(page.fichier).second; ++n)
+            page.fichier = base + "-" + std::to_string(n) + ".html";
+    }
+    return pages;
+}
+
+std::string dossierPagesLot(const std::string& cheminResume) {
+    std::filesystem::path chemin(cheminResume);
+    return (chemin.parent_path() / (chemin.stem().string() + "_instances")).string();
+}
+
+std::string textePageLot(const std::vector<json>& enregistrements, const std::vector<PageInstance>& pages,
+                         const std::string& dossier) {
+    std::map<std::string, const PageInstance*> pageDe;
+    for (const PageInstance& p : pages) pageDe[p.chemin] = &p;
+    auto nomLie = [&](const PageInstance& p) {
+        const std::string nom = echapperXML(p.nom.empty() ? p.chemin : p.nom);
+        if (p.fichier.empty()) return nom;
+        return "<a href=\"" + echapperXML(lien(dossier + "/" + p.fichier)) + "\">" + nom + "</a>";
+    };
+    auto coutDe = [&](std::size_t i) {
+        return static_cast<double>(entier(champ(champ(enregistrements[i], "best"), "cost")));
+    };
+
+    // Each run's gap on its best known cost's convention; an instance's gaps
+    // are those of its best run and the mean of its runs' gaps.
+    std::vector<Reference> references(enregistrements.size());
+    for (std::size_t i = 0; i < enregistrements.size(); ++i) {
+        const PageInstance* p = pageDe[texte(champ(champ(enregistrements[i], "instance"), "path"))];
+        references[i] = referenceDe(enregistrements[i], p ? p->meilleurConnu : std::nullopt);
+    }
+    auto cellule = [](const std::optional<double>& pourcent) {
+        return pourcent ? Cellule{texteEcart(*pourcent), *pourcent} : manquante();
+    };
+    std::vector<std::vector<Cellule>> lignesInstances, lignesRuns;
+    for (const PageInstance& p : pages) {
+        double somme = 0, duree = 0, sommeEcarts = 0;
+        int runs = 0, ecarts = 0;
+        for (std::size_t i = 0; i < enregistrements.size(); ++i) {
+            if (texte(champ(champ(enregistrements[i], "instance"), "path")) != p.chemin) continue;
+            somme += coutDe(i);
+            duree += nombre(champ(enregistrements[i], "seconds"));
+            ++runs;
+            if (references[i].ecart) {
+                sommeEcarts += *references[i].ecart;
+                ++ecarts;
+            }
+        }
+        const Reference& meilleure = references[p.meilleure];
+        lignesInstances.push_back(
+            {{nomLie(p), {}},
+             nombreCellule(
+                 static_cast<double>(entier(champ(champ(enregistrements[p.meilleure], "instance"), "customers"))), 0),
+             nombreCellule(runs, 0),
+             nombreCellule(coutDe(p.meilleure), 0),
+             nombreCellule(somme / std::max(runs, 1), 1),
+             meilleure.cout ? Cellule{texteCout(*meilleure.cout), *meilleure.cout} : manquante(),
+             cellule(meilleure.ecart),
+             cellule(ecarts == runs && runs > 0 ? std::optional<double>(sommeEcarts / runs) : std::nullopt),
+             nombreCellule(duree / std::max(runs, 1), 1)});
+    }
+    for (std::size_t i = 0; i < enregistrements.size(); ++i) {
+        const json& r = enregistrements[i];
+        const PageInstance* p = pageDe[texte(champ(champ(r, "instance"), "path"))];
+        const bool arret = champ(r, "stopped_early").is_boolean() && champ(r, "stopped_early").get<bool>();
+        lignesRuns.push_back({{p ? nomLie(*p) : "", {}},
+                              nombreCellule(static_cast<double>(entier(champ(r, "seed"))), 0),
+                              nombreCellule(coutDe(i), 0),
+                              nombreCellule(static_cast<double>(liste(champ(champ(r, "best"), "routes")).size()), 0),
+                              cellule(references[i].ecart),
+                              nombreCellule(nombre(champ(r, "seconds")), 1),
+                              {arret ? echapperXML(texte(champ(r, "stop_reason"))) : "complète", {}}});
+    }
+    std::ostringstream corps;
+    corps << "<header id=\"entete\">\n<h1>Lot de " << enregistrements.size() << " exécutions sur " << pages.size()
+          << " instances</h1>\n<p>Écart : (coût − meilleure connue) / meilleure connue, la meilleure connue étant "
+             "celle du compte rendu de l'exécution, sinon le coût du fichier .sol à côté de l'instance ; l'écart moyen "
+             "est la moyenne des écarts des exécutions. Cliquez un titre de colonne pour trier ; le nom d'une "
+             "instance mène à la page de sa meilleure exécution.</p>\n</header>\n<section id=\"instances\">\n"
+             "<h2>Par instance</h2>\n"
+          << tableTriable("table-instances",
+                          {"Instance", "Clients", "Exécutions", "Meilleur coût", "Coût moyen", "Meilleure connue",
+                           "Écart du meilleur", "Écart moyen", "Durée moyenne (s)"},
+                          lignesInstances)
+          << "</section>\n<section id=\"executions\">\n<h2>Toutes les exécutions</h2>\n"
+          << tableTriable("table-executions", {"Instance", "Graine", "Coût", "Tournées", "Écart", "Durée (s)", "Arrêt"},
+                          lignesRuns)
+          << "</section>\n";
+    return document("Lot de " + std::to_string(enregistrements.size()) + " exécutions", corps.str());
+}
+
+std::vector<FichierPage> fichiersPagesLot(const std::string& cheminResume, const std::vector<json>& enregistrements,
+                                          const std::function<const Instance*(const std::string&)>& instance) {
+    const std::string dossier = dossierPagesLot(cheminResume);
+    const std::string nomDossier = std::filesystem::path(dossier).filename().string();
+    const std::string retour = "../" + lien(std::filesystem::path(cheminResume).filename().string());
+    std::vector<PageInstance> pages = pagesInstances(enregistrements);
+    std::vector<FichierPage> fichiers(1);
+    for (PageInstance& p : pages) {
+        p.meilleurConnu = coutMeilleurConnu(p.chemin);
+        const Instance* lue = instance(p.chemin);
+        const json& r = enregistrements[p.meilleure];
+        std::vector<std::vector<int>> routes;
+        for (const json& route : liste(champ(champ(r, "best"), "routes"))) {
+            std::vector<int>& clients = routes.emplace_back();
+            for (const json& c : liste(route)) clients.push_back(static_cast<int>(entier(c)));
+        }
+        std::string erreur = "instance absente";
+        SolutionVRP meilleure;
+        if (lue) meilleure = solutionDesRoutes(*lue, routes, erreur);
+        if (!erreur.empty()) {
+            p.fichier.clear();
+            continue;
+        }
+        fichiers.push_back({(std::filesystem::path(dossier) / p.fichier).string(),
+                            textePage(r, *lue, meilleure, {p.meilleurConnu, retour})});
+    }
+    fichiers[0] = {cheminResume, textePageLot(enregistrements, pages, nomDossier)};
+    return fichiers;
+}

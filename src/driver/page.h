@@ -1,0 +1,71 @@
+// The run page (--html): one self-contained HTML file, also well-formed XML,
+// that shows a run at a glance: its header, the route map with its legend,
+// the cost of every solution of each stage, the convergence of the best cost
+// and the best solution's routes as the .sol file gives them. For a batch, a
+// summary page of every run and one such page per instance beside it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "model/types.h"
+
+// The cost on the last "Cost N" line of the .sol file beside an instance (its
+// path with the extension .sol), the best known cost pages compare with; none
+// when there is no such file or line, or the instance is standard input.
+std::optional<int> coutMeilleurConnu(const std::string& cheminInstance);
+
+struct OptionsPage {
+    // The best known cost for the gap, when the record has none of its own
+    // (best_known and gap_percent, which are on their own convention).
+    std::optional<int> meilleurConnu;
+    std::string retour;  // link to the batch summary, empty for a single run
+};
+
+// The page of one run from its record (enregistrement()), its instance
+// (coordinates and quantities) and its best solution. An instance without
+// usable coordinates gets a note in place of the map.
+std::string textePage(const nlohmann::json& enregistrement, const Instance& instance, const SolutionVRP& meilleure,
+                      const OptionsPage& options = {});
+
+// The solution whose routes are given with the customers numbered as in the
+// .sol file (a record's best.routes), each tour evaluated on the instance; an
+// empty text in `erreur` when every number is a customer met once.
+SolutionVRP solutionDesRoutes(const Instance& instance, const std::vector<std::vector<int>>& routes,
+                              std::string& erreur);
+
+// ---- Batches -------------------------------------------------------------------
+// One instance of a batch: its best run (lowest cost, the first one on a tie),
+// the file name of its page and the best known cost.
+struct PageInstance {
+    std::string chemin, nom;
+    std::size_t meilleure = 0;  // index of its best run in the records
+    std::string fichier;        // file name of its page, unique in the batch; empty: no page
+    std::optional<int> meilleurConnu;
+};
+// The instances of the records, in order of first appearance (meilleurConnu left empty).
+std::vector<PageInstance> pagesInstances(const std::vector<nlohmann::json>& enregistrements);
+// The folder of the instance pages beside a summary page: "lot.html" -> "lot_instances".
+std::string dossierPagesLot(const std::string& cheminResume);
+// The summary page: one sortable table of the instances (best and mean cost,
+// gaps, link to the page) and one of every run. `dossier` is the name of the
+// pages' folder as linked from the summary.
+std::string textePageLot(const std::vector<nlohmann::json>& enregistrements, const std::vector<PageInstance>& pages,
+                         const std::string& dossier);
+
+// Every file of a batch's pages: the summary at `cheminResume`, then one page
+// per instance in dossierPagesLot(cheminResume), its best known cost read
+// beside the instance. `instance(chemin)` is the instance read from that path,
+// or null when it is not at hand: that instance then has no page of its own
+// (nor one whose record does not fit the instance), only its rows.
+struct FichierPage {
+    std::string chemin, texte;
+};
+std::vector<FichierPage> fichiersPagesLot(const std::string& cheminResume,
+                                          const std::vector<nlohmann::json>& enregistrements,
+                                          const std::function<const Instance*(const std::string&)>& instance);
