@@ -574,18 +574,12 @@ SolutionVRP solutionDesRoutes(const Instance& instance, const std::vector<std::v
     int tournees = 0;
     for (const std::vector<int>& route : routes)
         if (!route.empty()) ++tournees;
-    if (tournees > NBRMAXSOMMETS) {
-        erreur = "trop de tournées";
-        return solution;
-    }
     assurerTournees(solution, tournees);
     for (const std::vector<int>& route : routes) {
         if (route.empty()) continue;
-        if (static_cast<int>(route.size()) > NBRMAXSOMMETS - 2) {
-            erreur = "tournée trop longue";
-            return solution;
-        }
         SolutionTSP& tour = solution.tournees[solution.nbrTournees++];
+        // Outside a run the tours have the default size: the route decides.
+        if (tour.sommets.size() < route.size() + 2) tour.sommets.resize(route.size() + 2);
         tour.nbrSommets = static_cast<int>(route.size());
         tour.sommets[0] = tour.sommets[tour.nbrSommets + 1] = 0;
         for (std::size_t k = 0; k < route.size(); ++k) {
