@@ -23,12 +23,21 @@ inline void copierTournee(SolutionTSP& destination, const SolutionTSP& source) {
 // replace the tours when their stored costs sum strictly below the tours' (an
 // equal total is refused; the sums in 64 bits, as two tour costs may pass 32
 // bits together); `acceptes` counts the replacements.
+//
+// `preuveA`, when given, says whether candidatA's order is already known to be
+// one that the search leaves unchanged (rechercheLocaleTSP returned true for
+// it): its search then only makes its draws. It receives what this search
+// proves. The caller keeps it for one order of candidatA only.
 inline bool garderSiMoinsCher(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, SolutionTSP& candidatA,
-                              SolutionTSP& candidatB, std::uint64_t& acceptes) {
-    evaluerSolutionTSP(instance, candidatA, false);
-    evaluerSolutionTSP(instance, candidatB, false);
-    rechercheLocaleTSP(instance, candidatA);
-    rechercheLocaleTSP(instance, candidatB);
+                              SolutionTSP& candidatB, std::uint64_t& acceptes, bool* preuveA = nullptr) {
+    if (preuveA != nullptr && *preuveA) {
+        evaluerSolutionTSP(instance, candidatA, false);
+        rejouerRechercheSansChangement(candidatA.nbrSommets);
+    } else {
+        const bool prouve = evaluerEtRechercherTSP(instance, candidatA);
+        if (preuveA != nullptr) *preuveA = prouve;
+    }
+    evaluerEtRechercherTSP(instance, candidatB);
     if (std::int64_t{candidatA.coutTotal} + candidatB.coutTotal >= std::int64_t{tourA.coutTotal} + tourB.coutTotal)
         return false;
     copierTournee(tourA, candidatA);
