@@ -3,6 +3,7 @@
 // that search (recherche_locale_bench's rapide_sur_optimum).
 #include <benchmark/benchmark.h>
 
+#include "model/aleatoire.h"
 #include "tsp/tsp.h"
 
 namespace {

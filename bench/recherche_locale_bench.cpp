@@ -3,6 +3,7 @@
 
 #include <numeric>
 
+#include "model/aleatoire.h"
 #include "simple/simple.h"
 #include "tsp/tsp.h"
 

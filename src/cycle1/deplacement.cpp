@@ -112,8 +112,8 @@ void phaseAleatoireDeplacement(const Instance& instance, SolutionVRP& solution, 
     int echecs = 0;
     while (echecs <= total && !arretDemande()) {
         ++echecs;
-        const int a = tirage() % nbrTournees;
-        const int b = tirage() % nbrTournees;
+        const int a = tirageModulo(nbrTournees);
+        const int b = tirageModulo(nbrTournees);
         SolutionTSP& tourA = solution.tournees[a];
         const int nA = tourA.nbrSommets;
         bool accepte = false;
@@ -121,16 +121,16 @@ void phaseAleatoireDeplacement(const Instance& instance, SolutionVRP& solution, 
             if (nA < 2) continue;
             int f = 0, t = 0;
             do {
-                f = tirage() % nA + 1;
-                t = tirage() % nA + 1;
+                f = tirageModulo(nA) + 1;
+                t = tirageModulo(nA) + 1;
             } while (f == t);
             accepte = tenterDeplacementIntraTournee(instance, tourA, f, t);
             if (accepte) preuves.oublier(a);
         } else {
             if (nA < 1) continue;
             SolutionTSP& tourB = solution.tournees[b];
-            const int f = tirage() % nA + 1;
-            const int t = tirage() % (tourB.nbrSommets + 1) + 1;
+            const int f = tirageModulo(nA) + 1;
+            const int t = tirageModulo(tourB.nbrSommets + 1) + 1;
             accepte = deplacerEntreTournees(instance, tourA, tourB, f, t, preuves.entree(a, f));
             if (accepte) {
                 preuves.oublier(a);
@@ -197,8 +197,8 @@ void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) 
             ++echecs;
             int a = 0, b = 0;
             do {
-                a = tirage() % n + 1;
-                b = tirage() % n + 1;
+                a = tirageModulo(n) + 1;
+                b = tirageModulo(n) + 1;
             } while (a == b);
             if (tenterDeplacementIntraTournee(instance, tour, a, b)) echecs = 0;
         }

@@ -34,14 +34,14 @@ void phaseAleatoireEchange(const Instance& instance, SolutionVRP& solution, int 
         ++echecs;
         int t1 = 0, t2 = 0;
         while (t1 == t2) {
-            t1 = tirage() % nbrTournees;
-            t2 = tirage() % nbrTournees;
+            t1 = tirageModulo(nbrTournees);
+            t2 = tirageModulo(nbrTournees);
         }
         SolutionTSP& tour1 = solution.tournees[t1];
         SolutionTSP& tour2 = solution.tournees[t2];
         if (tour1.nbrSommets == 0 || tour2.nbrSommets == 0) continue;
-        const int pA = tirage() % tour1.nbrSommets + 1;
-        const int pB = tirage() % tour2.nbrSommets + 1;
+        const int pA = tirageModulo(tour1.nbrSommets) + 1;
+        const int pB = tirageModulo(tour2.nbrSommets) + 1;
         if (tenterEchangeInterTournees(instance, tour1, tour2, pA, pB)) echecs = 0;
     }
 }

@@ -166,7 +166,9 @@ struct Recherche {
         CONTROLE(adjacentes || inversion == differenceInversion64(lo, hi));
         ++permutations;
         inversions += !adjacentes;
-        if (permutation >= limite32 && (adjacentes || inversion >= limite32)) [[likely]]
+        // & and | rather than && and ||: no branch on the adjacency.
+        const bool echec = (permutation >= limite32) & (adjacentes | (inversion >= limite32));
+        if (echec) [[likely]]
             return false;
         if (permutation < limite32) {
             inversions -= !adjacentes;

@@ -21,7 +21,7 @@ void rejouerRechercheSansChangement(int n) {
             } while (p1 == p2);
             ++echecs;
             ++permutations;
-            inversions += p1 - p2 >= 2 || p2 - p1 >= 2;
+            inversions += static_cast<unsigned>(p1 - p2 + 1) > 2u;  // |p1 - p2| >= 2, without a branch
         }
     }
     // The scan's rows: the adjacent pair, then n - i - 1 pairs of each kind.
