@@ -156,32 +156,34 @@ struct Recherche {
     // The permutation first; the inversion of the same pair only if it fails.
     // For adjacent positions the inversion is the swap that has just failed:
     // neither tried nor counted. Both differences are computed before either
-    // test, so that the common path (both fail) takes one branch.
-    bool tenterPaire(int p1, int p2) {
+    // test, so that the common path (both fail) takes one branch. The caller
+    // counts the tries: a permutation, and an inversion unless the positions
+    // are adjacent or the permutation is kept (PERMUTATION_GARDEE).
+    enum Issue { ECHEC, PERMUTATION_GARDEE, INVERSION_GARDEE };
+    Issue tenterPaire(int p1, int p2) {
         const int lo = minimum(p2, p1), hi = maximum(p1, p2);
         const bool adjacentes = hi - lo < 2;
         const int permutation = differencePermutation(lo, hi);
         const int inversion = differenceInversion(lo, hi);
         CONTROLE(permutation == differencePermutation64(lo, hi));
         CONTROLE(adjacentes || inversion == differenceInversion64(lo, hi));
-        ++permutations;
-        inversions += !adjacentes;
         // & and | rather than && and ||: no branch on the adjacency.
         const bool echec = (permutation >= limite32) & (adjacentes | (inversion >= limite32));
         if (echec) [[likely]]
-            return false;
+            return ECHEC;
         if (permutation < limite32) {
-            inversions -= !adjacentes;
             appliquerPermutation(lo, hi, permutation);
-        } else {
-            appliquerInversion(lo, hi, inversion);
+            return PERMUTATION_GARDEE;
         }
-        return true;
+        appliquerInversion(lo, hi, inversion);
+        return INVERSION_GARDEE;
     }
 
+    // The tries are counted in registers and added once at the end.
     void phaseAleatoire() {
         const Modulo modulo(n);
         TiragesEnSerie tirer;
+        std::uint64_t paires = 0, nonAdjacentes = 0;
         int echecs = 0;
         while (echecs <= n && !arretDemande()) {
             int p1, p2;
@@ -190,9 +192,17 @@ struct Recherche {
                 p2 = modulo(tirer()) + 1;
             } while (p1 == p2);
             ++echecs;
-            if (tenterPaire(p1, p2)) [[unlikely]]
+            ++paires;
+            const bool nonAdjacente = static_cast<unsigned>(p1 - p2 + 1) > 2u;  // |p1 - p2| >= 2
+            nonAdjacentes += nonAdjacente;
+            const Issue issue = tenterPaire(p1, p2);
+            if (issue != ECHEC) [[unlikely]] {
                 echecs = 0;
+                if (issue == PERMUTATION_GARDEE) nonAdjacentes -= nonAdjacente;
+            }
         }
+        permutations += paires;
+        inversions += nonAdjacentes;
     }
 
     // First improvement over the pairs (i, j), i < j, in lexicographic order.
@@ -202,7 +212,8 @@ struct Recherche {
     // plus the row's constant (checked in the builds with VRP_CONTROLES).
     bool parcoursSystematique() {
         for (int i = 1; i < n && !arretDemande(); ++i) {
-            if (tenterPaire(i, i + 1)) return true;
+            ++permutations;
+            if (tenterPaire(i, i + 1) != ECHEC) return true;
             const int x = s[i], b = s[i + 1];
             const int* Da = ligne[i - 1];
             const int* Dx = ligne[i];
