@@ -7,6 +7,7 @@ ARGS ?=
 .PHONY: run test test-sanitize bench std-rand deps clean
 
 run:
+	@tools/dependances.sh solveur
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release --target vrp verifier generateur -j $(JOBS)
 	./build/release/vrp $(ARGS)
@@ -29,6 +30,7 @@ bench: deps
 	@cmake --build --preset bench -j $(JOBS)
 
 std-rand:
+	@tools/dependances.sh solveur
 	@cmake --preset std-rand >/dev/null
 	@cmake --build --preset std-rand --target vrp -j $(JOBS)
 

@@ -175,9 +175,11 @@ TEST_F(Programme, FichierDeSortieImpossibleRapportComplet) {
     EXPECT_EQ(e.statut, 4);
     EXPECT_NE(e.erreurs.find("impossible d'écrire la solution"), std::string::npos);
     EXPECT_NE(e.sortie.find("\nLe programme a donc été exécuté en "), std::string::npos);
+    // A map that cannot be drawn is refused once the instance is read, before any stage.
     Execution carte = lancer("--seed 2 --svg '" + (dossier_ / "c.svg").string() + "' '" + instance.string() + "'");
-    EXPECT_EQ(carte.statut, 4) << "une instance native n'a pas de coordonnées";
+    EXPECT_EQ(carte.statut, 3) << "une instance native n'a pas de coordonnées";
     EXPECT_NE(carte.erreurs.find("pas de coordonnées"), std::string::npos);
+    EXPECT_EQ(carte.sortie.find("Run production"), std::string::npos);
 }
 
 TEST_F(Programme, StatistiquesSurLaSortieDErreurSeulement) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Checks the build dependencies of the tests and benchmarks and installs the
-# missing Debian packages when allowed to (root with apt-get); otherwise says
-# exactly what to install.
+# Checks the build dependencies and installs the missing Debian packages when
+# allowed to (root with apt-get); otherwise says exactly what to install.
+# `dependances.sh solveur` checks those of the solver alone (`make run`);
+# without an argument, those of the tests and benchmarks as well.
 set -euo pipefail
-paquets=(cmake g++ make nlohmann-json3-dev libgtest-dev libbenchmark-dev)
+paquets=(cmake g++ make nlohmann-json3-dev libcli11-dev)
+[ "${1:-tout}" = solveur ] || paquets+=(libgtest-dev libbenchmark-dev)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")

@@ -10,10 +10,14 @@ int lancerProgramme(int argc, char** argv);
 
 // "Route #k: ..." for every tour with customers, then "Cost N".
 std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& solution);
-// A route map (requires the instance's coordinates): one path per route.
+// Why no route map can be drawn for this instance (no coordinates, or an
+// extent too large for a number), or an empty text: checked before any stage.
+std::string raisonCarteImpossible(const Instance& instance);
+// A route map (requires coordinates that raisonCarteImpossible accepts): one
+// path per route; the title may hold any bytes.
 std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution, const std::string& titre);
-// Writes a whole text file; false when it could not be written.
-bool ecrireTexte(const std::string& chemin, const std::string& contenu);
-bool ecrireSolutionCVRPLIB(const std::string& chemin, const Instance& instance, const SolutionVRP& solution);
+// The files, written as ecrireFichierEntier does; false with the reason.
+bool ecrireSolutionCVRPLIB(const std::string& chemin, const Instance& instance, const SolutionVRP& solution,
+                           std::string& raison);
 bool ecrireCarteSVG(const std::string& chemin, const Instance& instance, const SolutionVRP& solution,
-                    const std::string& titre);
+                    const std::string& titre, std::string& raison);

@@ -2,18 +2,60 @@
 // solution format, and a route map of it.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "driver/driver.h"
+#include "driver/fichiers.h"
 #include "model/model.h"
 
 namespace {
 
+// Length of the UTF-8 sequence starting at `texte[i]` when it is well formed
+// and encodes a character XML 1.0 allows (#x9, #xA, #xD, #x20-#xD7FF,
+// #xE000-#xFFFD, #x10000-#x10FFFF); 0 otherwise.
+std::size_t longueurCaractereXML(const std::string& texte, std::size_t i) {
+    const auto octet = [&texte](std::size_t k) { return static_cast<unsigned char>(texte[k]); };
+    const unsigned char c = octet(i);
+    if (c < 0x80) return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') ? 1 : 0;
+    // The lead byte gives the length, its own bits and the least code point
+    // of that length (a smaller one is an overlong form).
+    struct Forme {
+        unsigned char masque, motif, bits;
+        char32_t minimum;
+    };
+    constexpr Forme FORMES[] = {{0xE0, 0xC0, 0x1F, 0x80}, {0xF0, 0xE0, 0x0F, 0x800}, {0xF8, 0xF0, 0x07, 0x10000}};
+    std::size_t longueur = 0;
+    char32_t point = 0, minimum = 0;
+    for (std::size_t f = 0; f < 3 && longueur == 0; ++f)
+        if ((c & FORMES[f].masque) == FORMES[f].motif) {
+            longueur = f + 2;
+            point = c & FORMES[f].bits;
+            minimum = FORMES[f].minimum;
+        }
+    if (longueur == 0) return 0;
+    if (i + longueur > texte.size()) return 0;
+    for (std::size_t k = 1; k < longueur; ++k) {
+        if ((octet(i + k) & 0xC0) != 0x80) return 0;
+        point = (point << 6) | (octet(i + k) & 0x3F);
+    }
+    const bool permis = point >= minimum && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF) &&
+                        point != 0xFFFE && point != 0xFFFF;
+    return permis ? longueur : 0;
+}
+
+// Text for an XML document: markup characters escaped, and every byte XML
+// cannot carry even escaped (a control byte, a byte of no valid UTF-8
+// character, such as Latin-1) replaced by U+FFFD.
 std::string echapperXML(const std::string& texte) {
     std::string sortie;
-    for (char c : texte) {
-        switch (c) {
+    for (std::size_t i = 0; i < texte.size();) {
+        const std::size_t longueur = longueurCaractereXML(texte, i);
+        if (longueur == 0) {
+            sortie += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        switch (texte[i]) {
             case '&':
                 sortie += "&amp;";
                 break;
@@ -27,8 +69,9 @@ std::string echapperXML(const std::string& texte) {
                 sortie += "&quot;";
                 break;
             default:
-                sortie += c;
+                sortie.append(texte, i, longueur);
         }
+        i += longueur;
     }
     return sortie;
 }
@@ -60,6 +103,15 @@ std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& so
     }
     texte << "Cost " << solution.coutTotal << "\n";
     return texte.str();
+}
+
+std::string raisonCarteImpossible(const Instance& instance) {
+    if (instance.x.empty() || instance.y.empty()) return "l'instance n'a pas de coordonnées";
+    const auto [xmin, xmax] = std::minmax_element(instance.x.begin(), instance.x.end());
+    const auto [ymin, ymax] = std::minmax_element(instance.y.begin(), instance.y.end());
+    if (!std::isfinite(*xmax - *xmin) || !std::isfinite(*ymax - *ymin))
+        return "l'étendue des coordonnées de l'instance n'est pas un nombre fini";
+    return "";
 }
 
 std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution, const std::string& titre) {
@@ -113,19 +165,14 @@ std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution,
     return svg.str();
 }
 
-bool ecrireTexte(const std::string& chemin, const std::string& contenu) {
-    std::ofstream fichier(chemin, std::ios::binary | std::ios::trunc);
-    if (!fichier) return false;
-    fichier << contenu;
-    fichier.close();
-    return static_cast<bool>(fichier);
-}
-
-bool ecrireSolutionCVRPLIB(const std::string& chemin, const Instance& instance, const SolutionVRP& solution) {
-    return ecrireTexte(chemin, texteSolutionCVRPLIB(instance, solution));
+bool ecrireSolutionCVRPLIB(const std::string& chemin, const Instance& instance, const SolutionVRP& solution,
+                           std::string& raison) {
+    return ecrireFichierEntier(chemin, texteSolutionCVRPLIB(instance, solution), raison);
 }
 
 bool ecrireCarteSVG(const std::string& chemin, const Instance& instance, const SolutionVRP& solution,
-                    const std::string& titre) {
-    return ecrireTexte(chemin, texteCarteSVG(instance, solution, titre));
+                    const std::string& titre, std::string& raison) {
+    raison = raisonCarteImpossible(instance);
+    if (!raison.empty()) return false;
+    return ecrireFichierEntier(chemin, texteCarteSVG(instance, solution, titre), raison);
 }

@@ -1,0 +1,344 @@
+#include "driver/fichiers.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "model/model.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Links followed before giving up, as the kernel does (ELOOP).
+constexpr int SAUTSMAXLIENS = 40;
+// Room left in a file name for the temporary's prefix and suffix.
+constexpr std::size_t LONGUEURMAXNOMTEMPORAIRE = 200;
+
+std::string texteErreur(int code) {
+    switch (code) {
+        case ENOSPC:
+            return "plus de place sur le support";
+        case EDQUOT:
+            return "quota dépassé";
+        case EFBIG:
+            return "taille maximale de fichier dépassée";
+        case ENOENT:
+            return "dossier absent";
+        case EACCES:
+        case EPERM:
+            return "permission refusée";
+        case EISDIR:
+            return "c'est un dossier";
+        case ENOTDIR:
+            return "un élément du chemin n'est pas un dossier";
+        case EROFS:
+            return "système de fichiers en lecture seule";
+        case ENAMETOOLONG:
+            return "nom trop long";
+        case ELOOP:
+            return "trop de liens symboliques";
+        case EIO:
+            return "erreur d'entrée-sortie";
+        case EPIPE:
+            return "le lecteur du tube est parti";
+        case EBADF:
+            return "descripteur fermé ou en lecture seule";
+        default:
+            return std::strerror(code);
+    }
+}
+
+bool echec(std::string& raison, const std::string& quoi, int code) {
+    raison = quoi + " (" + texteErreur(code) + ")";
+    return false;
+}
+
+// Closes its descriptor when it goes out of scope, unless already closed.
+struct Descripteur {
+    int fd = -1;
+    explicit Descripteur(int f) : fd(f) {}
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    ~Descripteur() {
+        if (fd >= 0) ::close(fd);
+    }
+    // Closes now; false (errno set) when the close reports a lost write.
+    bool fermer() {
+        const int f = fd;
+        fd = -1;
+        return ::close(f) == 0;
+    }
+};
+
+// False with errno set when some byte could not be written.
+bool ecrireTout(int fd, const std::string& contenu) {
+    const char* debut = contenu.data();
+    std::size_t reste = contenu.size();
+    while (reste > 0) {
+        const ssize_t n = ::write(fd, debut, reste);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        debut += n;
+        reste -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The file a path leads to once its symbolic links are followed (the path
+// itself when it is no link). Relative links are taken from the link's folder;
+// ".." is left for the kernel to resolve through linked folders.
+fs::path cibleDesLiens(const fs::path& chemin) {
+    fs::path cible = chemin;
+    for (int sauts = 0; sauts < SAUTSMAXLIENS; ++sauts) {
+        std::error_code code;
+        if (!fs::is_symlink(fs::symlink_status(cible, code))) return cible;
+        const fs::path lien = fs::read_symlink(cible, code);
+        if (code) return cible;
+        cible = lien.is_absolute() ? lien : cible.parent_path() / lien;
+    }
+    return cible;
+}
+
+// What a path designates, for comparing outputs.
+struct Identite {
+    bool comparable = false;  // a regular file, or nothing yet: devices, pipes and folders are not compared
+    bool existe = false;
+    dev_t peripherique = 0;  // of an existing file
+    ino_t noeud = 0;
+    fs::path normal;  // of an absent file: links and "..", "." resolved as far as the path exists
+};
+
+Identite identiteExistante(const struct stat& etat) {
+    Identite id;
+    id.existe = true;
+    id.comparable = S_ISREG(etat.st_mode);
+    id.peripherique = etat.st_dev;
+    id.noeud = etat.st_ino;
+    return id;
+}
+
+Identite identiteDe(const std::string& chemin) {
+    struct stat etat {};
+    if (::stat(chemin.c_str(), &etat) == 0) return identiteExistante(etat);
+    Identite id;
+    id.comparable = true;
+    const fs::path cible = cibleDesLiens(chemin);
+    std::error_code code;
+    id.normal = fs::weakly_canonical(cible, code);
+    if (code) id.normal = fs::absolute(cible, code).lexically_normal();
+    return id;
+}
+
+Identite identiteDuDescripteur(int fd) {
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0) return {};
+    return identiteExistante(etat);
+}
+
+bool memeFichier(const Identite& a, const Identite& b) {
+    if (!a.comparable || !b.comparable || a.existe != b.existe) return false;
+    if (a.existe) return a.peripherique == b.peripherique && a.noeud == b.noeud;
+    return a.normal == b.normal;
+}
+
+std::string cite(const SortieDemandee& sortie) { return sortie.option + " '" + sortie.chemin + "'"; }
+
+bool ecrireDirectement(const fs::path& cible, const std::string& contenu, std::string& raison) {
+    Descripteur fichier(::open(cible.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (fichier.fd < 0) return echec(raison, "ouverture impossible", errno);
+    if (!ecrireTout(fichier.fd, contenu)) return echec(raison, "écriture interrompue", errno);
+    if (!fichier.fermer()) return echec(raison, "écriture perdue à la fermeture", errno);
+    return true;
+}
+
+mode_t masqueCreation() {
+    const mode_t masque = ::umask(0);
+    ::umask(masque);
+    return masque;
+}
+
+// Gives the temporary the permissions (and, where allowed, the owner) of the
+// file it replaces, or those of a file newly created.
+void donnerDroits(int fd, bool remplace, const struct stat& ancien) {
+    if (!remplace) {
+        ::fchmod(fd, 0666 & ~masqueCreation());
+        return;
+    }
+    if (ancien.st_uid != ::geteuid() || ancien.st_gid != ::getegid()) {
+        if (::fchown(fd, ancien.st_uid, ancien.st_gid) != 0) {
+            // best effort: only the owner's own groups, or root, may be given
+        }
+    }
+    ::fchmod(fd, ancien.st_mode & 07777);
+}
+
+void synchroniserDossier(const fs::path& dossier) {
+    Descripteur d(::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d.fd >= 0) ::fsync(d.fd);  // best effort: the file itself is already whole on the disk
+}
+
+// Position just past the last '\n' of the first `taille` bytes, 0 when there is none.
+bool finDuDernierEnregistrement(int fd, off_t taille, off_t& fin) {
+    char bloc[4096];
+    for (off_t haut = taille; haut > 0;) {
+        const off_t bas = haut > static_cast<off_t>(sizeof bloc) ? haut - static_cast<off_t>(sizeof bloc) : 0;
+        const ssize_t n = ::pread(fd, bloc, static_cast<std::size_t>(haut - bas), bas);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != haut - bas) {
+            if (n >= 0) errno = EIO;
+            return false;
+        }
+        if (const void* saut = ::memrchr(bloc, '\n', static_cast<std::size_t>(n))) {
+            fin = bas + (static_cast<const char*>(saut) - bloc) + 1;
+            return true;
+        }
+        haut = bas;
+    }
+    fin = 0;
+    return true;
+}
+
+}  // namespace
+
+std::string verifierSorties(const std::string& cheminInstance, const std::vector<SortieDemandee>& sorties) {
+    const Identite instance =
+        cheminInstance == CHEMIN_ENTREE_STANDARD ? identiteDuDescripteur(STDIN_FILENO) : identiteDe(cheminInstance);
+    const Identite sortieStandard = identiteDuDescripteur(STDOUT_FILENO);
+    const Identite sortieErreur = identiteDuDescripteur(STDERR_FILENO);
+    std::vector<Identite> vues;
+    for (const SortieDemandee& sortie : sorties) {
+        const Identite id = identiteDe(sortie.chemin);
+        if (memeFichier(id, instance))
+            return cite(sortie) + " est le fichier d'instance '" + cheminInstance + "' : il serait écrasé";
+        for (std::size_t k = 0; k < vues.size(); ++k)
+            if (memeFichier(id, vues[k]))
+                return cite(sortie) + " et " + cite(sorties[k]) + " sont le même fichier : l'un écraserait l'autre";
+        if (memeFichier(id, sortieStandard))
+            return cite(sortie) + " est le fichier où va la sortie standard : le rapport et le fichier s'y mêleraient";
+        if (memeFichier(id, sortieErreur))
+            return cite(sortie) +
+                   " est le fichier où va la sortie d'erreur : les messages et le fichier s'y mêleraient";
+        vues.push_back(id);
+    }
+    return "";
+}
+
+void preparerFluxStandard() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number is `fd` itself, the lower ones being open by now.
+        const int tenu = ::open("/dev/null", O_RDONLY);
+        if (tenu >= 0 && tenu != fd) {
+            ::dup2(tenu, fd);
+            ::close(tenu);
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool fluxEcritEnEntier(std::ostream& flux, const std::string& nom) {
+    flux.flush();
+    if (flux) return true;
+    std::cerr << "vrp : ce qui devait aller sur " << nom
+              << " n'a pas pu y être écrit en entier (fermée, pleine ou tube interrompu)\n"
+              << std::flush;
+    return false;
+}
+
+bool ecrireFichierEntier(const std::string& chemin, const std::string& contenu, std::string& raison) {
+    const fs::path cible = cibleDesLiens(chemin);
+    struct stat ancien {};
+    const bool remplace = ::stat(cible.c_str(), &ancien) == 0;
+    if (remplace && !S_ISREG(ancien.st_mode)) return ecrireDirectement(cible, contenu, raison);
+    // A file its owner made read-only stays so: the rename would not ask.
+    if (remplace && ::access(cible.c_str(), W_OK) != 0) return echec(raison, "écriture refusée", errno);
+
+    const fs::path dossier = cible.has_parent_path() ? cible.parent_path() : fs::path(".");
+    // Hidden beside its target, so that the rename stays within one file system.
+    std::string nomTemporaire(1, '.');
+    nomTemporaire.append(cible.filename().string(), 0, LONGUEURMAXNOMTEMPORAIRE);
+    nomTemporaire.append(".XXXXXX");
+    std::string temporaire = (dossier / nomTemporaire).string();
+    Descripteur fichier(::mkostemp(temporaire.data(), O_CLOEXEC));
+    if (fichier.fd < 0)
+        return echec(raison, "impossible de créer un fichier temporaire dans '" + dossier.string() + "'", errno);
+    donnerDroits(fichier.fd, remplace, ancien);
+    bool ecrit = ecrireTout(fichier.fd, contenu);
+    std::string quoi = "écriture interrompue";
+    if (ecrit && !(ecrit = ::fsync(fichier.fd) == 0)) quoi = "écriture non confirmée par le disque";
+    if (ecrit && !(ecrit = fichier.fermer())) quoi = "écriture perdue à la fermeture";
+    if (ecrit && !(ecrit = ::rename(temporaire.c_str(), cible.c_str()) == 0)) quoi = "remplacement impossible";
+    if (!ecrit) {
+        const int code = errno;
+        ::unlink(temporaire.c_str());
+        echec(raison, quoi, code);
+        if (remplace) raison += " ; l'ancien fichier est resté tel quel";
+        return false;
+    }
+    synchroniserDossier(dossier);
+    return true;
+}
+
+bool ajouterEnregistrement(const std::string& chemin, const std::string& ligne, std::string& raison) {
+    if (ligne.find('\n') != std::string::npos) {
+        raison = "un enregistrement tient sur une seule ligne";
+        return false;
+    }
+    Descripteur fichier(::open(chemin.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (fichier.fd < 0) return echec(raison, "ouverture impossible", errno);
+    while (::flock(fichier.fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat etat {};
+    if (::fstat(fichier.fd, &etat) != 0) return echec(raison, "fichier illisible", errno);
+    off_t debut = etat.st_size;
+    if (S_ISREG(etat.st_mode) && debut > 0) {
+        off_t fin = 0;
+        if (!finDuDernierEnregistrement(fichier.fd, debut, fin)) return echec(raison, "fichier illisible", errno);
+        if (fin < debut && ::ftruncate(fichier.fd, fin) != 0)
+            return echec(raison, "enregistrement inachevé impossible à retirer", errno);
+        debut = fin;
+    }
+    if (!ecrireTout(fichier.fd, ligne + "\n")) {
+        const int code = errno;
+        if (S_ISREG(etat.st_mode) && ::ftruncate(fichier.fd, debut) != 0) {
+            // the cut record stays unterminated: the reader leaves it out and the next append drops it
+        }
+        return echec(raison, "écriture interrompue", code);
+    }
+    if (S_ISREG(etat.st_mode) && ::fsync(fichier.fd) != 0)
+        return echec(raison, "écriture non confirmée par le disque", errno);
+    if (!fichier.fermer()) return echec(raison, "écriture perdue à la fermeture", errno);
+    return true;
+}
+
+bool lireEnregistrements(const std::string& chemin, std::vector<std::string>& lignes, std::string& raison) {
+    Descripteur fichier(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fichier.fd < 0) return echec(raison, "ouverture impossible", errno);
+    std::string contenu;
+    char bloc[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fichier.fd, bloc, sizeof bloc);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return echec(raison, "lecture interrompue", errno);
+        if (n == 0) break;
+        contenu.append(bloc, static_cast<std::size_t>(n));
+    }
+    lignes.clear();
+    for (std::size_t debut = 0, fin; (fin = contenu.find('\n', debut)) != std::string::npos; debut = fin + 1)
+        lignes.push_back(contenu.substr(debut, fin - debut));
+    return true;
+}

@@ -1,0 +1,56 @@
+// The files a run writes and its standard streams: the checks made before any
+// work, a whole file replaced only once it is completely written, an append-only
+// file of one-line records, and a report that cannot be lost without notice.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// One output file named on the command line, with the option that names it.
+struct SortieDemandee {
+    std::string option;  // "--sol", "--svg", ...: how the messages name it
+    std::string chemin;  // as given
+};
+
+// Empty when every output may be written; otherwise the reason, naming both
+// files. An output is refused when it is the instance file (standard input for
+// the path "-"), the same file as
+// another output, or the file that standard output (or error) goes to. Existing
+// files are compared by identity (links followed, hard links seen), absent ones
+// by their normalised path. Devices, pipes and folders are never compared: the
+// same /dev/null may receive every output.
+std::string verifierSorties(const std::string& cheminInstance, const std::vector<SortieDemandee>& sorties);
+
+// To be called first: a standard descriptor that was closed is held on
+// /dev/null opened read-only, so that no file opened later takes its number
+// and whatever is sent to it fails visibly; SIGPIPE and SIGXFSZ are ignored, so
+// that a reader gone away or a file size limit is a failed write, seen and
+// reported, not a death that loses the files still to be written.
+void preparerFluxStandard();
+
+// Flushes the stream; false, after a message on standard error, when part of
+// what it was given did not reach its file. `nom` names the stream.
+bool fluxEcritEnEntier(std::ostream& flux, const std::string& nom);
+
+// Makes `contenu` the whole content of `chemin`. A regular or absent file is
+// replaced only once the new content is completely written, flushed and closed
+// in a temporary file of the same folder, which then takes its name; on any
+// failure the temporary is removed and the old file is left as it was. A
+// symbolic link is followed: the file it leads to is replaced and keeps its
+// permission bits (and, where allowed, its owner); a file the caller may not
+// write is refused, as an in-place write would be. A device or a pipe is
+// written directly. False with the reason on failure.
+bool ecrireFichierEntier(const std::string& chemin, const std::string& contenu, std::string& raison);
+
+// Appends `ligne` and its '\n' to `chemin` (created if absent) as one record,
+// flushed to the disk before returning, under an exclusive lock against other
+// runs writing the same file. A record cut by an earlier crash (an unterminated
+// last line) is dropped first, so that it never merges with this one; a write
+// that fails half-way is cut back. `ligne` holds no '\n'. False with the reason.
+bool ajouterEnregistrement(const std::string& chemin, const std::string& ligne, std::string& raison);
+
+// The complete records of a file written by ajouterEnregistrement, in order,
+// without their '\n'; an unterminated last line (a record being written or
+// cut by a crash) is left out. False with the reason when the file cannot be read.
+bool lireEnregistrements(const std::string& chemin, std::vector<std::string>& lignes, std::string& raison);

@@ -1,0 +1,52 @@
+// The command line of a run: what it asks for, its checks and its usage text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/fichiers.h"
+#include "model/parametres.h"
+#include "model/types.h"
+
+// Exit statuses of the program (README.md and the usage text list them).
+inline constexpr int STATUT_USAGE = 2;             // bad command line, usage on standard error
+inline constexpr int STATUT_INSTANCE_REFUSEE = 3;  // instance refused, or unable to give what an option asks of it
+inline constexpr int STATUT_ECRITURE = 4;          // complete run, a requested file not written
+inline constexpr int STATUT_SORTIE_PERDUE = 5;     // complete run, the report not wholly written
+
+inline const char* const CHEMIN_INSTANCE_PAR_DEFAUT = "instances/plus de 200 villes/VRP_DLP_18.txt";
+
+struct Options {
+    std::string chemin = CHEMIN_INSTANCE_PAR_DEFAUT;  // the instance file, as printed in the reports
+    bool graineDonnee = false;                        // false: the generator is seeded with the clock
+    unsigned int graine = 0;
+    std::string fichierSolution;           // --sol, empty when not asked for
+    std::string fichierCarte;              // --svg, empty when not asked for
+    std::string fichierJSON;               // --json, empty when not asked for
+    std::optional<double> limiteSecondes;  // --time-limit
+    bool statistiques = false;             // --stats
+    bool avancement = false;               // --progress
+    bool silencieux = false;               // --quiet
+    Parametres parametres;                 // the solver's own values, changed by --param
+};
+
+// The usage text: every option, the exit statuses and the instance formats.
+std::string texteUsage();
+
+// Reads the command line into `options`. Returns -1 when the run goes on,
+// otherwise the exit status: 0 after --help (the usage on standard output),
+// STATUT_USAGE after a message and the usage on standard error. Refused: an
+// unknown option, a missing or malformed value, a value that is an option
+// (starts with "--"), a single-valued option given twice, a second instance,
+// and outputs that would overwrite the instance, each other or the report
+// (verifierSorties). Nothing is read or written before this returns.
+int lireOptions(int argc, char** argv, Options& options);
+
+// The output files the options ask for, each with its option.
+std::vector<SortieDemandee> sortiesDemandees(const Options& options);
+
+// What the options ask of the instance just read and it cannot give (a route
+// map without coordinates), refused before any stage: -1 when the run goes on,
+// otherwise STATUT_INSTANCE_REFUSEE after a message on standard error.
+int refuserDemandesImpossibles(const Options& options, const Instance& instance);

@@ -1,0 +1,614 @@
+// What the program writes, as a user runs it: outputs that would overwrite the
+// instance, each other or the report are refused before any work; a failed
+// write leaves the old file as it was; a lost report is not a success; a
+// route map is well-formed XML whatever the instance's name; a map that cannot
+// be drawn is refused before any stage; options are checked before anything.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the child's standard output goes.
+enum class Sortie {
+    tube,             // a pipe read to the end by the test
+    fichier,          // a file of the test folder
+    nulle,            // /dev/null
+    pleine,           // /dev/full: every write fails with ENOSPC
+    fermee,           // no descriptor 1 at all
+    tubeSansLecteur,  // a pipe whose reader is gone, as after `| head -2` once head has exited
+};
+
+struct Lancement {
+    std::vector<std::string> arguments;
+    Sortie sortie = Sortie::tube;
+    std::string fichierSortie;    // for Sortie::fichier, relative to the folder
+    std::string fichierEntree;    // standard input when not empty, relative to the folder
+    long long limiteOctets = -1;  // RLIMIT_FSIZE of the child, none when negative
+    std::string binaire = VRP_BINARY;
+};
+
+struct Execution {
+    int statut = -1;  // -1 when killed by a signal
+    std::string sortie, erreurs;
+};
+
+Lancement lancement(std::vector<std::string> arguments, Sortie sortie = Sortie::tube) {
+    Lancement l;
+    l.arguments = std::move(arguments);
+    l.sortie = sortie;
+    return l;
+}
+
+// Another program than the solver, its output read through a pipe.
+Lancement commande(const std::string& binaire, std::vector<std::string> arguments) {
+    Lancement l = lancement(std::move(arguments));
+    l.binaire = binaire;
+    return l;
+}
+
+std::string decrire(const std::vector<std::string>& mots) {
+    std::string texte;
+    for (const std::string& mot : mots) texte += "[" + mot + "] ";
+    return texte;
+}
+
+// Reads both pipes to their end, whichever fills first.
+void lireJusquALaFin(int sortie, int erreurs, std::string& texteSortie, std::string& texteErreurs) {
+    std::vector<pollfd> ouverts;
+    if (sortie >= 0) ouverts.push_back({sortie, POLLIN, 0});
+    ouverts.push_back({erreurs, POLLIN, 0});
+    char bloc[1 << 14];
+    while (!ouverts.empty()) {
+        if (::poll(ouverts.data(), ouverts.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            ADD_FAILURE() << "poll : " << std::strerror(errno);
+            return;
+        }
+        for (std::size_t k = ouverts.size(); k-- > 0;) {
+            if (ouverts[k].revents == 0) continue;
+            const ssize_t n = ::read(ouverts[k].fd, bloc, sizeof bloc);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(ouverts[k].fd);
+                ouverts.erase(ouverts.begin() + static_cast<std::ptrdiff_t>(k));
+                continue;
+            }
+            (ouverts[k].fd == sortie ? texteSortie : texteErreurs).append(bloc, static_cast<std::size_t>(n));
+        }
+    }
+}
+
+// Runs a binary in `dossier` (relative paths are taken from there); standard
+// error is always captured through a pipe, so that a file size limit leaves it whole.
+Execution lancer(const fs::path& dossier, const Lancement& l) {
+    std::vector<std::string> mots = {l.binaire};
+    mots.insert(mots.end(), l.arguments.begin(), l.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& mot : mots) argv.push_back(mot.data());
+    argv.push_back(nullptr);
+    const std::string cheminSortie = (dossier / l.fichierSortie).string();
+    const std::string cheminEntree = l.fichierEntree.empty() ? "" : (dossier / l.fichierEntree).string();
+    const std::string nomDossier = dossier.string();
+
+    int tubeErreurs[2], tubeSortie[2] = {-1, -1};
+    EXPECT_EQ(::pipe(tubeErreurs), 0);
+    if (l.sortie == Sortie::tube || l.sortie == Sortie::tubeSansLecteur) {
+        EXPECT_EQ(::pipe(tubeSortie), 0);
+    }
+    // Closed before the child exists: its first write already finds no reader.
+    if (l.sortie == Sortie::tubeSansLecteur) {
+        ::close(tubeSortie[0]);
+        tubeSortie[0] = -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(nomDossier.c_str()) != 0) ::_exit(126);
+        if (!cheminEntree.empty()) {
+            const int entree = ::open(cheminEntree.c_str(), O_RDONLY);
+            if (entree < 0 || ::dup2(entree, 0) < 0) ::_exit(126);
+            ::close(entree);
+        }
+        ::dup2(tubeErreurs[1], 2);
+        ::close(tubeErreurs[0]);
+        ::close(tubeErreurs[1]);
+        int fd = -1;
+        switch (l.sortie) {
+            case Sortie::tube:
+            case Sortie::tubeSansLecteur:
+                fd = tubeSortie[1];
+                if (tubeSortie[0] >= 0) ::close(tubeSortie[0]);
+                break;
+            case Sortie::fichier:
+                fd = ::open(cheminSortie.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+                break;
+            case Sortie::nulle:
+                fd = ::open("/dev/null", O_WRONLY);
+                break;
+            case Sortie::pleine:
+                fd = ::open("/dev/full", O_WRONLY);
+                break;
+            case Sortie::fermee:
+                break;
+        }
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::close(fd);
+        } else {
+            ::close(1);
+        }
+        if (l.limiteOctets >= 0) {
+            // Past the limit a write fails with EFBIG instead of killing the process.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite = {static_cast<rlim_t>(l.limiteOctets), static_cast<rlim_t>(l.limiteOctets)};
+            if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(125);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    Execution e;
+    ::close(tubeErreurs[1]);
+    if (tubeSortie[1] >= 0) ::close(tubeSortie[1]);
+    if (pid < 0) {
+        ADD_FAILURE() << "fork : " << std::strerror(errno);
+        return e;
+    }
+    lireJusquALaFin(l.sortie == Sortie::tube ? tubeSortie[0] : -1, tubeErreurs[0], e.sortie, e.erreurs);
+    int brut = 0;
+    ::waitpid(pid, &brut, 0);
+    e.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
+    return e;
+}
+
+// Every entry of a folder: its kind, and its bytes or link target.
+std::map<std::string, std::string> etatDuDossier(const fs::path& dossier) {
+    std::map<std::string, std::string> etat;
+    for (const fs::directory_entry& entree : fs::recursive_directory_iterator(dossier)) {
+        const std::string nom = entree.path().lexically_relative(dossier).string();
+        if (entree.is_symlink()) etat[nom] = "lien -> " + fs::read_symlink(entree.path()).string();
+        else if (entree.is_directory()) etat[nom] = "dossier";
+        else etat[nom] = "fichier " + test::lireTout(entree.path());
+    }
+    return etat;
+}
+
+mode_t droits(const fs::path& chemin) {
+    struct stat etat {};
+    EXPECT_EQ(::stat(chemin.c_str(), &etat), 0) << chemin;
+    return etat.st_mode & 07777;
+}
+
+bool rapportComplet(const Execution& e) {
+    return e.sortie.find("Voici le détail de la meilleure solution VRP") != std::string::npos &&
+           e.sortie.find("\nLe programme a donc été exécuté en ") != std::string::npos;
+}
+
+bool solutionEntiere(const std::string& texte) {
+    return texte.rfind("Route #1: ", 0) == 0 && texte.find("\nCost ") != std::string::npos && texte.back() == '\n';
+}
+
+class Sorties : public test::DossierTemporaire {
+protected:
+    void SetUp() override {
+        test::DossierTemporaire::SetUp();
+        fs::copy_file(fs::path(VRP_SOURCE_DIR) / "tests/fixtures/quatre_euc2d.vrp", dossier_ / "q.vrp");
+        fs::copy_file(fs::path(VRP_SOURCE_DIR) / "tests/fixtures/quatre.txt", dossier_ / "v.txt");
+    }
+
+    void ecrire(const std::string& nom, const std::string& contenu) {
+        std::ofstream(dossier_ / nom, std::ios::binary) << contenu;
+    }
+    Execution lancer(const Lancement& l) { return ::lancer(dossier_, l); }
+};
+
+// ---- Outputs and identity ----------------------------------------------------
+
+TEST_F(Sorties, SortiesQuiEcraseraientUnAutreFichierRefusees) {
+    ecrire("F", "ancienne solution\n");
+    fs::create_hard_link(dossier_ / "F", dossier_ / "durF");
+    fs::create_symlink("F", dossier_ / "lienF");
+    fs::create_symlink("q.vrp", dossier_ / "lien.vrp");
+    fs::create_symlink("H", dossier_ / "lienH");  // to a file not yet there
+    fs::create_directories(dossier_ / "sous");
+    ecrire("rep.txt", "");
+    struct Cas {
+        const char* quoi;
+        std::vector<std::string> arguments;
+        Sortie sortie;
+        std::vector<std::string> nomme;  // the message names both files
+        std::string entree = "";         // standard input, for the instance "-"
+    };
+    const std::vector<Cas> cas = {
+        {"solution sur l'instance",
+         {"--seed", "1", "--sol", "v.txt", "v.txt"},
+         Sortie::tube,
+         {"--sol 'v.txt'", "instance 'v.txt'"}},
+        {"carte sur l'instance", {"--svg", "q.vrp", "q.vrp"}, Sortie::tube, {"--svg 'q.vrp'", "instance 'q.vrp'"}},
+        {"carte sur l'instance lue par un lien",
+         {"--svg", "q.vrp", "lien.vrp"},
+         Sortie::tube,
+         {"--svg 'q.vrp'", "instance 'lien.vrp'"}},
+        {"deux sorties, un fichier existant",
+         {"--sol", "F", "--svg", "F", "q.vrp"},
+         Sortie::tube,
+         {"--svg 'F'", "--sol 'F'"}},
+        {"deux sorties, un fichier absent",
+         {"--sol", "G", "--svg", "G", "q.vrp"},
+         Sortie::tube,
+         {"--svg 'G'", "--sol 'G'"}},
+        {"deux écritures d'un absent",
+         {"--sol", "sous/../G", "--svg", "./G", "q.vrp"},
+         Sortie::tube,
+         {"--svg './G'", "--sol 'sous/../G'"}},
+        {"un lien et sa cible",
+         {"--sol", "lienF", "--svg", "F", "q.vrp"},
+         Sortie::tube,
+         {"--svg 'F'", "--sol 'lienF'"}},
+        {"un lien vers un absent et l'absent",
+         {"--sol", "lienH", "--svg", "H", "q.vrp"},
+         Sortie::tube,
+         {"--svg 'H'", "--sol 'lienH'"}},
+        {"compte rendu et solution",
+         {"--json", "F", "--sol", "./F", "q.vrp"},
+         Sortie::tube,
+         {"--json 'F'", "--sol './F'"}},
+        {"deux liens durs", {"--sol", "F", "--svg", "durF", "q.vrp"}, Sortie::tube, {"--svg 'durF'", "--sol 'F'"}},
+        {"/dev/stdout vers un fichier",
+         {"--sol", "/dev/stdout", "q.vrp"},
+         Sortie::fichier,
+         {"--sol '/dev/stdout'", "sortie standard"}},
+        {"solution sur l'instance lue sur l'entrée standard",
+         {"--sol", "v.txt", "-"},
+         Sortie::tube,
+         {"--sol 'v.txt'", "instance '-'"},
+         "v.txt"},
+        {"le fichier de la sortie standard",
+         {"--svg", "rep.txt", "q.vrp"},
+         Sortie::fichier,
+         {"--svg 'rep.txt'", "sortie standard"}},
+    };
+    for (const Cas& c : cas) {
+        const auto avant = etatDuDossier(dossier_);
+        Lancement l = lancement(c.arguments, c.sortie);
+        l.fichierSortie = "rep.txt";
+        l.fichierEntree = c.entree;
+        Execution e = lancer(l);
+        EXPECT_EQ(e.statut, 2) << c.quoi << " : " << e.erreurs;
+        for (const std::string& nom : c.nomme)
+            EXPECT_NE(e.erreurs.find(nom), std::string::npos) << c.quoi << " : " << e.erreurs;
+        EXPECT_NE(e.erreurs.find("Usage : vrp"), std::string::npos) << c.quoi;
+        EXPECT_TRUE(e.sortie.empty()) << c.quoi;
+        EXPECT_EQ(etatDuDossier(dossier_), avant) << c.quoi;  // rep.txt included: nothing reached it
+    }
+}
+
+// Devices are no files to protect: every output may go to the same /dev/null,
+// and /dev/stdout is fine when standard output is no regular file.
+TEST_F(Sorties, PeripheriquesAcceptes) {
+    const std::vector<std::pair<std::vector<std::string>, Sortie>> cas = {
+        {{"--seed", "1", "--sol", "/dev/null", "--svg", "/dev/null", "q.vrp"}, Sortie::tube},
+        {{"--seed", "1", "--sol", "/dev/stdout", "--svg", "/dev/null", "q.vrp"}, Sortie::nulle},
+    };
+    for (const auto& [arguments, sortie] : cas) {
+        Execution e = lancer(lancement(arguments, sortie));
+        EXPECT_EQ(e.statut, 0) << decrire(arguments) << e.erreurs;
+        EXPECT_EQ(e.erreurs.find("vrp : "), std::string::npos) << decrire(arguments) << e.erreurs;
+    }
+}
+
+// ---- Failed writes ---------------------------------------------------------------
+
+// A file size limit makes the new content fail half-way: the old file stays
+// byte for byte, a new one is not left half-written, no temporary remains, and
+// the run ends complete with status 4.
+TEST_F(Sorties, EcritureEchoueeLaisseLAncienFichier) {
+    std::string ancienneSolution;
+    for (int k = 1; ancienneSolution.size() < 3900; ++k)
+        ancienneSolution += "Route #" + std::to_string(k) + ": 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19\n";
+    ancienneSolution += "Cost 123456\n";
+    struct Cas {
+        const char* quoi;
+        std::vector<std::string> arguments;
+        long long limite;  // the new solution has 34 bytes and the map 1190
+        const char* message;
+        std::vector<std::string> ecrits;  // written whole all the same
+    };
+    const std::vector<Cas> cas = {
+        {"solution existante", {"--sol", "keep.sol"}, 16, "impossible d'écrire la solution dans 'keep.sol'", {}},
+        {"solution par un lien", {"--sol", "lien.sol"}, 16, "impossible d'écrire la solution dans 'lien.sol'", {}},
+        {"solution absente", {"--sol", "neuve.sol"}, 16, "impossible d'écrire la solution dans 'neuve.sol'", {}},
+        {"carte existante, solution écrite",
+         {"--svg", "keep.svg", "--sol", "autre.sol"},
+         512,
+         "impossible d'écrire la carte dans 'keep.svg'",
+         {"autre.sol"}},
+    };
+    for (const Cas& c : cas) {
+        std::error_code code;
+        fs::remove(dossier_ / "autre.sol", code);
+        ecrire("keep.sol", ancienneSolution);
+        ecrire("keep.svg", "<svg/>\n");
+        fs::permissions(dossier_ / "keep.sol", fs::perms(0640));
+        fs::remove(dossier_ / "lien.sol", code);
+        fs::create_symlink("keep.sol", dossier_ / "lien.sol");
+        const auto avant = etatDuDossier(dossier_);
+
+        Lancement l = lancement({"--seed", "3"});
+        l.arguments.insert(l.arguments.end(), c.arguments.begin(), c.arguments.end());
+        l.arguments.push_back("q.vrp");
+        l.limiteOctets = c.limite;
+        Execution e = lancer(l);
+        EXPECT_EQ(e.statut, 4) << c.quoi << " : " << e.erreurs;
+        EXPECT_NE(e.erreurs.find(c.message), std::string::npos) << c.quoi << " : " << e.erreurs;
+        EXPECT_TRUE(rapportComplet(e)) << c.quoi;
+        auto apres = etatDuDossier(dossier_);
+        for (const std::string& nom : c.ecrits) {
+            EXPECT_TRUE(solutionEntiere(test::lireTout(dossier_ / nom))) << c.quoi << " : " << nom;
+            apres.erase(nom);
+        }
+        EXPECT_EQ(apres, avant) << c.quoi;  // old files byte-identical, nothing new, no temporary left
+        EXPECT_EQ(droits(dossier_ / "keep.sol"), 0640u) << c.quoi;
+    }
+}
+
+// A replacement that succeeds keeps what the old file had besides its bytes:
+// its permission bits, and the link through which it was named.
+TEST_F(Sorties, RemplacementGardeDroitsEtLiens) {
+    ecrire("keep.sol", "ancienne\n");
+    ecrire("keep.svg", "ancienne\n");
+    fs::permissions(dossier_ / "keep.sol", fs::perms(0640));
+    fs::permissions(dossier_ / "keep.svg", fs::perms(0604));
+    fs::create_directories(dossier_ / "ailleurs");
+    fs::create_symlink("../keep.sol", dossier_ / "ailleurs" / "lien.sol");
+    const mode_t masque = ::umask(022);
+    Execution e = lancer(lancement({"--seed", "1", "--sol", "ailleurs/lien.sol", "--svg", "keep.svg", "q.vrp"}));
+    Execution neuve = lancer(lancement({"--seed", "1", "--sol", "neuve.sol", "q.vrp"}));
+    ::umask(masque);
+    ASSERT_EQ(e.statut, 0) << e.erreurs;
+    ASSERT_EQ(neuve.statut, 0) << neuve.erreurs;
+    EXPECT_TRUE(fs::is_symlink(dossier_ / "ailleurs" / "lien.sol"));
+    EXPECT_EQ(fs::read_symlink(dossier_ / "ailleurs" / "lien.sol"), "../keep.sol");
+    EXPECT_TRUE(solutionEntiere(test::lireTout(dossier_ / "keep.sol")));
+    EXPECT_EQ(test::lireTout(dossier_ / "keep.sol"), test::lireTout(dossier_ / "neuve.sol"));
+    EXPECT_EQ(test::lireTout(dossier_ / "keep.svg").rfind("<?xml", 0), 0u);
+    EXPECT_EQ(droits(dossier_ / "keep.sol"), 0640u);
+    EXPECT_EQ(droits(dossier_ / "keep.svg"), 0604u);
+    EXPECT_EQ(droits(dossier_ / "neuve.sol"), 0644u);  // as any file created under umask 022
+    std::vector<std::string> noms;
+    for (const auto& [nom, contenu] : etatDuDossier(dossier_)) noms.push_back(nom);
+    EXPECT_EQ(noms, (std::vector<std::string>{"ailleurs", "ailleurs/lien.sol", "keep.sol", "keep.svg", "neuve.sol",
+                                              "q.vrp", "v.txt"}));
+}
+
+// ---- A lost report -----------------------------------------------------------------
+
+// Standard output that cannot take the report: status 5 and a message, the
+// requested files written all the same; a report read to its end stays a success.
+TEST_F(Sorties, RapportPerduStatutCinq) {
+    struct Cas {
+        const char* quoi;
+        std::vector<std::string> arguments;
+        Sortie sortie;
+        int statut;
+    };
+    const std::vector<Cas> cas = {
+        {"sortie lue jusqu'au bout", {"--seed", "1", "--sol", "p.sol", "q.vrp"}, Sortie::tube, 0},
+        {"sortie pleine", {"--seed", "1", "--sol", "p.sol", "q.vrp"}, Sortie::pleine, 5},
+        {"sortie fermée", {"--seed", "1", "--sol", "p.sol", "q.vrp"}, Sortie::fermee, 5},
+        {"tube dont le lecteur est parti", {"--seed", "1", "--sol", "p.sol", "q.vrp"}, Sortie::tubeSansLecteur, 5},
+        {"aide sur une sortie pleine", {"--help"}, Sortie::pleine, 5},
+        // The lost report outweighs the lost file.
+        {"sortie et solution pleines", {"--seed", "1", "--sol", "/dev/full", "q.vrp"}, Sortie::pleine, 5},
+    };
+    for (const Cas& c : cas) {
+        std::error_code code;
+        fs::remove(dossier_ / "p.sol", code);
+        Execution e = lancer(lancement(c.arguments, c.sortie));
+        EXPECT_EQ(e.statut, c.statut) << c.quoi << " : " << e.erreurs;
+        const bool message =
+            e.erreurs.find("sur la sortie standard n'a pas pu y être écrit en entier") != std::string::npos;
+        EXPECT_EQ(message, c.statut == 5) << c.quoi << " : " << e.erreurs;
+        if (c.arguments.size() < 4 || c.arguments[3] != "p.sol") continue;
+        const std::string sol = test::lireTout(dossier_ / "p.sol");
+        EXPECT_TRUE(solutionEntiere(sol)) << c.quoi << " : " << sol;
+        Execution verif = lancer(commande(VRP_TOOLS_DIR "/verifier", {"q.vrp", "p.sol"}));
+        EXPECT_EQ(verif.statut, 0) << c.quoi << " : " << verif.sortie;
+    }
+}
+
+// ---- The route map -------------------------------------------------------------------
+
+// Runs a real XML parser on the file; returns the text of the title (python3),
+// or an empty text after a failure; `parseur` names the parser, empty when none is installed.
+std::string titreAnalyse(const fs::path& dossier, const fs::path& svg, std::string& parseur, std::string& erreur) {
+    const fs::path programme = dossier / "titre.py";
+    std::ofstream(programme) << "import sys, xml.etree.ElementTree as E\n"
+                                "titre = E.parse(sys.argv[1]).getroot().find('{http://www.w3.org/2000/svg}text')\n"
+                                "sys.stdout.buffer.write(titre.text.encode('utf-8'))\n";
+    if (std::system("command -v python3 >/dev/null 2>&1") == 0) {
+        parseur = "python3";
+        Execution e = lancer(dossier, commande("/usr/bin/env", {"python3", programme.string(), svg.string()}));
+        erreur = e.erreurs;
+        return e.statut == 0 ? e.sortie : "";
+    }
+    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+        parseur = "xmllint";
+        Execution e = lancer(dossier, commande("/usr/bin/env", {"xmllint", "--noout", svg.string()}));
+        erreur = e.erreurs;
+        return e.statut == 0 ? "(bien formé)" : "";
+    }
+    parseur.clear();
+    return "";
+}
+
+// Names that XML cannot carry as they are: the map still parses, the bytes it
+// cannot hold became U+FFFD one for one, and the rest of the name is intact.
+TEST_F(Sorties, CarteBienFormeeQuelQueSoitLeNom) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    struct Cas {
+        const char* quoi;
+        std::string nom;  // empty: no NAME line, the path is the title
+        std::string fichier;
+        std::string titre;
+    };
+    const std::vector<Cas> cas = {
+        {"octet de contrôle",
+         "a\x01"
+         "b",
+         "n.vrp", "a" + r + "b"},
+        {"échappement de terminal", "x\x1b[31my", "n.vrp", "x" + r + "[31my"},
+        {"latin-1", "caf\xE9", "n.vrp", "caf" + r},
+        {"forme trop longue",
+         "a\xC0\xAF"
+         "b",
+         "n.vrp", "a" + r + r + "b"},
+        {"demi-codet UTF-16",
+         "a\xED\xA0\x80"
+         "b",
+         "n.vrp", "a" + r + r + r + "b"},
+        {"U+FFFF",
+         "a\xEF\xBF\xBF"
+         "b",
+         "n.vrp", "a" + r + r + r + "b"},
+        {"séquence tronquée", "a\xE2\x82", "n.vrp", "a" + r + r},
+        {"balisage et UTF-8 valides", "été & <b> \"q\" 𝄞", "n.vrp", "été & <b> \"q\" 𝄞"},
+        {"chemin comme titre", "",
+         "d\x02"
+         "e.vrp",
+         "d" + r + "e.vrp"},
+    };
+    const std::string modele = test::lireTout(dossier_ / "q.vrp");
+    for (const Cas& c : cas) {
+        std::string texte = modele;
+        texte.replace(0, texte.find('\n') + 1, c.nom.empty() ? "" : "NAME : " + c.nom + "\n");
+        ecrire(c.fichier, texte);
+        std::error_code code;
+        fs::remove(dossier_ / "carte.svg", code);
+        Execution e = lancer(lancement({"--seed", "1", "--svg", "carte.svg", c.fichier}));
+        ASSERT_EQ(e.statut, 0) << c.quoi << " : " << e.erreurs;
+        std::string parseur, erreur;
+        const std::string titre = titreAnalyse(dossier_, dossier_ / "carte.svg", parseur, erreur);
+        if (parseur.empty()) GTEST_SKIP() << "ni python3 ni xmllint : la carte ne peut pas être analysée";
+        ASSERT_FALSE(titre.empty()) << c.quoi << " : " << parseur << " refuse la carte : " << erreur;
+        if (parseur == "python3") {
+            EXPECT_EQ(titre.substr(0, titre.find(" — ")), c.titre) << c.quoi;
+        }
+    }
+}
+
+// What makes a map impossible is known once the instance is read: refused
+// then, before any stage and any file, with status 3 and the reason.
+TEST_F(Sorties, CarteImpossibleRefuseeAvantLesEtapes) {
+    auto explicite = [](double a, double b) {
+        std::ostringstream texte;
+        texte.precision(17);
+        texte << "NAME : loin\nTYPE : CVRP\nDIMENSION : 3\nEDGE_WEIGHT_TYPE : EXPLICIT\n"
+                 "EDGE_WEIGHT_FORMAT : FULL_MATRIX\nCAPACITY : 10\nEDGE_WEIGHT_SECTION\n0 1 1\n1 0 1\n1 1 0\n"
+                 "NODE_COORD_SECTION\n1 "
+              << a << " 0\n2 " << b << " 1\n3 0 " << a
+              << "\nDEMAND_SECTION\n1 0\n2 1\n3 1\nDEPOT_SECTION\n1\n-1\nEOF\n";
+        return texte.str();
+    };
+    ecrire("infini.vrp", explicite(-1.7e308, 1.7e308));
+    ecrire("fini.vrp", explicite(-8e307, 8e307));  // an extent of 1.6e308 is still a number
+    struct Cas {
+        const char* instance;
+        int statut;
+        const char* raison;
+    };
+    const std::vector<Cas> cas = {
+        {"v.txt", 3, "l'instance n'a pas de coordonnées"},
+        {"infini.vrp", 3, "l'étendue des coordonnées de l'instance n'est pas un nombre fini"},
+        {"fini.vrp", 0, ""},
+    };
+    for (const Cas& c : cas) {
+        std::error_code code;
+        fs::remove(dossier_ / "c.svg", code);
+        fs::remove(dossier_ / "c.sol", code);
+        fs::remove(dossier_ / "c.json", code);
+        Execution e =
+            lancer(lancement({"--seed", "1", "--sol", "c.sol", "--json", "c.json", "--svg", "c.svg", c.instance}));
+        EXPECT_EQ(e.statut, c.statut) << c.instance << " : " << e.erreurs;
+        if (c.statut == 0) {
+            const std::string carte = test::lireTout(dossier_ / "c.svg");
+            EXPECT_EQ(carte.find("nan"), std::string::npos) << carte;
+            EXPECT_EQ(carte.find("inf"), std::string::npos) << carte;
+            continue;
+        }
+        EXPECT_NE(e.erreurs.find("pas de carte 'c.svg' (--svg) pour '" + std::string(c.instance) + "' : " + c.raison),
+                  std::string::npos)
+            << e.erreurs;
+        EXPECT_NE(e.sortie.find("Fichier " + std::string(c.instance) + " ouvert\n"), std::string::npos);
+        EXPECT_EQ(e.sortie.find("Run production"), std::string::npos) << c.instance;
+        EXPECT_FALSE(fs::exists(dossier_ / "c.svg")) << c.instance;
+        EXPECT_FALSE(fs::exists(dossier_ / "c.sol")) << c.instance;
+        EXPECT_FALSE(fs::exists(dossier_ / "c.json")) << c.instance;
+    }
+}
+
+// ---- Options -----------------------------------------------------------------------
+
+TEST_F(Sorties, OptionsRefuseesAvantToutFichier) {
+    struct Cas {
+        std::vector<std::string> arguments;
+        const char* raison;
+    };
+    const std::vector<Cas> cas = {
+        {{"--sol", "--stats", "q.vrp"}, "--sol attend un nom de fichier, pas l'option '--stats'"},
+        {{"--svg", "--sol", "x.sol", "q.vrp"}, "--svg attend un nom de fichier, pas l'option '--sol'"},
+        {{"--seed", "--stats", "q.vrp"}, "--seed attend un entier de 0 à 4294967295"},
+        {{"--sol", "--", "q.vrp"}, "--sol attend un nom de fichier, pas l'option '--'"},
+        {{"--seed", "1", "--seed", "2", "q.vrp"}, "--seed est donnée plusieurs fois"},
+        {{"--seed", "1", "q.vrp", "--seed", "1"}, "--seed est donnée plusieurs fois"},
+        {{"--sol", "a.sol", "--sol", "b.sol", "q.vrp"}, "--sol est donnée plusieurs fois"},
+        {{"--svg", "a.svg", "--svg", "a.svg", "q.vrp"}, "--svg est donnée plusieurs fois"},
+        {{"q.vrp", "v.txt"}, "un seul fichier d'instance est attendu, 'v.txt' est de trop"},
+        {{"--sol=a.sol", "q.vrp"}, "option inconnue '--sol=a.sol'"},
+        {{"--stat", "q.vrp"}, "option inconnue '--stat'"},
+        {{"--", "q.vrp"}, "option inconnue '--'"},
+        {{"q.vrp", "--svg"}, "--svg attend un nom de fichier"},
+    };
+    const auto avant = etatDuDossier(dossier_);
+    for (const Cas& c : cas) {
+        Execution e = lancer(lancement(c.arguments));
+        EXPECT_EQ(e.statut, 2) << decrire(c.arguments);
+        EXPECT_TRUE(e.sortie.empty()) << decrire(c.arguments);
+        EXPECT_EQ(e.erreurs.rfind(std::string("vrp : ") + c.raison, 0), 0u) << decrire(c.arguments) << e.erreurs;
+        EXPECT_NE(e.erreurs.find("\nUsage : vrp"), std::string::npos) << decrire(c.arguments);
+        EXPECT_EQ(etatDuDossier(dossier_), avant) << decrire(c.arguments);
+    }
+}
+
+// The usage names every option, every exit status and both instance formats.
+TEST_F(Sorties, AideComplete) {
+    Execution e = lancer(lancement({"--help"}));
+    ASSERT_EQ(e.statut, 0);
+    EXPECT_TRUE(e.erreurs.empty());
+    for (const char* mot : {"--seed N", "--sol FICHIER", "--svg FICHIER", "--stats", "--help", "\n  natif ",
+                            "\n  CVRPLIB .vrp ", "\n  0 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  255 "})
+        EXPECT_NE(e.sortie.find(mot), std::string::npos) << mot;
+    Execution h = lancer(lancement({"-h"}));
+    EXPECT_EQ(h.statut, 0);
+    EXPECT_EQ(h.sortie, e.sortie);
+}
+
+}  // namespace
