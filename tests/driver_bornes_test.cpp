@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "execution_en_memoire.h"
 #include "model/execution.h"
 #include "model/model.h"
 #include "pipeline/pipeline.h"
@@ -87,13 +88,8 @@ std::string verifierTour(const Instance& instance, const SolutionTSP& tour) {
 // One whole run, report included; every tour and solution of every stage is
 // checked against its edges summed in 64 bits. Returns the first fault.
 std::string executerEtVerifier(const Instance& instance, unsigned graine) {
-    std::ostringstream flux;
-    commencerExecution(graine, flux);
-    const Parametres parametres;
     ContenantsExecution c;
-    executerEtapes(instance, parametres, c);
-    afficherRapportFinal("bornes", instance, parametres, c);
-    commencerExecution(graine, std::cout);
+    const std::string rapport = test::executerEnMemoire(instance, graine, c);
 
     std::string faute;
     const ContenantSolutionsTSP& geants = c.contenantTableauMeilleuresSolutionsTSPpourSPLIT;
@@ -107,9 +103,8 @@ std::string executerEtVerifier(const Instance& instance, unsigned graine) {
             if (!faute.empty()) faute = contenant->nom + "[" + std::to_string(i) + "] : " + faute;
         }
     }
-    if (faute.empty() && flux.str().find("Voici le détail de la meilleure solution VRP") == std::string::npos)
+    if (faute.empty() && rapport.find("Voici le détail de la meilleure solution VRP") == std::string::npos)
         faute = "rapport incomplet";
-    libererContenants(c, parametres);
     return faute;
 }
 

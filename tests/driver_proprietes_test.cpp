@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "execution_en_memoire.h"
 #include "model/execution.h"
 #include "pipeline/pipeline.h"
 #include "support.h"
@@ -203,14 +204,9 @@ int coutMinimal(const ContenantSolutionsVRP& contenant) {
 // One complete run; its printed text (with the sorted containers) goes to
 // `texte`. Returns the first property that fails, or an empty text.
 std::string executer(const Instance& instance, unsigned graine, std::string& texte) {
-    std::ostringstream flux;
-    commencerExecution(graine, flux);
     const Parametres parametres;
     ContenantsExecution contenants;
-    executerEtapes(instance, parametres, contenants);
-    afficherRapportFinal("cas", instance, parametres, contenants);
-    texte = flux.str();
-    commencerExecution(graine, std::cout);
+    texte = test::executerEnMemoire(instance, graine, contenants, parametres);
     const ContenantSolutionsTSP& toursGeants = contenants.contenantTableauMeilleuresSolutionsTSPpourSPLIT;
     const ContenantSolutionsVRP& pourPremierCycle = contenants.contenantTableauSolutionsVRPpour1erCycle;
     const ContenantSolutionsVRP& premierCycle =

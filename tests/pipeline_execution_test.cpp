@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "execution_en_memoire.h"
 #include "model/execution.h"
 #include "pipeline/pipeline.h"
 #include "support.h"
@@ -21,16 +22,9 @@ struct Trace {
 
 // One whole run on this thread, its report kept in the trace.
 Trace executer(const Instance& instance, unsigned graine) {
-    std::ostringstream flux;
-    commencerExecution(graine, flux);
-    afficherBanniere();
-    const Parametres parametres;
     ContenantsExecution contenants;
-    executerEtapes(instance, parametres, contenants);
-    afficherRapportFinal("instance", instance, parametres, contenants);
-    Trace trace{flux.str(), nbrTirages(), essaisTotaux(statistiques), nbrNoeudsRegression};
-    commencerExecution(graine, std::cout);
-    return trace;
+    const std::string texte = test::executerEnMemoire(instance, graine, contenants);
+    return {texte, nbrTirages(), essaisTotaux(statistiques), nbrNoeudsRegression};
 }
 
 void attendreMemeTrace(const Trace& a, const Trace& b) {
