@@ -262,6 +262,15 @@ void PrintTo(const CasNoyaux& cas, std::ostream* sortie) {
 
 class NoyauxSimples : public Programme, public ::testing::WithParamInterface<CasNoyaux> {};
 
+// The plain kernels under the sanitizers take minutes over the solver's own
+// second cycle: there one smaller second cycle goes through the same code.
+#ifdef VRP_SANITIZE
+const std::string PARAMETRES_COMPARAISON =
+    " --param NBRDEUXIEMECYCLE=1 --param NBRDERUNSREGRESSIONRECURSIVE=1 --param PROFONDEURREGRESSIONRECURSIVE=2";
+#else
+const std::string PARAMETRES_COMPARAISON;
+#endif
+
 // vrp-simple, the solver with the plain kernels, prints the text of vrp for the
 // same seed, the times aside, and its --stats table gives the same draws, tries
 // and acceptances at every stage.
@@ -271,7 +280,8 @@ TEST_P(NoyauxSimples, MemeTexteEtMemesComptesQueLesNoyauxRapides) {
     ASSERT_EQ(lancer(std::string(cas.generateur) + " --sortie '" + instance.string() + "'", VRP_TOOLS_DIR "/generateur")
                   .statut,
               0);
-    const std::string arguments = "--seed " + std::to_string(cas.graine) + " --stats '" + instance.string() + "'";
+    const std::string arguments =
+        "--seed " + std::to_string(cas.graine) + PARAMETRES_COMPARAISON + " --stats '" + instance.string() + "'";
     const Execution rapide = lancer(arguments);
     const Execution simple = lancer(arguments, VRP_SIMPLE_BINARY);
     ASSERT_EQ(rapide.statut, 0) << rapide.erreurs;
