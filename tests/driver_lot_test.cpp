@@ -445,6 +445,7 @@ TEST_F(Lot, LigneDeCommandeDUnLot) {
         {{"--resume", "a.vrp", "b.vrp"}, "--resume sans --json-lines"},
         {{"--json", "r.json", "a.vrp", "b.vrp"}, "--json ne vaut que pour une exécution seule"},
         {{"--svg", "c.svg", "--seeds", "1-2", "a.vrp"}, "--svg ne vaut que pour une exécution seule"},
+        {{"--html", "p.html", "--seeds", "1-2", "a.vrp"}, "--html ne vaut encore que pour une exécution seule"},
         {{"--stats", "a.vrp", "b.vrp"}, "--stats ne vaut que pour une exécution seule"},
         {{"--merge"}, "--merge attend au moins un fichier --json-lines"},
         {{"--merge", "--seeds", "1", f}, "--merge refait le tableau"},

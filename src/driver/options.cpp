@@ -248,6 +248,8 @@ std::string conflitDuLot(const Options& o, bool optionDExecution) {
     if (!o.fichierJSON.empty())
         return "--json ne vaut que pour une exécution seule ; un lot écrit ses comptes rendus avec --json-lines";
     if (!o.fichierCarte.empty()) return "--svg ne vaut que pour une exécution seule";
+    // The batch's summary page is not written yet: refused rather than ignored.
+    if (!o.fichierPage.empty()) return "--html ne vaut encore que pour une exécution seule";
     if (o.statistiques) return "--stats ne vaut que pour une exécution seule";
     if (o.reprise && o.fichierEnregistrements.empty()) return "--resume sans --json-lines : rien à reprendre";
     const bool entreeStandard =
