@@ -57,7 +57,39 @@ void BM_rechercheLocale(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_rechercheLocale<rechercheLocaleTSP>)->Name("rapide")->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);
+// The search as the exchange and relocation tries run it: on a candidate just
+// evaluated, from a random order; tours of 4 and 10 customers are those of
+// X-n101-k25 and of the default instance.
+void BM_rapide(benchmark::State& state) {
+    Instance instance = instanceBanc(static_cast<int>(state.range(0)));
+    std::vector<SolutionTSP> depart;
+    for (unsigned graine = 0; graine < 8; ++graine) depart.push_back(tourBanc(instance, graine));
+    SolutionTSP tour = depart[0];
+    unsigned graine = 0;
+    initialiserGenerateur(1);  // once: a seeding costs more than a small search
+    for (auto _ : state) {
+        copierSolutionTSP(tour, depart[++graine % 8]);
+        rechercheLocaleTSP(instance, tour);
+        benchmark::DoNotOptimize(tour.coutTotal);
+    }
+}
+BENCHMARK(BM_rapide)->Name("rapide")->Arg(4)->Arg(10)->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);
+
+// The search of an order it leaves unchanged: the last search of every
+// candidate, and of every relocation's source candidate once proven.
+void BM_rapideSurOptimum(benchmark::State& state) {
+    Instance instance = instanceBanc(static_cast<int>(state.range(0)));
+    SolutionTSP optimum = tourBanc(instance, 1);
+    rechercheLocaleTSP(instance, optimum);
+    evaluerSolutionTSP(instance, optimum, false);
+    SolutionTSP tour = optimum;
+    initialiserGenerateur(1);
+    for (auto _ : state) {
+        rechercheLocaleTSP(instance, tour);
+        benchmark::DoNotOptimize(tour.coutTotal);
+    }
+}
+BENCHMARK(BM_rapideSurOptimum)->Name("rapide_sur_optimum")->Arg(4)->Arg(10)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_rechercheLocale<simple::rechercheLocaleTSP>)
     ->Name("simple")
     ->Arg(16)

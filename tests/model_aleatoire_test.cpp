@@ -38,7 +38,8 @@ TEST(Generateur, SansGraineCommeLaGraineUn) {
 }
 
 TEST(Modulo, CommeLeResteDeLaDivision) {
-    const int diviseurs[] = {1, 2, 3, 7, 16, 31, 258, 1000, 65537, 2147483646, 2147483647};
+    const int diviseurs[] = {1,    2,     3,          7,         16, 31, 258, MODULOS_TABULES - 1, MODULOS_TABULES,
+                             1000, 65537, 2147483646, 2147483647};
     const int valeurs[] = {0, 1, 2, 35, 2147483647, 2147483646, 1073741824, 123456789};
     for (int n : diviseurs) {
         Modulo modulo(n);

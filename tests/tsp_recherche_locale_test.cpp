@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 #include "differentiel.h"
@@ -40,6 +41,77 @@ TEST_P(RechercheLocaleDifferentielle, MemesDecisionsEtMemesTiragesQueLaVersionSi
         ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
             graine, rapide, simple, [&](SolutionTSP& t) { rechercheLocaleTSP(instance, t); },
             [&](SolutionTSP& t) { simple::rechercheLocaleTSP(instance, t); }));
+    }
+}
+
+// At the loader's bound (2n edges of the largest distance fill an int), where
+// the search's 32-bit sums are at their widest, and with stored costs at the
+// ends of the int range: a limit of INT_MAX accepts the first try, one of
+// INT_MIN none, as the plain search's full re-evaluations decide.
+TEST_P(RechercheLocaleDifferentielle, ALaBorneDuChargeurCommeLaVersionSimple) {
+    const test::CasDifferentiel& cas = GetParam();
+    if (cas.clients < 2) GTEST_SKIP() << "pas de recherche sous deux clients";
+    const int borne = std::numeric_limits<int>::max() / (2 * cas.clients);
+    const int stockes[] = {0, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 1};
+    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
+        Instance instance = test::instanceAleatoire(cas.clients, graine, cas.symetrique, 10, 30, borne);
+        for (int& d : instance.distances)
+            if (d > 0) d = borne - d + 1;  // long edges, up to the bound itself
+        ASSERT_EQ(validerInstance(instance), "");
+        SolutionTSP rapide = tourMelange(instance, graine);
+        const int stocke = stockes[graine % 4];
+        if (stocke != 0) rapide.coutTotal = stocke;
+        SolutionTSP simple = rapide;
+        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+            graine, rapide, simple, [&](SolutionTSP& t) { rechercheLocaleTSP(instance, t); },
+            [&](SolutionTSP& t) { simple::rechercheLocaleTSP(instance, t); }));
+    }
+}
+
+// The proof that a search returns: a tour it leaves unchanged is left unchanged
+// by any later search from its true cost, whose draws and counts the replay
+// makes alone; a tour it changes is not called proven.
+TEST_P(RechercheLocaleDifferentielle, LaPreuveRendueValaitPourToutAutreTirage) {
+    const test::CasDifferentiel& cas = GetParam();
+    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
+        Instance instance = test::instanceDuCas(cas, graine);
+        SolutionTSP tour = tourMelange(instance, graine);
+        initialiserGenerateur(graine);
+        const std::vector<int> depart = test::sommetsDe(tour);
+        const bool premiere = rechercheLocaleTSP(instance, tour);
+        if (premiere) {
+            EXPECT_EQ(test::sommetsDe(tour), depart);
+        }
+        // The order it reached: once evaluated, a new search proves it.
+        evaluerSolutionTSP(instance, tour, false);
+        SolutionTSP prouve = tour;
+        initialiserGenerateur(graine + 100);
+        ASSERT_TRUE(rechercheLocaleTSP(instance, prouve));
+        test::attendreMemeResultat(prouve, tour);
+        // Under another seed, the replay against the plain search of that order.
+        SolutionTSP rejoue = tour, simple = tour;
+        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+            graine + 200, rejoue, simple, [&](SolutionTSP& t) { rejouerRechercheSansChangement(t.nbrSommets); },
+            [&](SolutionTSP& t) { simple::rechercheLocaleTSP(instance, t); }));
+    }
+}
+
+// Evaluation and search in one: the stored figures, however stale, are replaced
+// first, as by evaluerSolutionTSP.
+TEST_P(RechercheLocaleDifferentielle, EvaluerEtRechercherCommeEvaluerPuisLaVersionSimple) {
+    const test::CasDifferentiel& cas = GetParam();
+    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
+        Instance instance = test::instanceDuCas(cas, graine);
+        SolutionTSP rapide = tourMelange(instance, graine);
+        rapide.coutTotal = graine % 2 == 0 ? -5 : 1 << 30;
+        rapide.quantiteCollectee = -1;
+        SolutionTSP simple = rapide;
+        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
+            graine, rapide, simple, [&](SolutionTSP& t) { evaluerEtRechercherTSP(instance, t); },
+            [&](SolutionTSP& t) {
+                evaluerSolutionTSP(instance, t, false);
+                simple::rechercheLocaleTSP(instance, t);
+            }));
     }
 }
 

@@ -18,17 +18,33 @@ inline void copierTournee(SolutionTSP& destination, const SolutionTSP& source) {
     std::copy_n(source.sommets.begin(), source.nbrSommets + 2, destination.sommets.begin());
 }
 
+// A candidate evaluated and searched, or, when `preuve` says its order is
+// proven, evaluated and only its draws made; `preuve` receives the proof.
+inline void rechercherSaufPreuve(const Instance& instance, SolutionTSP& candidat, bool* preuve) {
+    if (preuve != nullptr && *preuve) {
+        evaluerSolutionTSP(instance, candidat, false);
+        rejouerRechercheSansChangement(candidat.nbrSommets);
+    } else {
+        const bool prouve = evaluerEtRechercherTSP(instance, candidat);
+        if (preuve != nullptr) *preuve = prouve;
+    }
+}
+
 // The rule of both moves between two tours: the candidates, built from tourA
 // and tourB, are evaluated and re-optimised by the intra-tour search, and
 // replace the tours when their stored costs sum strictly below the tours' (an
 // equal total is refused; the sums in 64 bits, as two tour costs may pass 32
 // bits together); `acceptes` counts the replacements.
+//
+// `preuveA` and `preuveB`, when given, say whether that candidate's order is
+// already known to be one that the search leaves unchanged (rechercheLocaleTSP
+// returned true for it): its search then only makes its draws. Each receives
+// what its search proves. The caller keeps a proof for one order only.
 inline bool garderSiMoinsCher(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, SolutionTSP& candidatA,
-                              SolutionTSP& candidatB, std::uint64_t& acceptes) {
-    evaluerSolutionTSP(instance, candidatA, false);
-    evaluerSolutionTSP(instance, candidatB, false);
-    rechercheLocaleTSP(instance, candidatA);
-    rechercheLocaleTSP(instance, candidatB);
+                              SolutionTSP& candidatB, std::uint64_t& acceptes, bool* preuveA = nullptr,
+                              bool* preuveB = nullptr) {
+    rechercherSaufPreuve(instance, candidatA, preuveA);
+    rechercherSaufPreuve(instance, candidatB, preuveB);
     if (std::int64_t{candidatA.coutTotal} + candidatB.coutTotal >= std::int64_t{tourA.coutTotal} + tourB.coutTotal)
         return false;
     copierTournee(tourA, candidatA);

@@ -3,6 +3,7 @@
 // re-optimised and the move kept when their cost drops strictly.
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "cycle1/candidats.h"
 #include "cycle1/cycle1.h"
@@ -39,16 +40,34 @@ bool tenterDeplacementIntraTournee(const Instance& instance, SolutionTSP& tour, 
     const int apres = maximum(source, destination) + 1;
     std::copy(s + apres, s + n + 2, c + apres);
     candidat.nbrSommets = n;
-    evaluerSolutionTSP(instance, candidat, false);
-    rechercheLocaleTSP(instance, candidat);
+    evaluerEtRechercherTSP(instance, candidat);
     if (candidat.coutTotal >= tour.coutTotal) return false;
     copierTournee(tour, candidat);
     ++statistiques.deplacementsAcceptes;
     return true;
 }
 
-bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourSource, SolutionTSP& tourDestination,
-                                    int source, int destination) {
+namespace {
+
+// What is known of the relocations' source candidates: the source tour without
+// its customer at a position is the same order for every destination, as long
+// as the tour is unchanged. Once the search of that order has accepted nothing,
+// it is proven (rechercheLocaleTSP), and later searches of it only make their
+// draws. The entry of (tour t, position p) holds for the tour's current order:
+// it is forgotten whenever tour t changes.
+struct PreuvesSources {
+    std::unique_ptr<bool[]> prouvee;  // [t * nbrEntreesTournee + p], all false at first
+
+    explicit PreuvesSources(int nbrTournees)
+        : prouvee(std::make_unique<bool[]>(static_cast<std::size_t>(nbrTournees) * nbrEntreesTournee)) {}
+    bool* entree(int t, int p) { return &prouvee[static_cast<std::size_t>(t) * nbrEntreesTournee + p]; }
+    void oublier(int t) { std::fill_n(entree(t, 0), nbrEntreesTournee, false); }
+};
+
+// The try of tenterDeplacementInterTournees, with the proof of its source
+// candidate when the caller keeps one (`preuve`, null otherwise).
+bool deplacerEntreTournees(const Instance& instance, SolutionTSP& tourSource, SolutionTSP& tourDestination, int source,
+                           int destination, bool* preuve) {
     const int v = tourSource.sommets[source];
     // Capacity before any work; the destination may become exactly full.
     if (tourDestination.quantiteCollectee + instance.quantites[v] > instance.capacityVehicle) return false;
@@ -74,20 +93,27 @@ bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourS
     candidat2.nbrSommets = nD + 1;
 
     return garderSiMoinsCher(instance, tourSource, tourDestination, candidat1, candidat2,
-                             statistiques.deplacementsAcceptes);
+                             statistiques.deplacementsAcceptes, preuve);
+}
+
+}  // namespace
+
+bool tenterDeplacementInterTournees(const Instance& instance, SolutionTSP& tourSource, SolutionTSP& tourDestination,
+                                    int source, int destination) {
+    return deplacerEntreTournees(instance, tourSource, tourDestination, source, destination, nullptr);
 }
 
 namespace {
 
 // Random (tour, position) pairs until total + 1 attempts in a row, usable or
 // not, are rejected. A source needs a customer, two for a move inside it.
-void phaseAleatoireDeplacement(const Instance& instance, SolutionVRP& solution, int total) {
+void phaseAleatoireDeplacement(const Instance& instance, SolutionVRP& solution, int total, PreuvesSources& preuves) {
     const int nbrTournees = solution.nbrTournees;
     int echecs = 0;
     while (echecs <= total && !arretDemande()) {
         ++echecs;
-        const int a = tirage() % nbrTournees;
-        const int b = tirage() % nbrTournees;
+        const int a = tirageModulo(nbrTournees);
+        const int b = tirageModulo(nbrTournees);
         SolutionTSP& tourA = solution.tournees[a];
         const int nA = tourA.nbrSommets;
         bool accepte = false;
@@ -95,16 +121,21 @@ void phaseAleatoireDeplacement(const Instance& instance, SolutionVRP& solution, 
             if (nA < 2) continue;
             int f = 0, t = 0;
             do {
-                f = tirage() % nA + 1;
-                t = tirage() % nA + 1;
+                f = tirageModulo(nA) + 1;
+                t = tirageModulo(nA) + 1;
             } while (f == t);
             accepte = tenterDeplacementIntraTournee(instance, tourA, f, t);
+            if (accepte) preuves.oublier(a);
         } else {
             if (nA < 1) continue;
             SolutionTSP& tourB = solution.tournees[b];
-            const int f = tirage() % nA + 1;
-            const int t = tirage() % (tourB.nbrSommets + 1) + 1;
-            accepte = tenterDeplacementInterTournees(instance, tourA, tourB, f, t);
+            const int f = tirageModulo(nA) + 1;
+            const int t = tirageModulo(tourB.nbrSommets + 1) + 1;
+            accepte = deplacerEntreTournees(instance, tourA, tourB, f, t, preuves.entree(a, f));
+            if (accepte) {
+                preuves.oublier(a);
+                preuves.oublier(b);
+            }
         }
         if (accepte) echecs = 0;
     }
@@ -113,7 +144,8 @@ void phaseAleatoireDeplacement(const Instance& instance, SolutionVRP& solution, 
 // First improvement over (source tour, source position, destination tour,
 // destination position); inside one tour the identity and the place after
 // the last customer are skipped.
-bool parcoursDeplacement(const Instance& instance, SolutionVRP& solution) {
+// Every accepted move ends the scan; its tours are forgotten by the caller.
+bool parcoursDeplacement(const Instance& instance, SolutionVRP& solution, PreuvesSources& preuves) {
     const int nbrTournees = solution.nbrTournees;
     for (int t1 = 0; t1 < nbrTournees && !arretDemande(); ++t1) {
         SolutionTSP& tour1 = solution.tournees[t1];
@@ -123,8 +155,13 @@ bool parcoursDeplacement(const Instance& instance, SolutionVRP& solution) {
                 for (int p2 = 1; p2 <= tour2.nbrSommets + 1; ++p2) {
                     if (t1 == t2) {
                         if (p2 == p1 || p2 == tour2.nbrSommets + 1) continue;
-                        if (tenterDeplacementIntraTournee(instance, tour1, p1, p2)) return true;
-                    } else if (tenterDeplacementInterTournees(instance, tour1, tour2, p1, p2)) {
+                        if (tenterDeplacementIntraTournee(instance, tour1, p1, p2)) {
+                            preuves.oublier(t1);
+                            return true;
+                        }
+                    } else if (deplacerEntreTournees(instance, tour1, tour2, p1, p2, preuves.entree(t1, p1))) {
+                        preuves.oublier(t1);
+                        preuves.oublier(t2);
                         return true;
                     }
                 }
@@ -141,9 +178,10 @@ void optiDeplacementVRP(const Instance& instance, SolutionVRP& solution) {
     if (solution.nbrTournees > 0) {
         int total = 0;
         for (int t = 0; t < solution.nbrTournees; ++t) total += solution.tournees[t].nbrSommets;
+        PreuvesSources preuves(solution.nbrTournees);
         do {
-            phaseAleatoireDeplacement(instance, solution, total);
-        } while (!arretDemande() && parcoursDeplacement(instance, solution));
+            phaseAleatoireDeplacement(instance, solution, total, preuves);
+        } while (!arretDemande() && parcoursDeplacement(instance, solution, preuves));
     }
     evaluerSolutionVRP(instance, solution, false);
 }
@@ -159,8 +197,8 @@ void rechercheLocaleDeplacementTSP(const Instance& instance, SolutionTSP& tour) 
             ++echecs;
             int a = 0, b = 0;
             do {
-                a = tirage() % n + 1;
-                b = tirage() % n + 1;
+                a = tirageModulo(n) + 1;
+                b = tirageModulo(n) + 1;
             } while (a == b);
             if (tenterDeplacementIntraTournee(instance, tour, a, b)) echecs = 0;
         }

@@ -62,7 +62,7 @@ const char* const USAGE =
     "                  à côté, dans NOM_instances/, la page de la meilleure exécution de chaque instance\n"
     "  --merge         refait le tableau à partir des fichiers --json-lines donnés (et, avec --html,\n"
     "                  la page du lot)\n"
-    "Les durées d'exécution mesurées selon la taille sont dans README.md (« Run times »).\n"
+    "Les durées d'exécution mesurées selon la taille sont dans README.md (« Instance sizes »).\n"
     "Chaque option à valeur est donnée une fois au plus, suivie de sa valeur. Un fichier de\n"
     "sortie n'est ni l'instance, ni un autre fichier de sortie, ni celui de la sortie standard ;\n"
     "il n'est remplacé qu'une fois entièrement écrit.\n"

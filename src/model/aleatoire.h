@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -23,6 +24,9 @@ inline int tirage() {
     ++compteurTirages;
     return std::rand();
 }
+struct TiragesEnSerie {
+    int operator()() { return tirage(); }
+};
 
 #else
 
@@ -101,18 +105,54 @@ inline void initialiserGenerateur(unsigned int graine) {
 
 inline int tirage() { return tirageBrut(generateur); }
 
+// The draws of a loop that makes no other draw while it lives: the same values
+// as tirage(), with the generator's cursor kept in a register and written back
+// at the end, so that a draw does not wait on the store of the one before.
+class TiragesEnSerie {
+public:
+    TiragesEnSerie() : g(generateur), suivante(g.suivante) {}
+    ~TiragesEnSerie() { g.suivante = suivante; }
+    TiragesEnSerie(const TiragesEnSerie&) = delete;
+    TiragesEnSerie& operator=(const TiragesEnSerie&) = delete;
+    int operator()() {
+        if (suivante == GenerateurAdditif::RETARD + GenerateurAdditif::BLOC) [[unlikely]] {
+            g.calculerBloc();
+            suivante = g.suivante;
+        }
+        return static_cast<int>(g.valeurs[suivante++] >> 1);
+    }
+
+private:
+    GenerateurAdditif& g;
+    int suivante;
+};
+
 #endif
 
+// The constants of Modulo below for the divisors under MODULOS_TABULES (the
+// sizes of tours and solutions), computed at compile time: a modulo by a size
+// that changes from draw to draw costs a load, not a 64-bit division.
+inline constexpr int MODULOS_TABULES = 512;
+inline constexpr auto inversesModulo = [] {
+    std::array<std::uint64_t, MODULOS_TABULES> inverses{};
+    for (std::uint32_t n = 1; n < MODULOS_TABULES; ++n) inverses[n] = ~std::uint64_t{0} / n + 1;
+    return inverses;
+}();
+
 // x % n for 0 <= x < 2^31 and 0 < n < 2^31, by two multiplications instead of a
-// division (Lemire's exact method), for loops that draw many times modulo one n.
+// division (Lemire's exact method).
 struct Modulo {
     std::uint64_t inverse;
     std::uint32_t n;
     explicit Modulo(int diviseur)
-        : inverse(~std::uint64_t{0} / static_cast<std::uint32_t>(diviseur) + 1),
+        : inverse(diviseur < MODULOS_TABULES ? inversesModulo[static_cast<std::size_t>(diviseur)]
+                                             : ~std::uint64_t{0} / static_cast<std::uint32_t>(diviseur) + 1),
           n(static_cast<std::uint32_t>(diviseur)) {}
     int operator()(int x) const {
         std::uint64_t bas = inverse * static_cast<std::uint32_t>(x);
         return static_cast<int>((static_cast<unsigned __int128>(bas) * n) >> 64);
     }
 };
+
+// A draw modulo n (0 < n < 2^31), as tirage() % n.
+inline int tirageModulo(int n) { return Modulo(n)(tirage()); }

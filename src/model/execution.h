@@ -106,21 +106,19 @@ inline SolutionTSP& tamponCandidat(int numero) {
 // than a tour has vertex entries: made once per run, so that a search, run
 // about 10^8 times, allocates nothing.
 struct TamponsRecherche {
-    std::vector<int> aretes;
-    std::vector<long long> avant;
-    std::vector<long long> ecart;
+    std::vector<const int*> lignes;
+    std::vector<int> aretes, ecart, voisines, retour;
 };
 inline void redimensionnerTampons(TamponsRecherche& tampons, int nbrEntrees) {
     const std::size_t taille = static_cast<std::size_t>(nbrEntrees) + 1;
-    tampons.aretes.resize(taille);
-    tampons.avant.resize(taille);
-    tampons.ecart.resize(taille);
+    tampons.lignes.resize(taille);
+    for (std::vector<int>* v : {&tampons.aretes, &tampons.ecart, &tampons.voisines, &tampons.retour}) v->resize(taille);
 }
 // The arrays, with room for a tour of `nbrEntrees` entries: the run's tours,
 // or a larger tour made by hand outside a run.
 inline TamponsRecherche& tamponsRecherche(int nbrEntrees) {
     static thread_local TamponsRecherche tampons;
-    if (tampons.avant.size() < static_cast<std::size_t>(nbrEntrees) + 1) redimensionnerTampons(tampons, nbrEntrees);
+    if (tampons.ecart.size() < static_cast<std::size_t>(nbrEntrees) + 1) redimensionnerTampons(tampons, nbrEntrees);
     return tampons;
 }
 

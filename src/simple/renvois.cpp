@@ -14,7 +14,16 @@ bool tenterPermutation(const Instance& instance, int p1, int p2, SolutionTSP& to
 bool tenterInversion(const Instance& instance, int p1, int p2, SolutionTSP& tour) {
     return simple::tenterInversion(instance, p1, p2, tour);
 }
-void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) { simple::rechercheLocaleTSP(instance, tour); }
+// The plain search proves nothing: its callers never skip a search.
+bool rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
+    simple::rechercheLocaleTSP(instance, tour);
+    return false;
+}
+bool evaluerEtRechercherTSP(const Instance& instance, SolutionTSP& tour) {
+    evaluerSolutionTSP(instance, tour, false);
+    simple::rechercheLocaleTSP(instance, tour);
+    return false;
+}
 
 // ---- src/tsp/cheapest_insertion.cpp -----------------------------------------------------
 void construireTSPcheapestInsertion(const Instance& instance, SolutionTSP& tour) {

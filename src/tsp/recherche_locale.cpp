@@ -4,10 +4,19 @@
 // A try never builds its candidate: its cost is the true cost of the current
 // order plus the move's cost difference, and it is compared, as a candidate's
 // full re-evaluation would be, with the tour's stored coutTotal. Reversals read
-// prefix sums of the forward and backward edge costs, so the difference is O(1)
-// on an asymmetric matrix as well; the sums are refreshed only after an accepted
-// move, from its first changed position on.
+// prefix sums of the backward-minus-forward edge costs, so the difference is
+// O(1) on an asymmetric matrix as well; after an accepted move the sums are
+// recomputed over the changed stretch only, those after it shifting by a constant.
+//
+// 32-bit arithmetic: the loader's bound (validerInstance) keeps 2n edges of the
+// largest distance within an int, and every quantity below is a signed sum of
+// at most n + 3 edges (at most 2n for n >= 3). Only the limit a try is compared
+// with comes from the stored cost, which may be stale: it is computed in 64
+// bits and clamped to the int range, which decides every comparison as the
+// 64-bit one would (a difference never reaches either end of the range).
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "model/controle.h"
 #include "model/execution.h"
@@ -15,169 +24,269 @@
 
 namespace {
 
-using Cout = long long;
+// A 64-bit limit clamped to the int range: `x < limiteEntiere(l)` is `x < l`
+// for every x strictly inside that range.
+int limiteEntiere(long long limite) { return static_cast<int>(std::clamp<long long>(limite, INT_MIN, INT_MAX)); }
 
 struct Recherche {
-    const Instance& instance;
     SolutionTSP& tour;
     const int* D;  // distance rows, D[a * dim + b]
+    const int* quantites;
     int dim;
-    int* s;     // the tour's vertices, positions 0..n+1
-    int n;      // customers
-    Cout cout;  // true cost of the current order
+    int* s;    // the tour's vertices, positions 0..n+1
+    int n;     // customers
+    int cout;  // true cost of the current order
     // What a candidate must gain at least, strictly: its true cost is compared
     // with the stored cost, which equals the true one after the first accepted move.
-    Cout limite;
+    long long limite;
+    int limite32;       // limite clamped to the int range
     int quantite = -1;  // the tour's quantity, computed at the first accepted move
     // The run's buffers (model/execution.h), with room for the tour's n + 2 entries.
     TamponsRecherche& tampons = tamponsRecherche(n + 2);
-    int* arete = tampons.aretes.data();  // arete[k]: cost of the edge from position k to k+1
-    Cout* avant = tampons.avant.data();  // avant[k]: cost of the edges before position k, forward
-    Cout* ecart = tampons.ecart.data();  // ecart[k]: the same edges travelled backward, minus avant[k]
+    const int** ligne = tampons.lignes.data();  // ligne[k]: the distance row of s[k], d(s[k], v) = ligne[k][v]
+    int* arete = tampons.aretes.data();         // arete[k]: cost of the edge from position k to k+1
+    int* ecart = tampons.ecart.data();        // ecart[k]: the edges before position k travelled backward minus forward
+    int* voisines = tampons.voisines.data();  // voisines[j] = arete[j-1] + arete[j], the edges a swap at j removes
+    int* retour = tampons.retour.data();      // retour[j] = ecart[j] - arete[j], the j-terms of a reversal ending at j
+    std::uint64_t permutations = 0, inversions = 0;  // tries not yet added to the run's counters
+    bool change = false;                             // a move has been accepted
 
-    Recherche(const Instance& inst, SolutionTSP& t)
-        : instance(inst), tour(t), D(inst.distances.data()), dim(inst.dimension), s(t.sommets.data()), n(t.nbrSommets) {
-        avant[0] = 0;
+    // With `evaluer` the tour's stored cost and quantity are first set as
+    // evaluerSolutionTSP sets them.
+    Recherche(const Instance& inst, SolutionTSP& t, bool evaluer)
+        : tour(t),
+          D(inst.distances.data()),
+          quantites(inst.quantites.data()),
+          dim(inst.dimension),
+          s(t.sommets.data()),
+          n(t.nbrSommets) {
+        for (int k = 0; k <= n + 1; ++k) ligne[k] = D + s[k] * dim;
         ecart[0] = 0;
-        rafraichirDepuis(0);
-        cout = avant[n + 1];
-        limite = Cout{t.coutTotal} - cout;
+        cout = 0;
+        for (int k = 0; k <= n; ++k) {
+            arete[k] = ligne[k][s[k + 1]];
+            cout += arete[k];
+            ecart[k + 1] = ecart[k] + ligne[k + 1][s[k]] - arete[k];
+        }
+        for (int j = 1; j <= n; ++j) {
+            voisines[j] = arete[j - 1] + arete[j];
+            retour[j] = ecart[j] - arete[j];
+        }
+        if (evaluer) {
+            quantite = 0;
+            for (int i = 0; i <= n; ++i) quantite += quantites[s[i]];
+            t.coutTotal = cout;
+            t.quantiteCollectee = quantite;
+        }
+        limite = (long long)(t.coutTotal) - cout;
+        limite32 = limiteEntiere(limite);
     }
 
-    int d(int a, int b) const { return D[a * dim + b]; }
+    ~Recherche() { compterEssais(); }
 
-    // Edge costs and prefix sums from position `debut` on (those before are unchanged).
-    void rafraichirDepuis(int debut) {
-        for (int k = debut; k <= n; ++k) {
-            arete[k] = d(s[k], s[k + 1]);
-            avant[k + 1] = avant[k] + arete[k];
-            ecart[k + 1] = ecart[k] + d(s[k + 1], s[k]) - arete[k];
+    void compterEssais() {
+        statistiques.permutationsEssayees += permutations;
+        statistiques.inversionsEssayees += inversions;
+        permutations = inversions = 0;
+    }
+
+    // Edge costs and sums over the edges debut..fin (0 <= debut <= fin <= n),
+    // those outside being unchanged: the sums after the stretch shift by the
+    // change. The rows of the positions are already those of the new order.
+    void rafraichir(int debut, int fin) {
+        const int ancien = ecart[fin + 1];
+        for (int k = debut; k <= fin; ++k) {
+            arete[k] = ligne[k][s[k + 1]];
+            ecart[k + 1] = ecart[k] + ligne[k + 1][s[k]] - arete[k];
         }
+        const int decalage = ecart[fin + 1] - ancien;
+        for (int k = fin + 2; k <= n + 1; ++k) ecart[k] += decalage;
+        for (int j = maximum(debut, 1); j <= minimum(fin + 1, n); ++j) {
+            voisines[j] = arete[j - 1] + arete[j];
+            retour[j] = ecart[j] - arete[j];
+        }
+        for (int j = fin + 2; j <= n; ++j) retour[j] += decalage;
     }
 
     // Swap of positions p < q. Edges (p-1,p), (p,p+1), (q-1,q), (q,q+1) become
-    // (p-1,q), (q,p+1), (q-1,p), (p,q+1); for q = p+1 the middle edge turns round.
-    Cout differencePermutation(int p, int q) const {
-        int a = s[p - 1], x = s[p], b = s[p + 1];
-        int c = s[q - 1], y = s[q], e = s[q + 1];
-        if (q == p + 1) return Cout{d(a, y)} + d(y, x) + d(x, e) - arete[p - 1] - arete[p] - arete[q];
-        return Cout{d(a, y)} + d(y, b) + d(c, x) + d(x, e) - arete[p - 1] - arete[p] - arete[q - 1] - arete[q];
+    // (p-1,q), (q,p+1), (q-1,p), (p,q+1); for q = p+1 the middle edge turns
+    // round. Both forms are computed and one is selected, without a branch.
+    int differencePermutation(int p, int q) const {
+        const int* La = ligne[p - 1];
+        const int* Lx = ligne[p];
+        const int* Lc = ligne[q - 1];
+        const int* Ly = ligne[q];
+        const int x = s[p], b = s[p + 1], y = s[q], e = s[q + 1];
+        const int milieu = q == p + 1 ? Ly[x] : Ly[b] + Lc[x] - arete[q - 1];
+        return La[y] + Lx[e] - arete[p - 1] - arete[q] - arete[p] + milieu;
     }
 
     // Reversal of positions lo < hi: (lo-1,lo) and (hi,hi+1) become (lo-1,hi) and
     // (lo,hi+1), and the edges between lo and hi are travelled backward.
-    Cout differenceInversion(int lo, int hi) const {
-        return Cout{d(s[lo - 1], s[hi])} + d(s[lo], s[hi + 1]) - arete[lo - 1] - arete[hi] + (ecart[hi] - ecart[lo]);
+    int differenceInversion(int lo, int hi) const {
+        return ligne[lo - 1][s[hi]] + ligne[lo][s[hi + 1]] - arete[lo - 1] - arete[hi] + (ecart[hi] - ecart[lo]);
     }
 
-    void accepter(Cout difference, int premierePositionChangee) {
+    void accepter(int difference, int debut, int fin) {
         cout += difference;
-        rafraichirDepuis(premierePositionChangee - 1);
-        tour.coutTotal = static_cast<int>(cout);
+        change = true;
+        rafraichir(debut, fin);
+        tour.coutTotal = cout;
         limite = 0;
+        limite32 = 0;
         if (quantite < 0) {
             quantite = 0;
-            for (int i = 0; i <= n; ++i) quantite += instance.quantites[s[i]];
+            for (int i = 0; i <= n; ++i) quantite += quantites[s[i]];
         }
         tour.quantiteCollectee = quantite;
     }
 
-    void appliquerPermutation(int p, int q, Cout difference) {
+    void appliquerPermutation(int p, int q, int difference) {
         ++statistiques.permutationsAcceptees;
         std::swap(s[p], s[q]);
-        accepter(difference, p);
+        std::swap(ligne[p], ligne[q]);
+        accepter(difference, p - 1, q);
     }
 
-    void appliquerInversion(int lo, int hi, Cout difference) {
+    void appliquerInversion(int lo, int hi, int difference) {
         ++statistiques.inversionsAcceptees;
         std::reverse(s + lo, s + hi + 1);
-        accepter(difference, lo);
+        std::reverse(ligne + lo, ligne + hi + 1);
+        accepter(difference, lo - 1, hi);
     }
 
     // The permutation first; the inversion of the same pair only if it fails.
-    // For adjacent positions the inversion is the swap that has just failed.
-    bool tenterPaire(int p1, int p2) {
-        int lo = minimum(p2, p1), hi = maximum(p1, p2);
-        Cout difference = differencePermutation(lo, hi);
-        ++statistiques.permutationsEssayees;
-        if (difference < limite) {
-            appliquerPermutation(lo, hi, difference);
-            return true;
+    // For adjacent positions the inversion is the swap that has just failed:
+    // neither tried nor counted. Both differences are computed before either
+    // test, so that the common path (both fail) takes one branch. The caller
+    // counts the tries: a permutation, and an inversion unless the positions
+    // are adjacent or the permutation is kept (PERMUTATION_GARDEE).
+    enum Issue { ECHEC, PERMUTATION_GARDEE, INVERSION_GARDEE };
+    Issue tenterPaire(int p1, int p2) {
+        const int lo = minimum(p2, p1), hi = maximum(p1, p2);
+        const bool adjacentes = hi - lo < 2;
+        const int permutation = differencePermutation(lo, hi);
+        const int inversion = differenceInversion(lo, hi);
+        CONTROLE(permutation == differencePermutation64(lo, hi));
+        CONTROLE(adjacentes || inversion == differenceInversion64(lo, hi));
+        // & and | rather than && and ||: no branch on the adjacency.
+        const bool echec = (permutation >= limite32) & (adjacentes | (inversion >= limite32));
+        if (echec) [[likely]]
+            return ECHEC;
+        if (permutation < limite32) {
+            appliquerPermutation(lo, hi, permutation);
+            return PERMUTATION_GARDEE;
         }
-        if (hi - lo < 2) return false;
-        ++statistiques.inversionsEssayees;
-        difference = differenceInversion(lo, hi);
-        if (difference < limite) {
-            appliquerInversion(lo, hi, difference);
-            return true;
-        }
-        return false;
+        appliquerInversion(lo, hi, inversion);
+        return INVERSION_GARDEE;
     }
 
+    // The tries are counted in registers and added once at the end.
     void phaseAleatoire() {
         const Modulo modulo(n);
+        TiragesEnSerie tirer;
+        std::uint64_t paires = 0, nonAdjacentes = 0;
         int echecs = 0;
         while (echecs <= n && !arretDemande()) {
             int p1, p2;
             do {
-                p1 = modulo(tirage()) + 1;
-                p2 = modulo(tirage()) + 1;
+                p1 = modulo(tirer()) + 1;
+                p2 = modulo(tirer()) + 1;
             } while (p1 == p2);
-            bool succes = tenterPaire(p1, p2);
             ++echecs;
-            if (succes) echecs = 0;
+            ++paires;
+            const bool nonAdjacente = static_cast<unsigned>(p1 - p2 + 1) > 2u;  // |p1 - p2| >= 2
+            nonAdjacentes += nonAdjacente;
+            const Issue issue = tenterPaire(p1, p2);
+            if (issue != ECHEC) [[unlikely]] {
+                echecs = 0;
+                if (issue == PERMUTATION_GARDEE) nonAdjacentes -= nonAdjacente;
+            }
         }
+        permutations += paires;
+        inversions += nonAdjacentes;
     }
 
-    // The scan counts its tries once per row rather than once per pair.
-    static void compterEssais(int permutations, int inversions) {
-        statistiques.permutationsEssayees += static_cast<std::uint64_t>(permutations);
-        statistiques.inversionsEssayees += static_cast<std::uint64_t>(inversions);
-    }
-
-    // First improvement over the pairs (i, j), i < j, in lexicographic order;
-    // for each i the terms that do not depend on j are taken out of the loop:
-    // the differences are those of differencePermutation and differenceInversion
+    // First improvement over the pairs (i, j), i < j, in lexicographic order.
+    // For each i the terms that do not depend on j join the limit, and the
+    // terms that depend on j alone are read from voisines and retour: the
+    // differences are those of differencePermutation and differenceInversion
     // plus the row's constant (checked in the builds with VRP_CONTROLES).
     bool parcoursSystematique() {
         for (int i = 1; i < n && !arretDemande(); ++i) {
-            if (tenterPaire(i, i + 1)) return true;
-            int a = s[i - 1], x = s[i], b = s[i + 1];
-            const int* Da = D + a * dim;
-            const int* Dx = D + x * dim;
-            Cout limitePermutation = limite + arete[i - 1] + arete[i];
-            Cout limiteInversion = limite + arete[i - 1] + ecart[i];
+            ++permutations;
+            if (tenterPaire(i, i + 1) != ECHEC) return true;
+            const int x = s[i], b = s[i + 1];
+            const int* Da = ligne[i - 1];
+            const int* Dx = ligne[i];
+            const int limitePermutation = limiteEntiere(limite + arete[i - 1] + arete[i]);
+            const int limiteInversion = limiteEntiere(limite + arete[i - 1] + ecart[i]);
             for (int j = i + 2; j <= n; ++j) {
-                int c = s[j - 1], y = s[j], e = s[j + 1];
-                Cout permutation = Cout{Da[y]} + D[y * dim + b] + D[c * dim + x] + Dx[e] - arete[j - 1] - arete[j];
-                CONTROLE(permutation - arete[i - 1] - arete[i] == differencePermutation(i, j));
-                if (permutation < limitePermutation) {
-                    compterEssais(j - i - 1, j - i - 2);
+                const int y = s[j], e = s[j + 1];
+                const int ae = Da[y] + Dx[e];
+                const int permutation = ae + ligne[j][b] + ligne[j - 1][x] - voisines[j];
+                CONTROLE(permutation - arete[i - 1] - arete[i] == differencePermutation64(i, j));
+                if (permutation < limitePermutation) [[unlikely]] {
+                    permutations += static_cast<std::uint64_t>(j - i - 1);
+                    inversions += static_cast<std::uint64_t>(j - i - 2);
                     appliquerPermutation(i, j, permutation - arete[i - 1] - arete[i]);
                     return true;
                 }
-                Cout inversion = Cout{Da[y]} + Dx[e] - arete[j] + ecart[j];
-                CONTROLE(inversion - arete[i - 1] - ecart[i] == differenceInversion(i, j));
-                if (inversion < limiteInversion) {
-                    compterEssais(j - i - 1, j - i - 1);
+                const int inversion = ae + retour[j];
+                CONTROLE(inversion - arete[i - 1] - ecart[i] == differenceInversion64(i, j));
+                if (inversion < limiteInversion) [[unlikely]] {
+                    permutations += static_cast<std::uint64_t>(j - i - 1);
+                    inversions += static_cast<std::uint64_t>(j - i - 1);
                     appliquerInversion(i, j, inversion - arete[i - 1] - ecart[i]);
                     return true;
                 }
             }
-            compterEssais(n - i - 1, n - i - 1);
+            permutations += static_cast<std::uint64_t>(n - i - 1);
+            inversions += static_cast<std::uint64_t>(n - i - 1);
         }
         return false;
     }
+
+#ifdef VRP_CONTROLES
+    // The differences in 64 bits straight from the matrix, for the checks.
+    int d(int a, int b) const { return D[a * dim + b]; }
+    long long differencePermutation64(int p, int q) const {
+        int a = s[p - 1], x = s[p], b = s[p + 1];
+        int c = s[q - 1], y = s[q], e = s[q + 1];
+        if (q == p + 1) return (long long)d(a, y) + d(y, x) + d(x, e) - arete[p - 1] - arete[p] - arete[q];
+        return (long long)d(a, y) + d(y, b) + d(c, x) + d(x, e) - arete[p - 1] - arete[p] - arete[q - 1] - arete[q];
+    }
+    long long differenceInversion64(int lo, int hi) const {
+        long long difference = (long long)d(s[lo - 1], s[hi]) + d(s[lo], s[hi + 1]) - arete[lo - 1] - arete[hi];
+        for (int k = lo; k < hi; ++k) difference += d(s[k + 1], s[k]) - arete[k];
+        return difference;
+    }
+#endif
 };
 
-}  // namespace
-
-void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
-    if (tour.nbrSommets < 2) return;
-    Recherche recherche(instance, tour);
+// The search from the construction of its state on: true when it ran to its
+// end without accepting a move.
+bool rechercher(const Instance& instance, SolutionTSP& tour, bool evaluer) {
+    Recherche recherche(instance, tour, evaluer);
     do {
         recherche.phaseAleatoire();
     } while (!arretDemande() && recherche.parcoursSystematique());
+    return !recherche.change && !arretDemande();
+}
+
+}  // namespace
+
+bool rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour) {
+    if (tour.nbrSommets < 2) return !arretDemande();
+    return rechercher(instance, tour, false);
+}
+
+bool evaluerEtRechercherTSP(const Instance& instance, SolutionTSP& tour) {
+    if (tour.nbrSommets < 2) {
+        evaluerSolutionTSP(instance, tour, false);
+        return !arretDemande();
+    }
+    return rechercher(instance, tour, true);
 }
 
 // True cost of the tour's current order.

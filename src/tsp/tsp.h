@@ -21,8 +21,18 @@ int indicePlusLointainVoisin(const Instance& instance, const SolutionTSP& tour, 
 // Improves the order of the tour's customers by swaps and reversals: random
 // pairs until n + 1 failures in a row, then a first-improvement scan, repeated
 // until a scan accepts nothing. A move is kept when the new order's true cost
-// is strictly below the stored coutTotal.
-void rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour);
+// is strictly below the stored coutTotal. True when the search ran to its end
+// (no stop request) without accepting a move: the order is then one that no
+// swap or reversal improves, and a later search of the same order with its
+// true cost stored would accept nothing either, whatever its draws.
+bool rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour);
+// evaluerSolutionTSP then rechercheLocaleTSP, the edges read once.
+bool evaluerEtRechercherTSP(const Instance& instance, SolutionTSP& tour);
+// What rechercheLocaleTSP does on a tour of n customers, with its true cost
+// stored, that an earlier search left unchanged and returned true for: the
+// same draws and the same counts of tries, without the tries themselves (they
+// would all fail). The tour is not read.
+void rejouerRechercheSansChangement(int n);
 // The single tries (1 <= p1, p2 <= nbrSommets) under the names the search is
 // described with: a candidate kept when its true cost is strictly below the
 // stored coutTotal. The search does not call them; only the tests do.
