@@ -630,11 +630,14 @@ TEST(Lot, ResumeTriableAvecLiens) {
     b.nom = "autre";
     auto lot = enregistrementsLot({{"a.vrp", &a}, {"b.vrp", &b}}, 3);
     // b's records carry their gaps (on unrounded distances, which the page
-    // cannot recompute); a's have none, and no a.sol lies beside it.
-    const double ecartsB[] = {1.0, 2.0, 4.5};
+    // cannot recompute); a's have none, and no a.sol lies beside it. On
+    // rounded distances b's first run is the dearest, on unrounded ones the best.
+    const double ecartsB[] = {1.0, 2.0, 4.5}, nonArrondisB[] = {505.25, 510.75, 523.5};
     for (int k = 0; k < 3; ++k) {
         lot[3 + k]["best_known"] = {{"cost", 500.5}, {"convention", "unrounded"}, {"source", "b.sol"}};
         lot[3 + k]["gap_percent"] = ecartsB[k];
+        lot[3 + k]["best"]["cost"] = 600 - 10 * k;
+        lot[3 + k]["best"]["cost_unrounded"] = nonArrondisB[k];
     }
     const std::map<std::string, const Instance*> lues = {{"a.vrp", &a}};  // b is not at hand
     const auto fichiers = fichiersPagesLot("sortie/lot.html", lot, [&](const std::string& chemin) -> const Instance* {
@@ -667,12 +670,17 @@ TEST(Lot, ResumeTriableAvecLiens) {
     };
     const auto ligneA = cellules(lignesInstances[0]), ligneB = cellules(lignesInstances[1]);
     EXPECT_EQ(ligneA[5] + ligneA[6] + ligneA[7], "———");
-    const std::size_t meilleureB = pagesInstances(lot)[1].meilleure;
+    // b's costs on the convention of its gaps, its best run the best there.
+    EXPECT_EQ(pagesInstances(lot)[1].meilleure, 3u);
+    EXPECT_EQ(ligneB[3], "505.25");
+    EXPECT_EQ(ligneB[4], "513.17");
     EXPECT_EQ(ligneB[5], "500.50");
-    EXPECT_EQ(ligneB[6], "+" + std::string(meilleureB == 3 ? "1.00" : meilleureB == 4 ? "2.00" : "4.50") + " %");
+    EXPECT_EQ(ligneB[6], "+1.00 %");
     EXPECT_EQ(ligneB[7], "+2.50 %") << "the mean of the runs' gaps";
     const auto lignesRuns = executions->tous("tbody")[0]->tous("tr");
+    EXPECT_EQ(cellules(lignesRuns[5])[2], "523.50");
     EXPECT_EQ(cellules(lignesRuns[5])[4], "+4.50 %");
+    EXPECT_EQ(cellules(lignesRuns[0])[2], lot[0]["best"]["cost"].dump()) << "a's rounded costs as they are";
     EXPECT_EQ(cellules(lignesRuns[0])[4], "—");
 
     auto page = lirePage(fichiers[1].texte);

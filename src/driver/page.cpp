@@ -66,6 +66,14 @@ Reference referenceDe(const json& r) {
     if (champ(r, "gap_percent").is_number()) ref.ecart = nombre(champ(r, "gap_percent"));
     return ref;
 }
+// A run's cost on the convention of its gap, so that it reads against the
+// best known one: on unrounded distances where that is the best known cost's.
+double coutComparable(const json& r) {
+    const json& meilleure = champ(r, "best");
+    if (referenceDe(r).nonArrondi && champ(meilleure, "cost_unrounded").is_number())
+        return nombre(champ(meilleure, "cost_unrounded"));
+    return static_cast<double>(entier(champ(meilleure, "cost")));
+}
 std::string texteEcart(double pourcent) { return (pourcent >= 0 ? "+" : "") + decimal(pourcent, 2) + " %"; }
 
 std::string listeClients(const std::vector<int>& clients) {
@@ -575,11 +583,11 @@ std::vector<PageInstance> pagesInstances(const std::vector<json>& enregistrement
     for (std::size_t i = 0; i < enregistrements.size(); ++i) {
         const json& instance = champ(enregistrements[i], "instance");
         const std::string chemin = texte(champ(instance, "path"));
-        const long long cout = entier(champ(champ(enregistrements[i], "best"), "cost"));
+        const double cout = coutComparable(enregistrements[i]);
         auto [it, nouvelle] = indice.emplace(chemin, pages.size());
         if (!nouvelle) {
             PageInstance& page = pages[it->second];
-            if (cout < entier(champ(champ(enregistrements[page.meilleure], "best"), "cost"))) page.meilleure = i;
+            if (cout < coutComparable(enregistrements[page.meilleure])) page.meilleure = i;
             continue;
         }
         PageInstance& page = pages.emplace_back();
@@ -609,14 +617,12 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
         if (p.fichier.empty()) return nom;
         return "<a href=\"" + echapperXML(lien(dossier + "/" + p.fichier)) + "\">" + nom + "</a>";
     };
-    auto coutDe = [&](std::size_t i) {
-        return static_cast<double>(entier(champ(champ(enregistrements[i], "best"), "cost")));
-    };
-
     // Each run's gap on its best known cost's convention; an instance's gaps
     // are those of its best run and the mean of its runs' gaps.
     std::vector<Reference> references(enregistrements.size());
     for (std::size_t i = 0; i < enregistrements.size(); ++i) references[i] = referenceDe(enregistrements[i]);
+    auto coutDe = [&](std::size_t i) { return coutComparable(enregistrements[i]); };
+    auto coutCellule = [&](std::size_t i) { return Cellule{texteCout(coutDe(i)), coutDe(i)}; };
     auto cellule = [](const std::optional<double>& pourcent) {
         return pourcent ? Cellule{texteEcart(*pourcent), *pourcent} : manquante();
     };
@@ -640,8 +646,8 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
              nombreCellule(
                  static_cast<double>(entier(champ(champ(enregistrements[p.meilleure], "instance"), "customers"))), 0),
              nombreCellule(runs, 0),
-             nombreCellule(coutDe(p.meilleure), 0),
-             nombreCellule(somme / std::max(runs, 1), 1),
+             coutCellule(p.meilleure),
+             nombreCellule(somme / std::max(runs, 1), meilleure.nonArrondi ? 2 : 1),
              meilleure.cout ? Cellule{texteCout(*meilleure.cout), *meilleure.cout} : manquante(),
              cellule(meilleure.ecart),
              cellule(ecarts == runs && runs > 0 ? std::optional<double>(sommeEcarts / runs) : std::nullopt),
@@ -653,7 +659,7 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
         const bool arret = champ(r, "stopped_early").is_boolean() && champ(r, "stopped_early").get<bool>();
         lignesRuns.push_back({{p ? nomLie(*p) : "", {}},
                               nombreCellule(static_cast<double>(entier(champ(r, "seed"))), 0),
-                              nombreCellule(coutDe(i), 0),
+                              coutCellule(i),
                               nombreCellule(static_cast<double>(liste(champ(champ(r, "best"), "routes")).size()), 0),
                               cellule(references[i].ecart),
                               nombreCellule(nombre(champ(r, "seconds")), 1),
@@ -663,7 +669,8 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
     corps << "<header id=\"entete\">\n<h1>Lot de " << enregistrements.size() << " exécutions sur " << pages.size()
           << " instances</h1>\n<p>Écart : (coût − meilleure connue) / meilleure connue, la meilleure connue étant "
              "celle que donne --bks, sinon le coût du fichier .sol à côté de l'instance, sur sa convention (distances "
-             "arrondies ou non) ; l'écart moyen "
+             "arrondies ou non), et les coûts sont donnés sur la même convention (deux décimales sur les distances non "
+             "arrondies) ; l'écart moyen "
              "est la moyenne des écarts des exécutions. Cliquez un titre de colonne pour trier ; le nom d'une "
              "instance mène à la page de sa meilleure exécution.</p>\n</header>\n<section id=\"instances\">\n"
              "<h2>Par instance</h2>\n"
