@@ -392,10 +392,11 @@ TEST(Page, EnTeteSelonLExecution) {
          {"complète"}},
     };
     // A best known cost on unrounded distances: the record's gap is shown as
-    // it is, with its convention.
+    // it is, with its convention and our routes' cost on it.
     json propre = enregistrement(compteRenduDe(instance, meilleure, "f.vrp"));
     propre["best_known"] = {{"cost", 400.25}, {"convention", "unrounded"}, {"source", "f.sol"}};
     propre["gap_percent"] = 3.5;
+    propre["best"]["cost_unrounded"] = 414.26;
     for (const Cas& c : cas) {
         CompteRendu compteRendu = c.compteRendu;
         if (c.meilleurConnu)
@@ -410,7 +411,7 @@ TEST(Page, EnTeteSelonLExecution) {
     auto racine = lirePage(textePage(propre, instance, meilleure));
     ASSERT_TRUE(racine);
     EXPECT_NE(racine->parId("entete")->texte.find("écart +3.50 % à la meilleure connue (400.25, sur les distances "
-                                                  "non arrondies)"),
+                                                  "non arrondies, où ces tournées coûtent 414.26)"),
               std::string::npos)
         << racine->parId("entete")->texte;
 }

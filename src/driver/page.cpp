@@ -223,9 +223,13 @@ std::string enTete(const json& r, const std::vector<EntreeLegende>& legende, con
     if (!options.retour.empty()) h << "<p><a href=\"" << echapperXML(options.retour) << "\">← résumé du lot</a></p>\n";
     h << "<h1>" << echapperXML(texte(champ(instance, "name"))) << " <span class=\"cout\">— coût " << cout
       << "</span></h1>\n<p class=\"resume\">" << compte(legende.size(), "tournée");
-    if (reference.cout && reference.ecart)
+    if (reference.cout && reference.ecart) {
         h << " · écart <b>" << texteEcart(*reference.ecart) << "</b> à la meilleure connue ("
-          << texteCout(*reference.cout) << (reference.nonArrondi ? ", sur les distances non arrondies" : "") << ")";
+          << texteCout(*reference.cout);
+        if (reference.nonArrondi)
+            h << ", sur les distances non arrondies, où ces tournées coûtent " << texteCout(coutComparable(r));
+        h << ")";
+    }
     h << " · " << compte(static_cast<std::size_t>(std::max(0LL, entier(champ(instance, "customers")))), "client")
       << " · capacité " << entier(champ(instance, "capacity")) << " · graine " << entier(champ(r, "seed"));
     if (champ(r, "seed_from_clock").is_boolean() && champ(r, "seed_from_clock").get<bool>())
