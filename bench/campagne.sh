@@ -3,8 +3,9 @@
 # solver (see bench/README.md, "quality.md"). It can be stopped at any time
 # and run again with the same arguments: it goes on from its JSON lines.
 #
-#   bench/campagne.sh petite SEEDS JOBS   every accepted instance of at most 258 customers
-#   bench/campagne.sh grande SEEDS JOBS   the larger X, Golden and Taillard instances, 600 s each
+#   bench/campagne.sh petite SEEDS JOBS [MAX]   every accepted instance of at most 258 customers
+#                                               (or MAX: more seeds first where runs are short)
+#   bench/campagne.sh grande SEEDS JOBS         the larger X, Golden and Taillard instances, 600 s each
 #
 # Environment: VRP (the solver, build/release/vrp), VRP_CVRPLIB_SETS (the
 # folder of the families, ../shared/cvrplib-sets), VRP_CAMPAGNE (where the
@@ -15,6 +16,7 @@ cd "$(dirname "$0")/.."
 taille=${1:?petite ou grande}
 graines=${2:?graines, par exemple 1 ou 1-3}
 travaux=${3:?exécutions à la fois}
+plafond=${4:-258}
 vrp=${VRP:-build/release/vrp}
 sets=${VRP_CVRPLIB_SETS:-../shared/cvrplib-sets}
 sortie=${VRP_CAMPAGNE:-build/campagne}
@@ -27,7 +29,7 @@ case $taille in
 petite)
     for famille in A B E F M P CMT Golden tai X; do
         for f in "$sets/$famille"/*.vrp; do
-            [ "$(clients "$f")" -le 258 ] && instances+=("$f")
+            [ "$(clients "$f")" -le "$plafond" ] && instances+=("$f")
         done
     done
     options=() ;;
