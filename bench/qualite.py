@@ -237,7 +237,8 @@ def svg_ecarts(lignes, titre):
                  f'stroke-dasharray="4 2"><title>mean {moyenne:.2f} %</title></line>')
     s.append(f'<line x1="{marge}" x2="{largeur - marge}" y1="{y(0):.1f}" y2="{y(0):.1f}" stroke="black"/>')
     s.append(f'<text x="{largeur / 2}" y="{hauteur - 20}" text-anchor="middle">instances by family and size; bar: '
-             f'gap of the best seed to the best known cost; dashed: family mean</text>')
+             f'gap of the best seed to the best known cost (over 258 customers: one run of 600 s); '
+             f'dashed: family mean</text>')
     s.append("</svg>")
     return "\n".join(s) + "\n"
 
