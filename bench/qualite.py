@@ -107,7 +107,7 @@ def par_instance(enregistrements):
 
 
 def lire_charge(chemin):
-    """The campaign's start line and load samples: (start, commande, [loads])."""
+    """The campaign's first start, its commands (one per batch) and load samples: (start, commands, [loads])."""
     debut, commande, charges = None, None, []
     if not chemin.exists():
         return debut, commande, charges
@@ -115,7 +115,8 @@ def lire_charge(chemin):
         mots = ligne.split()
         if len(mots) >= 4 and " début : " in ligne:
             debut = debut or mots[0]
-            commande = ligne.split(" début : ", 1)[1]
+            # A campaign resumed with more seeds has one start line per batch.
+            commande = " ; then ".join(filter(None, [commande, ligne.split(" début : ", 1)[1].strip()]))
             charges.append(float(mots[1]))
         elif len(mots) == 4:
             charges.append(float(mots[1]))
@@ -314,12 +315,14 @@ def main():
                   f"mean {statistics.mean(charges):.1f} ({len(charges)} samples, one a minute)" if charges else
                   "- load: ?",
                   f"- code: commit {a.commit or '?'} (clean), release build (`make run`)",
-                  f"- command: `{commande}` with `--sol`, `--json-lines`, and the instances, from bench/campagne.sh"
+                  f"- command: `{commande}`, each with `--sol`, `--json-lines`, and the instances, from bench/campagne.sh"
                   if commande else "- command: ?",
                   f"- {len(enregistrements)} runs over {len(lignes)} instances, {temps_total / 3600:.1f} h of run "
                   f"time; every solution accepted by `verifier`; the records: [{fichier}.jsonl]({fichier}.jsonl)"]
+        arretees = sum(1 for r in enregistrements if r.get("stopped_early"))
         note = ("wall time of one run, with other runs beside it." if taille == "petite" else
-                "wall time of one run, stopped by its 600 s limit (`--time-limit 600`).")
+                f"wall time of one run, bounded by `--time-limit 600` ({arretees} of the {len(enregistrements)} "
+                f"runs were stopped by it, with the best solution found so far).")
         md = table_md(titre, lignes, entete, refusees(a.campagne / f"{taille}.tableau"), note)
         (RESULTATS / f"{fichier}.md").write_text("\n".join(md))
         print(f"écrit : {RESULTATS / (fichier + '.md')}")
