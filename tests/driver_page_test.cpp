@@ -408,6 +408,12 @@ TEST(Page, EnTeteSelonLExecution) {
         for (const std::string& p : c.presents) EXPECT_NE(entete.find(p), std::string::npos) << c.nom << ": " << p;
         for (const std::string& a : c.absents) EXPECT_EQ(entete.find(a), std::string::npos) << c.nom << ": " << a;
     }
+    json sansCoordonnees = propre;
+    sansCoordonnees["best"]["cost_unrounded"] = nullptr;
+    auto sans = lirePage(textePage(sansCoordonnees, instance, meilleure));
+    ASSERT_TRUE(sans);
+    EXPECT_NE(sans->parId("entete")->texte.find("(400.25, sur les distances non arrondies)"), std::string::npos)
+        << "no unrounded length to give";
     auto racine = lirePage(textePage(propre, instance, meilleure));
     ASSERT_TRUE(racine);
     EXPECT_NE(racine->parId("entete")->texte.find("écart +3.50 % à la meilleure connue (400.25, sur les distances "

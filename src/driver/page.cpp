@@ -226,8 +226,12 @@ std::string enTete(const json& r, const std::vector<EntreeLegende>& legende, con
     if (reference.cout && reference.ecart) {
         h << " · écart <b>" << texteEcart(*reference.ecart) << "</b> à la meilleure connue ("
           << texteCout(*reference.cout);
-        if (reference.nonArrondi)
-            h << ", sur les distances non arrondies, où ces tournées coûtent " << texteCout(coutComparable(r));
+        if (reference.nonArrondi) {
+            h << ", sur les distances non arrondies";
+            // Without coordinates there is no unrounded length to give.
+            if (champ(champ(r, "best"), "cost_unrounded").is_number())
+                h << ", où ces tournées coûtent " << texteCout(coutComparable(r));
+        }
         h << ")";
     }
     h << " · " << compte(static_cast<std::size_t>(std::max(0LL, entier(champ(instance, "customers")))), "client")
