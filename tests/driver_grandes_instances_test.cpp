@@ -28,10 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Execution {
-    int statut = -1;
-    std::string sortie, erreurs;
-};
+using test::Execution;
 
 std::string entreGuillemets(const fs::path& chemin) { return "'" + chemin.string() + "'"; }
 
@@ -40,15 +37,7 @@ class GrandesInstances : public test::DossierTemporaire {
 protected:
     // Runs a built program on a command line of quoted words.
     Execution lancer(const std::string& binaire, const std::string& commande) {
-        const fs::path out = dossier_ / "sortie.txt", err = dossier_ / "erreurs.txt";
-        const std::string ligne =
-            entreGuillemets(binaire) + " " + commande + " >" + entreGuillemets(out) + " 2>" + entreGuillemets(err);
-        const int brut = std::system(ligne.c_str());
-        Execution e;
-        e.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-        e.sortie = test::lireTout(out);
-        e.erreurs = test::lireTout(err);
-        return e;
+        return test::executerCommande(entreGuillemets(binaire) + " " + commande, dossier_);
     }
 };
 

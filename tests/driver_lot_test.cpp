@@ -34,10 +34,7 @@ using nlohmann::json;
 
 namespace {
 
-struct Execution {
-    int statut = -1;
-    std::string sortie, erreurs;
-};
+using test::Execution;
 
 // A row of the results table, as printed.
 struct Ligne {
@@ -112,16 +109,9 @@ protected:
 
     // Runs the solver; standard output and error kept apart.
     Execution lancer(const std::vector<std::string>& arguments) {
-        const fs::path out = dossier_ / "sortie.txt", err = dossier_ / "erreurs.txt";
         std::string ligne = std::string("'") + VRP_BINARY + "'";
         for (const std::string& a : arguments) ligne += " '" + a + "'";
-        ligne += " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int brut = std::system(ligne.c_str());
-        Execution e;
-        e.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-        e.sortie = test::lireTout(out);
-        e.erreurs = test::lireTout(err);
-        return e;
+        return test::executerCommande(ligne, dossier_);
     }
 
     // Two small public instances, three seeds, in three jobs.

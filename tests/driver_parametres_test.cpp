@@ -13,18 +13,12 @@
 
 namespace {
 
+using test::Execution;
+
 class ParametresExecution : public test::DossierTemporaire {
 protected:
-    struct Execution {
-        int statut = -1;
-        std::string sortie, erreurs;
-    };
     Execution lancer(const std::string& arguments) {
-        const auto out = dossier_ / "sortie.txt", err = dossier_ / "erreurs.txt";
-        const std::string ligne =
-            std::string("'") + VRP_BINARY + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int brut = std::system(ligne.c_str());
-        return {WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, test::lireTout(out), test::lireTout(err)};
+        return test::executerCommande(std::string("'") + VRP_BINARY + "' " + arguments, dossier_);
     }
     std::string instance() const { return std::string("'") + VRP_SOURCE_DIR + "/instances/cvrplib/P-n16-k8.vrp'"; }
 };

@@ -18,23 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Execution {
-    int statut = -1;
-    std::string sortie, erreurs;
-};
+using test::Execution;
 
 class Programme : public test::DossierTemporaire {
 protected:
     // Runs a command line of quoted words; standard output and error are kept apart.
     Execution lancer(const std::string& commande, const std::string& binaire = VRP_BINARY) {
-        fs::path out = dossier_ / "sortie.txt", err = dossier_ / "erreurs.txt";
-        std::string ligne = "'" + binaire + "' " + commande + " >'" + out.string() + "' 2>'" + err.string() + "'";
-        int brut = std::system(ligne.c_str());
-        Execution e;
-        e.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-        e.sortie = test::lireTout(out);
-        e.erreurs = test::lireTout(err);
-        return e;
+        return test::executerCommande("'" + binaire + "' " + commande, dossier_);
     }
 
     // A small instance in the native format: customers on a line at 10, 20, ...

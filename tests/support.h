@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -235,6 +236,20 @@ inline std::string sansHeures(const std::string& texte) {
             ligne.find("a donc été exécuté") == std::string::npos)
             resultat += ligne + "\n";
     return resultat;
+}
+
+// What a command printed, and its exit status (-1 when a signal ended it).
+struct Execution {
+    int statut = -1;
+    std::string sortie, erreurs;
+};
+
+// Runs a shell command line, its standard output and error kept apart in
+// files of `dossier`.
+inline Execution executerCommande(const std::string& ligne, const std::filesystem::path& dossier) {
+    const std::filesystem::path out = dossier / "sortie.txt", err = dossier / "erreurs.txt";
+    const int brut = std::system((ligne + " >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
+    return {WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, lireTout(out), lireTout(err)};
 }
 
 // A fresh folder for each test, `dossier_`, removed with its content at the
