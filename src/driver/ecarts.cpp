@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/lecture.h"
 #include "model/model.h"
 #include "model/verification.h"
 
@@ -20,10 +21,8 @@ bool coutPositif(const std::string& mot, MeilleurConnu& connu) {
 }  // namespace
 
 bool lireTableMeilleursConnus(const std::string& chemin, TableMeilleursConnus& table, std::string& raison) {
-    std::error_code code;
     std::ifstream fichier;
-    if (!std::filesystem::is_directory(chemin, code)) fichier.open(chemin, std::ios::binary);
-    if (!fichier.is_open()) {
+    if (!lecture::ouvrirEnLecture(chemin, fichier)) {
         raison = "impossible d'ouvrir '" + chemin + "'";
         return false;
     }

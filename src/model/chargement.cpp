@@ -1,7 +1,6 @@
 // The loader: opens the instance file, chooses the reader by the file's first
 // word and reports a refusal with the file's path.
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <new>
@@ -9,6 +8,7 @@
 
 #include "model/execution.h"
 #include "model/lecteurs.h"
+#include "model/lecture.h"
 #include "model/model.h"
 
 namespace {
@@ -34,11 +34,9 @@ std::string messageRefus(const std::string& chemin, const std::string& probleme)
 // `annonce` is printed once the file is open, before any value is read. The
 // path "-" is standard input.
 int chargerFichier(const std::string& chemin, Instance& instance, std::string& erreur, bool annoncer) {
-    std::error_code code;
     std::ifstream fichier;
     const bool entreeStandard = chemin == CHEMIN_ENTREE_STANDARD;
-    if (!entreeStandard && !std::filesystem::is_directory(chemin, code)) fichier.open(chemin, std::ios::binary);
-    if (!entreeStandard && !fichier.is_open()) {
+    if (!entreeStandard && !lecture::ouvrirEnLecture(chemin, fichier)) {
         erreur = "Echec de l'ouverture du fichier" + chemin;
         return STATUT_FICHIER_ABSENT;
     }

@@ -7,9 +7,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 namespace lecture {
+
+bool ouvrirEnLecture(const std::string& chemin, std::ifstream& fichier) {
+    std::error_code code;
+    if (!std::filesystem::is_directory(chemin, code)) fichier.open(chemin, std::ios::binary);
+    return fichier.is_open();
+}
 
 namespace {
 

@@ -7,11 +7,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <istream>
 #include <string>
 #include <vector>
 
 namespace lecture {
+
+// Opens a file to read as bytes; a directory counts as a file that cannot be
+// opened (an ifstream would open it and fail at the first read).
+bool ouvrirEnLecture(const std::string& chemin, std::ifstream& fichier);
 
 // Longest word read where a number is due: room for leading zeros and a long
 // decimal real; the value itself is bounded by the conversion.

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
 
+#include "model/lecture.h"
 #include "model/verification.h"
 
 namespace {
@@ -131,10 +131,8 @@ SolutionCVRPLIB lireSolutionCVRPLIB(const std::string& texte) {
 }
 
 bool chargerSolutionCVRPLIB(const std::string& chemin, SolutionCVRPLIB& solution, std::string& erreur) {
-    std::error_code code;
     std::ifstream fichier;
-    if (!std::filesystem::is_directory(chemin, code)) fichier.open(chemin, std::ios::binary);
-    if (!fichier.is_open()) {
+    if (!lecture::ouvrirEnLecture(chemin, fichier)) {
         erreur = "impossible d'ouvrir '" + chemin + "'";
         return false;
     }
