@@ -20,6 +20,7 @@
 
 #include "model/controle.h"
 #include "model/execution.h"
+#include "tsp/paires_aleatoires.h"
 #include "tsp/tsp.h"
 
 namespace {
@@ -27,6 +28,49 @@ namespace {
 // A 64-bit limit clamped to the int range: `x < limiteEntiere(l)` is `x < l`
 // for every x strictly inside that range.
 int limiteEntiere(long long limite) { return static_cast<int>(std::clamp<long long>(limite, INT_MIN, INT_MAX)); }
+
+// The arrays a try reads, copied into the loops' locals: a store through one of
+// the search's own pointers could otherwise change any of them, as far as the
+// compiler knows, and every try would load them again. An accepted move changes
+// what they hold, never where they are.
+struct Ordre {
+    const int* const* ligne;  // ligne[k]: the distance row of s[k], d(s[k], v) = ligne[k][v]
+    const int* s;             // the tour's vertices, positions 0..n+1
+    const int* arete;         // arete[k]: cost of the edge from position k to k+1
+    const int* ecart;         // ecart[k]: the edges before position k travelled backward minus forward
+};
+
+// Swap of positions p < q. Edges (p-1,p), (p,p+1), (q-1,q), (q,q+1) become
+// (p-1,q), (q,p+1), (q-1,p), (p,q+1); for q = p+1 the middle edge turns
+// round.
+[[gnu::always_inline]] inline int differencePermutation(const Ordre& o, int p, int q) {
+    const int* La = o.ligne[p - 1];
+    const int* Lx = o.ligne[p];
+    const int* Lc = o.ligne[q - 1];
+    const int* Ly = o.ligne[q];
+    const int x = o.s[p], b = o.s[p + 1], y = o.s[q], e = o.s[q + 1];
+    // Without a branch: for adjacent positions b is y, the row's entry read is
+    // d(y, x) and the other middle terms are masked out.
+    const int adjacentes = -static_cast<int>(q == p + 1);
+    const int milieu = Ly[b ^ ((b ^ x) & adjacentes)] + ((Lc[x] - o.arete[q - 1]) & ~adjacentes);
+    return La[y] + Lx[e] - o.arete[p - 1] - o.arete[q] - o.arete[p] + milieu;
+}
+
+// Reversal of positions lo < hi: (lo-1,lo) and (hi,hi+1) become (lo-1,hi) and
+// (lo,hi+1), and the edges between lo and hi are travelled backward.
+[[gnu::always_inline]] inline int differenceInversion(const Ordre& o, int lo, int hi) {
+    return o.ligne[lo - 1][o.s[hi]] + o.ligne[lo][o.s[hi + 1]] - o.arete[lo - 1] - o.arete[hi] +
+           (o.ecart[hi] - o.ecart[lo]);
+}
+
+// The common path of a pair lo < hi: true when its permutation fails and so does
+// its inversion, which adjacent positions do not try (it would be the same
+// swap). Both differences are computed before either test, and & and | stand
+// for && and ||, so that this path takes one branch.
+[[gnu::always_inline]] inline bool paireEchoue(const Ordre& o, int lo, int hi, int limite) {
+    const bool adjacentes = hi - lo < 2;
+    return (differencePermutation(o, lo, hi) >= limite) & (adjacentes | (differenceInversion(o, lo, hi) >= limite));
+}
 
 struct Recherche {
     SolutionTSP& tour;
@@ -43,9 +87,9 @@ struct Recherche {
     int quantite = -1;  // the tour's quantity, computed at the first accepted move
     // The run's buffers (model/execution.h), with room for the tour's n + 2 entries.
     TamponsRecherche& tampons = tamponsRecherche(n + 2);
-    const int** ligne = tampons.lignes.data();  // ligne[k]: the distance row of s[k], d(s[k], v) = ligne[k][v]
-    int* arete = tampons.aretes.data();         // arete[k]: cost of the edge from position k to k+1
-    int* ecart = tampons.ecart.data();        // ecart[k]: the edges before position k travelled backward minus forward
+    const int** ligne = tampons.lignes.data();  // as in Ordre
+    int* arete = tampons.aretes.data();
+    int* ecart = tampons.ecart.data();
     int* voisines = tampons.voisines.data();  // voisines[j] = arete[j-1] + arete[j], the edges a swap at j removes
     int* retour = tampons.retour.data();      // retour[j] = ecart[j] - arete[j], the j-terms of a reversal ending at j
     std::uint64_t permutations = 0, inversions = 0;  // tries not yet added to the run's counters
@@ -60,21 +104,28 @@ struct Recherche {
           dim(inst.dimension),
           s(t.sommets.data()),
           n(t.nbrSommets) {
-        for (int k = 0; k <= n + 1; ++k) ligne[k] = D + s[k] * dim;
-        ecart[0] = 0;
-        cout = 0;
-        for (int k = 0; k <= n; ++k) {
-            arete[k] = ligne[k][s[k + 1]];
-            cout += arete[k];
-            ecart[k + 1] = ecart[k] + ligne[k + 1][s[k]] - arete[k];
+        const int* const S = s;
+        const int** const L = ligne;
+        int* const A = arete;
+        int* const E = ecart;
+        const int taille = n;
+        for (int k = 0; k <= taille + 1; ++k) L[k] = D + S[k] * dim;
+        E[0] = 0;
+        int total = 0;
+        for (int k = 0; k <= taille; ++k) {
+            A[k] = L[k][S[k + 1]];
+            total += A[k];
+            E[k + 1] = E[k] + L[k + 1][S[k]] - A[k];
         }
-        for (int j = 1; j <= n; ++j) {
-            voisines[j] = arete[j - 1] + arete[j];
-            retour[j] = ecart[j] - arete[j];
+        int* const V = voisines;
+        int* const R = retour;
+        for (int j = 1; j <= taille; ++j) {
+            V[j] = A[j - 1] + A[j];
+            R[j] = E[j] - A[j];
         }
+        cout = total;
         if (evaluer) {
-            quantite = 0;
-            for (int i = 0; i <= n; ++i) quantite += quantites[s[i]];
+            quantite = quantiteOrdre();
             t.coutTotal = cout;
             t.quantiteCollectee = quantite;
         }
@@ -83,6 +134,15 @@ struct Recherche {
     }
 
     ~Recherche() { compterEssais(); }
+
+    Ordre ordre() const { return {ligne, s, arete, ecart}; }
+
+    int quantiteOrdre() const {
+        const int* const S = s;
+        int total = 0;
+        for (int i = 0; i <= n; ++i) total += quantites[S[i]];
+        return total;
+    }
 
     void compterEssais() {
         statistiques.permutationsEssayees += permutations;
@@ -94,37 +154,26 @@ struct Recherche {
     // those outside being unchanged: the sums after the stretch shift by the
     // change. The rows of the positions are already those of the new order.
     void rafraichir(int debut, int fin) {
-        const int ancien = ecart[fin + 1];
+        const int* const S = s;
+        const int* const* const L = ligne;
+        int* const A = arete;
+        int* const E = ecart;
+        int* const V = voisines;
+        int* const R = retour;
+        const int taille = n;
+        const int ancien = E[fin + 1];
         for (int k = debut; k <= fin; ++k) {
-            arete[k] = ligne[k][s[k + 1]];
-            ecart[k + 1] = ecart[k] + ligne[k + 1][s[k]] - arete[k];
+            A[k] = L[k][S[k + 1]];
+            E[k + 1] = E[k] + L[k + 1][S[k]] - A[k];
         }
-        const int decalage = ecart[fin + 1] - ancien;
-        for (int k = fin + 2; k <= n + 1; ++k) ecart[k] += decalage;
-        for (int j = maximum(debut, 1); j <= minimum(fin + 1, n); ++j) {
-            voisines[j] = arete[j - 1] + arete[j];
-            retour[j] = ecart[j] - arete[j];
+        const int decalage = E[fin + 1] - ancien;
+        for (int k = fin + 2; k <= taille + 1; ++k) E[k] += decalage;
+        const int dernier = minimum(fin + 1, taille);
+        for (int j = maximum(debut, 1); j <= dernier; ++j) {
+            V[j] = A[j - 1] + A[j];
+            R[j] = E[j] - A[j];
         }
-        for (int j = fin + 2; j <= n; ++j) retour[j] += decalage;
-    }
-
-    // Swap of positions p < q. Edges (p-1,p), (p,p+1), (q-1,q), (q,q+1) become
-    // (p-1,q), (q,p+1), (q-1,p), (p,q+1); for q = p+1 the middle edge turns
-    // round. Both forms are computed and one is selected, without a branch.
-    int differencePermutation(int p, int q) const {
-        const int* La = ligne[p - 1];
-        const int* Lx = ligne[p];
-        const int* Lc = ligne[q - 1];
-        const int* Ly = ligne[q];
-        const int x = s[p], b = s[p + 1], y = s[q], e = s[q + 1];
-        const int milieu = q == p + 1 ? Ly[x] : Ly[b] + Lc[x] - arete[q - 1];
-        return La[y] + Lx[e] - arete[p - 1] - arete[q] - arete[p] + milieu;
-    }
-
-    // Reversal of positions lo < hi: (lo-1,lo) and (hi,hi+1) become (lo-1,hi) and
-    // (lo,hi+1), and the edges between lo and hi are travelled backward.
-    int differenceInversion(int lo, int hi) const {
-        return ligne[lo - 1][s[hi]] + ligne[lo][s[hi + 1]] - arete[lo - 1] - arete[hi] + (ecart[hi] - ecart[lo]);
+        for (int j = fin + 2; j <= taille; ++j) R[j] += decalage;
     }
 
     void accepter(int difference, int debut, int fin) {
@@ -134,73 +183,64 @@ struct Recherche {
         tour.coutTotal = cout;
         limite = 0;
         limite32 = 0;
-        if (quantite < 0) {
-            quantite = 0;
-            for (int i = 0; i <= n; ++i) quantite += quantites[s[i]];
-        }
+        if (quantite < 0) quantite = quantiteOrdre();
         tour.quantiteCollectee = quantite;
     }
 
-    void appliquerPermutation(int p, int q, int difference) {
+    // The accepting paths are kept out of the loops, so that the loops' registers
+    // hold what the common path needs rather than what a kept move would.
+    [[gnu::noinline]] void appliquerPermutation(int p, int q, int difference) {
         ++statistiques.permutationsAcceptees;
         std::swap(s[p], s[q]);
         std::swap(ligne[p], ligne[q]);
         accepter(difference, p - 1, q);
     }
 
-    void appliquerInversion(int lo, int hi, int difference) {
+    [[gnu::noinline]] void appliquerInversion(int lo, int hi, int difference) {
         ++statistiques.inversionsAcceptees;
         std::reverse(s + lo, s + hi + 1);
         std::reverse(ligne + lo, ligne + hi + 1);
         accepter(difference, lo - 1, hi);
     }
 
-    // The permutation first; the inversion of the same pair only if it fails.
-    // For adjacent positions the inversion is the swap that has just failed:
-    // neither tried nor counted. Both differences are computed before either
-    // test, so that the common path (both fail) takes one branch. The caller
-    // counts the tries: a permutation, and an inversion unless the positions
-    // are adjacent or the permutation is kept (PERMUTATION_GARDEE).
-    enum Issue { ECHEC, PERMUTATION_GARDEE, INVERSION_GARDEE };
-    Issue tenterPaire(int p1, int p2) {
-        const int lo = minimum(p2, p1), hi = maximum(p1, p2);
-        const bool adjacentes = hi - lo < 2;
-        const int permutation = differencePermutation(lo, hi);
-        const int inversion = differenceInversion(lo, hi);
-        CONTROLE(permutation == differencePermutation64(lo, hi));
-        CONTROLE(adjacentes || inversion == differenceInversion64(lo, hi));
-        // & and | rather than && and ||: no branch on the adjacency.
-        const bool echec = (permutation >= limite32) & (adjacentes | (inversion >= limite32));
-        if (echec) [[likely]]
-            return ECHEC;
+    // A pair lo < hi that paireEchoue refused to fail: the permutation if it is
+    // kept, the inversion otherwise. True for the permutation.
+    [[gnu::noinline]] bool garderPaire(int lo, int hi) {
+        const Ordre o = ordre();
+        const int permutation = differencePermutation(o, lo, hi);
         if (permutation < limite32) {
             appliquerPermutation(lo, hi, permutation);
-            return PERMUTATION_GARDEE;
+            return true;
         }
+        const int inversion = differenceInversion(o, lo, hi);
+        CONTROLE(hi - lo >= 2 && inversion < limite32);
         appliquerInversion(lo, hi, inversion);
-        return INVERSION_GARDEE;
+        return false;
     }
 
-    // The tries are counted in registers and added once at the end.
+    // Pairs drawn by lots until n + 1 fail in a row. A permutation is counted for
+    // every pair, an inversion for every pair of positions at least two apart
+    // unless its permutation is kept; the counts are added once at the end.
     void phaseAleatoire() {
-        const Modulo modulo(n);
-        TiragesEnSerie tirer;
+        const Ordre o = ordre();
+        const int taille = n;
+        PairesAleatoires tirees(taille);
+        int limiteCourante = limite32;
         std::uint64_t paires = 0, nonAdjacentes = 0;
-        int echecs = 0;
-        while (echecs <= n && !arretDemande()) {
-            int p1, p2;
-            do {
-                p1 = modulo(tirer()) + 1;
-                p2 = modulo(tirer()) + 1;
-            } while (p1 == p2);
-            ++echecs;
-            ++paires;
-            const bool nonAdjacente = static_cast<unsigned>(p1 - p2 + 1) > 2u;  // |p1 - p2| >= 2
-            nonAdjacentes += nonAdjacente;
-            const Issue issue = tenterPaire(p1, p2);
-            if (issue != ECHEC) [[unlikely]] {
-                echecs = 0;
-                if (issue == PERMUTATION_GARDEE) nonAdjacentes -= nonAdjacente;
+        int restantes = taille + 1;  // pairs the phase still draws if they all fail
+        while (restantes > 0 && !arretDemande()) {
+            const int nbr = tirees.tirer(restantes);
+            restantes -= nbr;
+            paires += static_cast<std::uint64_t>(nbr);
+            nonAdjacentes += static_cast<std::uint64_t>(tirees.nonAdjacentes());
+            for (int k = 0; k < nbr; ++k) {
+                const int lo = tirees.lo(k), hi = tirees.hi(k);
+                CONTROLE(differencesExactes(lo, hi));
+                if (!paireEchoue(o, lo, hi, limiteCourante)) [[unlikely]] {
+                    if (garderPaire(lo, hi)) nonAdjacentes -= hi - lo >= 2;
+                    limiteCourante = limite32;
+                    restantes = taille + 1 - (nbr - 1 - k);
+                }
             }
         }
         permutations += paires;
@@ -213,37 +253,56 @@ struct Recherche {
     // differences are those of differencePermutation and differenceInversion
     // plus the row's constant (checked in the builds with VRP_CONTROLES).
     bool parcoursSystematique() {
-        for (int i = 1; i < n && !arretDemande(); ++i) {
-            ++permutations;
-            if (tenterPaire(i, i + 1) != ECHEC) return true;
-            const int x = s[i], b = s[i + 1];
-            const int* Da = ligne[i - 1];
-            const int* Dx = ligne[i];
-            const int limitePermutation = limiteEntiere(limite + arete[i - 1] + arete[i]);
-            const int limiteInversion = limiteEntiere(limite + arete[i - 1] + ecart[i]);
-            for (int j = i + 2; j <= n; ++j) {
-                const int y = s[j], e = s[j + 1];
+        const Ordre o = ordre();
+        const int* const* const L = o.ligne;
+        const int* const S = o.s;
+        const int* const V = voisines;
+        const int* const R = retour;
+        const int taille = n;
+        const long long limiteParcours = limite;
+        std::uint64_t essaisPermutation = 0, essaisInversion = 0;
+        const auto compter = [&](std::uint64_t p, std::uint64_t i) {
+            permutations += essaisPermutation + p;
+            inversions += essaisInversion + i;
+        };
+        const int limiteCourante = limite32;
+        for (int i = 1; i < taille && !arretDemande(); ++i) {
+            ++essaisPermutation;
+            CONTROLE(differencesExactes(i, i + 1));
+            if (!paireEchoue(o, i, i + 1, limiteCourante)) [[unlikely]] {
+                compter(0, 0);
+                garderPaire(i, i + 1);
+                return true;
+            }
+            const int x = S[i], b = S[i + 1];
+            const int* Da = L[i - 1];
+            const int* Dx = L[i];
+            const int constantePermutation = o.arete[i - 1] + o.arete[i];
+            const int constanteInversion = o.arete[i - 1] + o.ecart[i];
+            const int limitePermutation = limiteEntiere(limiteParcours + constantePermutation);
+            const int limiteInversion = limiteEntiere(limiteParcours + constanteInversion);
+            for (int j = i + 2; j <= taille; ++j) {
+                const int y = S[j], e = S[j + 1];
                 const int ae = Da[y] + Dx[e];
-                const int permutation = ae + ligne[j][b] + ligne[j - 1][x] - voisines[j];
-                CONTROLE(permutation - arete[i - 1] - arete[i] == differencePermutation64(i, j));
+                const int permutation = ae + L[j][b] + L[j - 1][x] - V[j];
+                CONTROLE(permutation - constantePermutation == differencePermutation64(i, j));
                 if (permutation < limitePermutation) [[unlikely]] {
-                    permutations += static_cast<std::uint64_t>(j - i - 1);
-                    inversions += static_cast<std::uint64_t>(j - i - 2);
-                    appliquerPermutation(i, j, permutation - arete[i - 1] - arete[i]);
+                    compter(static_cast<std::uint64_t>(j - i - 1), static_cast<std::uint64_t>(j - i - 2));
+                    appliquerPermutation(i, j, permutation - constantePermutation);
                     return true;
                 }
-                const int inversion = ae + retour[j];
-                CONTROLE(inversion - arete[i - 1] - ecart[i] == differenceInversion64(i, j));
+                const int inversion = ae + R[j];
+                CONTROLE(inversion - constanteInversion == differenceInversion64(i, j));
                 if (inversion < limiteInversion) [[unlikely]] {
-                    permutations += static_cast<std::uint64_t>(j - i - 1);
-                    inversions += static_cast<std::uint64_t>(j - i - 1);
-                    appliquerInversion(i, j, inversion - arete[i - 1] - ecart[i]);
+                    compter(static_cast<std::uint64_t>(j - i - 1), static_cast<std::uint64_t>(j - i - 1));
+                    appliquerInversion(i, j, inversion - constanteInversion);
                     return true;
                 }
             }
-            permutations += static_cast<std::uint64_t>(n - i - 1);
-            inversions += static_cast<std::uint64_t>(n - i - 1);
+            essaisPermutation += static_cast<std::uint64_t>(taille - i - 1);
+            essaisInversion += static_cast<std::uint64_t>(taille - i - 1);
         }
+        compter(0, 0);
         return false;
     }
 
@@ -260,6 +319,13 @@ struct Recherche {
         long long difference = (long long)d(s[lo - 1], s[hi]) + d(s[lo], s[hi + 1]) - arete[lo - 1] - arete[hi];
         for (int k = lo; k < hi; ++k) difference += d(s[k + 1], s[k]) - arete[k];
         return difference;
+    }
+    // The 32-bit differences of the pair lo < hi are the 64-bit ones (the
+    // inversion's only where it is tried).
+    bool differencesExactes(int lo, int hi) const {
+        const Ordre o = ordre();
+        return differencePermutation(o, lo, hi) == differencePermutation64(lo, hi) &&
+               (hi - lo < 2 || differenceInversion(o, lo, hi) == differenceInversion64(lo, hi));
     }
 #endif
 };

@@ -4,25 +4,18 @@
 #include <cstdint>
 
 #include "model/execution.h"
+#include "tsp/paires_aleatoires.h"
 #include "tsp/tsp.h"
 
 void rejouerRechercheSansChangement(int n) {
     if (n < 2) return;
-    const Modulo modulo(n);
     std::uint64_t permutations = 0, inversions = 0;
-    {
-        TiragesEnSerie tirer;
-        int echecs = 0;
-        while (echecs <= n && !arretDemande()) {
-            int p1, p2;
-            do {
-                p1 = modulo(tirer()) + 1;
-                p2 = modulo(tirer()) + 1;
-            } while (p1 == p2);
-            ++echecs;
-            ++permutations;
-            inversions += static_cast<unsigned>(p1 - p2 + 1) > 2u;  // |p1 - p2| >= 2, without a branch
-        }
+    PairesAleatoires tirees(n);
+    for (int restantes = n + 1; restantes > 0 && !arretDemande();) {
+        const int nbr = tirees.tirer(restantes);
+        restantes -= nbr;
+        permutations += static_cast<std::uint64_t>(nbr);
+        inversions += static_cast<std::uint64_t>(tirees.nonAdjacentes());
     }
     // The scan's rows: the adjacent pair, then n - i - 1 pairs of each kind.
     if (!arretDemande())

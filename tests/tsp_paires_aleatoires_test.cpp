@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "model/aleatoire.h"
+#include "tsp/paires_aleatoires.h"
+
+namespace {
+
+// The pairs as the search describes them: two draws modulo n, both drawn
+// again while equal.
+std::pair<int, int> paireUneAUne(int n) {
+    int p1, p2;
+    do {
+        p1 = tirage() % n + 1;
+        p2 = tirage() % n + 1;
+    } while (p1 == p2);
+    return {std::min(p1, p2), std::max(p1, p2)};
+}
+
+struct Tirage {
+    std::vector<std::pair<int, int>> paires;
+    int nonAdjacentes = 0;
+    std::uint64_t tirages = 0;
+    int suivant = 0;  // the generator's next value afterwards
+};
+
+// `lots` draws of at most `voulues` pairs, after `decalage` values: with every
+// offset of the first draw in the generator's block, a pair's values come in
+// turn from the start, the middle, the end, or both sides of a block.
+Tirage parLots(int n, unsigned graine, int decalage, int voulues, int lots) {
+    initialiserGenerateur(graine);
+    for (int i = 0; i < decalage; ++i) tirage();
+    const std::uint64_t avant = nbrTirages();
+    Tirage t;
+    PairesAleatoires tirees(n);
+    for (int l = 0; l < lots; ++l) {
+        const int nbr = tirees.tirer(voulues);
+        EXPECT_GE(nbr, 1);
+        EXPECT_LE(nbr, voulues);
+        for (int k = 0; k < nbr; ++k) t.paires.emplace_back(tirees.lo(k), tirees.hi(k));
+        t.nonAdjacentes += tirees.nonAdjacentes();
+    }
+    t.tirages = nbrTirages() - avant;
+    t.suivant = tirage();
+    return t;
+}
+
+// The same pairs one by one, as many as the lots gave.
+Tirage uneAUne(int n, unsigned graine, int decalage, std::size_t nbrPaires) {
+    initialiserGenerateur(graine);
+    for (int i = 0; i < decalage; ++i) tirage();
+    const std::uint64_t avant = nbrTirages();
+    Tirage t;
+    while (t.paires.size() < nbrPaires) {
+        t.paires.push_back(paireUneAUne(n));
+        t.nonAdjacentes += t.paires.back().second - t.paires.back().first >= 2;
+    }
+    t.tirages = nbrTirages() - avant;
+    t.suivant = tirage();
+    return t;
+}
+
+// Small n makes equal pairs frequent, among them those drawn just after the last
+// pair handed out, which must be left to the next draw.
+TEST(PairesAleatoires, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
+    for (int n : {2, 3, 4, 10, 258}) {
+        for (int voulues : {1, 2, 5, PairesAleatoires::LOT, PairesAleatoires::LOT + 9}) {
+            for (int decalage = 0; decalage < 2 * GenerateurAdditif::BLOC; decalage += 1 + decalage % 3) {
+                const unsigned graine = static_cast<unsigned>(n * 1000 + decalage);
+                const Tirage lots = parLots(n, graine, decalage, voulues, 3);
+                const Tirage simple = uneAUne(n, graine, decalage, lots.paires.size());
+                SCOPED_TRACE(::testing::Message() << "n " << n << ", voulues " << voulues << ", décalage " << decalage);
+                ASSERT_EQ(lots.paires, simple.paires);
+                ASSERT_EQ(lots.nonAdjacentes, simple.nonAdjacentes);
+                ASSERT_EQ(lots.tirages, simple.tirages);
+                ASSERT_EQ(lots.suivant, simple.suivant);
+            }
+        }
+    }
+}
+
+}  // namespace
