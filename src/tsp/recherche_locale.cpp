@@ -108,20 +108,26 @@ struct Recherche {
         const int** const L = ligne;
         int* const A = arete;
         int* const E = ecart;
-        const int taille = n;
-        for (int k = 0; k <= taille + 1; ++k) L[k] = D + S[k] * dim;
-        E[0] = 0;
-        int total = 0;
-        for (int k = 0; k <= taille; ++k) {
-            A[k] = L[k][S[k + 1]];
-            total += A[k];
-            E[k + 1] = E[k] + L[k + 1][S[k]] - A[k];
-        }
         int* const V = voisines;
         int* const R = retour;
-        for (int j = 1; j <= taille; ++j) {
-            V[j] = A[j - 1] + A[j];
-            R[j] = E[j] - A[j];
+        const int taille = n;
+        // One pass, as in rafraichir: position k's terms once edge k is known.
+        const int* Lk = L[0] = D + S[0] * dim;
+        int total = 0, somme = 0, precedente = 0;
+        E[0] = 0;
+        for (int k = 0; k <= taille; ++k) {
+            const int* suivante = L[k + 1] = D + S[k + 1] * dim;
+            const int a = Lk[S[k + 1]];
+            if (k > 0) {
+                V[k] = precedente + a;
+                R[k] = somme - a;
+            }
+            A[k] = a;
+            total += a;
+            somme += suivante[S[k]] - a;
+            E[k + 1] = somme;
+            precedente = a;
+            Lk = suivante;
         }
         cout = total;
         if (evaluer) {
@@ -153,6 +159,7 @@ struct Recherche {
     // Edge costs and sums over the edges debut..fin (0 <= debut <= fin <= n),
     // those outside being unchanged: the sums after the stretch shift by the
     // change. The rows of the positions are already those of the new order.
+    // One pass, the running sum in a register: the stretches are short.
     void rafraichir(int debut, int fin) {
         const int* const S = s;
         const int* const* const L = ligne;
@@ -162,18 +169,29 @@ struct Recherche {
         int* const R = retour;
         const int taille = n;
         const int ancien = E[fin + 1];
+        int somme = E[debut];                            // ecart[k] at step k
+        int precedente = debut > 0 ? A[debut - 1] : 0;  // arete[k - 1]
         for (int k = debut; k <= fin; ++k) {
-            A[k] = L[k][S[k + 1]];
-            E[k + 1] = E[k] + L[k + 1][S[k]] - A[k];
+            const int a = L[k][S[k + 1]];
+            if (k > 0) {
+                V[k] = precedente + a;
+                R[k] = somme - a;
+            }
+            A[k] = a;
+            somme += L[k + 1][S[k]] - a;
+            E[k + 1] = somme;
+            precedente = a;
         }
-        const int decalage = E[fin + 1] - ancien;
-        for (int k = fin + 2; k <= taille + 1; ++k) E[k] += decalage;
-        const int dernier = minimum(fin + 1, taille);
-        for (int j = maximum(debut, 1); j <= dernier; ++j) {
-            V[j] = A[j - 1] + A[j];
-            R[j] = E[j] - A[j];
+        if (fin + 1 <= taille) {
+            V[fin + 1] = precedente + A[fin + 1];
+            R[fin + 1] = somme - A[fin + 1];
         }
-        for (int j = fin + 2; j <= taille; ++j) R[j] += decalage;
+        const int decalage = somme - ancien;
+        for (int k = fin + 2; k <= taille; ++k) {
+            E[k] += decalage;
+            R[k] += decalage;
+        }
+        if (fin + 2 <= taille + 1) E[taille + 1] += decalage;
     }
 
     void accepter(int difference, int debut, int fin) {
