@@ -64,24 +64,26 @@ inline int PairesAleatoires::tirer(int) { return tirerUne(); }
 inline int PairesAleatoires::tirer(int voulues) {
     GenerateurAdditif& g = generateur;
     constexpr int FIN = GenerateurAdditif::RETARD + GenerateurAdditif::BLOC;
+    voulues = std::min(voulues, LOT);
     for (;;) {
         if (g.suivante == FIN) g.calculerBloc();
-        const int debut = g.suivante;
         // A pair whose values lie in two blocks is drawn on its own.
-        if (debut == FIN - 1) return tirerUne();
-        const int fin = debut + 2 * std::min({voulues, LOT, (FIN - debut) / 2});
-        int nbr = 0, nonAdjacentes = 0, apres = debut;
-        for (int i = debut; i < fin; i += 2) {
-            const int p1 = modulo(static_cast<int>(g.valeurs[i] >> 1)) + 1;
-            const int p2 = modulo(static_cast<int>(g.valeurs[i + 1] >> 1)) + 1;
-            const bool distinctes = p1 != p2;
-            paires[nbr] = paire(p1, p2);
-            nbr += distinctes;
-            nonAdjacentes += nonAdjacente(p1, p2);  // equal positions are adjacent
-            apres = distinctes ? i + 2 : apres;
-        }
+        if (g.suivante == FIN - 1) return tirerUne();
+        int i = g.suivante, nbr = 0, nonAdjacentes = 0, apres = i;
+        do {  // again while equal pairs leave some wanted and the block has values
+            const int fin = i + 2 * std::min(voulues - nbr, (FIN - i) / 2);
+            for (; i < fin; i += 2) {
+                const int p1 = modulo(static_cast<int>(g.valeurs[i] >> 1)) + 1;
+                const int p2 = modulo(static_cast<int>(g.valeurs[i + 1] >> 1)) + 1;
+                const bool distinctes = p1 != p2;
+                paires[nbr] = paire(p1, p2);
+                nbr += distinctes;
+                nonAdjacentes += nonAdjacente(p1, p2);  // equal positions are adjacent
+                apres = distinctes ? i + 2 : apres;
+            }
+        } while (nbr < voulues && FIN - i >= 2);
         // With none distinct, the values are all redraws of the next pair.
-        g.suivante = nbr > 0 ? apres : fin;
+        g.suivante = nbr > 0 ? apres : i;
         if (nbr > 0) {
             nbrNonAdjacentes = nonAdjacentes;
             return nbr;

@@ -17,12 +17,12 @@ void rejouerRechercheSansChangement(int n) {
         permutations += static_cast<std::uint64_t>(nbr);
         inversions += static_cast<std::uint64_t>(tirees.nonAdjacentes());
     }
-    // The scan's rows: the adjacent pair, then n - i - 1 pairs of each kind.
-    if (!arretDemande())
-        for (int i = 1; i < n && !arretDemande(); ++i) {
-            permutations += static_cast<std::uint64_t>(n - i);
-            inversions += static_cast<std::uint64_t>(n - i - 1);
-        }
+    // The scan: row i tries the adjacent pair, then n - i - 1 pairs of each kind.
+    if (!arretDemande()) {
+        const std::uint64_t m = static_cast<std::uint64_t>(n);
+        permutations += m * (m - 1) / 2;
+        inversions += (m - 1) * (m - 2) / 2;
+    }
     statistiques.permutationsEssayees += permutations;
     statistiques.inversionsEssayees += inversions;
 }
