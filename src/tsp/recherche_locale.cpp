@@ -221,8 +221,8 @@ struct Recherche {
         accepter(difference, lo - 1, hi);
     }
 
-    // A pair lo < hi that paireEchoue refused to fail: the permutation if it is
-    // kept, the inversion otherwise. True for the permutation.
+    // A pair lo < hi whose tries do not both fail (paireEchoue): the permutation
+    // if it is kept, the inversion otherwise. True for the permutation.
     [[gnu::noinline]] bool garderPaire(int lo, int hi) {
         const Ordre o = ordre();
         const int permutation = differencePermutation(o, lo, hi);
