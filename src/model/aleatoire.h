@@ -24,9 +24,6 @@ inline int tirage() {
     ++compteurTirages;
     return std::rand();
 }
-struct TiragesEnSerie {
-    int operator()() { return tirage(); }
-};
 
 #else
 
@@ -104,28 +101,6 @@ inline void initialiserGenerateur(unsigned int graine) {
 }
 
 inline int tirage() { return tirageBrut(generateur); }
-
-// The draws of a loop that makes no other draw while it lives: the same values
-// as tirage(), with the generator's cursor kept in a register and written back
-// at the end, so that a draw does not wait on the store of the one before.
-class TiragesEnSerie {
-public:
-    TiragesEnSerie() : g(generateur), suivante(g.suivante) {}
-    ~TiragesEnSerie() { g.suivante = suivante; }
-    TiragesEnSerie(const TiragesEnSerie&) = delete;
-    TiragesEnSerie& operator=(const TiragesEnSerie&) = delete;
-    int operator()() {
-        if (suivante == GenerateurAdditif::RETARD + GenerateurAdditif::BLOC) [[unlikely]] {
-            g.calculerBloc();
-            suivante = g.suivante;
-        }
-        return static_cast<int>(g.valeurs[suivante++] >> 1);
-    }
-
-private:
-    GenerateurAdditif& g;
-    int suivante;
-};
 
 #endif
 
