@@ -9,7 +9,7 @@
 // - nbrNoeudsRegression below: regression-tree nodes visited;
 // - the number of vertex entries of a tour, set from the instance when the
 //   stages start, and the storage sized by it below: the two candidate tours
-//   of the exchange and relocation tries and the arrays of the intra-tour search;
+//   of the exchange and relocation tries and the records of the intra-tour search;
 // - the stream that receives the run's console report, below;
 // - the stop request and the progress below, the only part that another thread
 //   (the one that watches the time limit, the signals and shows progress) reads
@@ -102,23 +102,26 @@ inline SolutionTSP& tamponCandidat(int numero) {
     return t;
 }
 
-// Arrays of the intra-tour search (tsp/recherche_locale.cpp), one entry more
-// than a tour has vertex entries: made once per run, so that a search, run
-// about 10^8 times, allocates nothing.
+// The terms of one position of a tour under the intra-tour search
+// (tsp/recherche_locale.cpp says what each holds), together so that a try
+// reads them through one pointer.
+struct PositionRecherche {
+    const int* ligne;
+    int sommet, arete, ecart, voisines, retour;
+};
+// The search's records, one entry more than a tour has vertex entries: made
+// once per run, so that a search, run about 10^8 times, allocates nothing.
 struct TamponsRecherche {
-    std::vector<const int*> lignes;
-    std::vector<int> aretes, ecart, voisines, retour;
+    std::vector<PositionRecherche> positions;
 };
 inline void redimensionnerTampons(TamponsRecherche& tampons, int nbrEntrees) {
-    const std::size_t taille = static_cast<std::size_t>(nbrEntrees) + 1;
-    tampons.lignes.resize(taille);
-    for (std::vector<int>* v : {&tampons.aretes, &tampons.ecart, &tampons.voisines, &tampons.retour}) v->resize(taille);
+    tampons.positions.resize(static_cast<std::size_t>(nbrEntrees) + 1);
 }
-// The arrays, with room for a tour of `nbrEntrees` entries: the run's tours,
+// The records, with room for a tour of `nbrEntrees` entries: the run's tours,
 // or a larger tour made by hand outside a run.
 inline TamponsRecherche& tamponsRecherche(int nbrEntrees) {
     static thread_local TamponsRecherche tampons;
-    if (tampons.ecart.size() < static_cast<std::size_t>(nbrEntrees) + 1) redimensionnerTampons(tampons, nbrEntrees);
+    if (tampons.positions.size() < static_cast<std::size_t>(nbrEntrees) + 1) redimensionnerTampons(tampons, nbrEntrees);
     return tampons;
 }
 

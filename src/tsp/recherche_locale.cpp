@@ -29,47 +29,50 @@ namespace {
 // for every x strictly inside that range.
 int limiteEntiere(long long limite) { return static_cast<int>(std::clamp<long long>(limite, INT_MIN, INT_MAX)); }
 
-// The arrays a try reads, copied into the loops' locals: a store through one of
-// the search's own pointers could otherwise change any of them, as far as the
-// compiler knows, and every try would load them again. An accepted move changes
-// what they hold, never where they are.
-struct Ordre {
-    const int* const* ligne;  // ligne[k]: the distance row of s[k], d(s[k], v) = ligne[k][v]
-    const int* s;             // the tour's vertices, positions 0..n+1
-    const int* arete;         // arete[k]: cost of the edge from position k to k+1
-    const int* ecart;         // ecart[k]: the edges before position k travelled backward minus forward
-};
+// The search's terms of each position k are one record (PositionRecherche,
+// in the run's buffers): a try reads those of four or six positions through a
+// single base pointer, from one or two cache lines each. The loops copy the
+// pointer into a local: a store through one of the search's own pointers could
+// otherwise change it, as far as the compiler knows, and every try would load
+// it again. An accepted move changes what the records hold, never where they are.
+//   ligne: the distance row of the vertex, d(sommet, v) = ligne[v];
+//   sommet: the vertex, as in the tour (positions 0..n+1);
+//   arete: cost of the edge from position k to k+1;
+//   ecart: the edges before position k travelled backward minus forward;
+//   voisines = arete[k-1] + arete[k], the edges a swap at k removes;
+//   retour = ecart[k] - arete[k], the k-terms of a reversal ending at k.
+using Positions = const PositionRecherche*;
 
 // Swap of positions p < q. Edges (p-1,p), (p,p+1), (q-1,q), (q,q+1) become
 // (p-1,q), (q,p+1), (q-1,p), (p,q+1); for q = p+1 the middle edge turns
 // round.
-[[gnu::always_inline]] inline int differencePermutation(const Ordre& o, int p, int q) {
-    const int* La = o.ligne[p - 1];
-    const int* Lx = o.ligne[p];
-    const int* Lc = o.ligne[q - 1];
-    const int* Ly = o.ligne[q];
-    const int x = o.s[p], b = o.s[p + 1], y = o.s[q], e = o.s[q + 1];
+[[gnu::always_inline]] inline int differencePermutation(Positions P, int p, int q) {
+    const int* La = P[p - 1].ligne;
+    const int* Lx = P[p].ligne;
+    const int* Lc = P[q - 1].ligne;
+    const int* Ly = P[q].ligne;
+    const int x = P[p].sommet, b = P[p + 1].sommet, y = P[q].sommet, e = P[q + 1].sommet;
     // Without a branch: for adjacent positions b is y, the row's entry read is
     // d(y, x) and the other middle terms are masked out.
     const int adjacentes = -static_cast<int>(q == p + 1);
-    const int milieu = Ly[b ^ ((b ^ x) & adjacentes)] + ((Lc[x] - o.arete[q - 1]) & ~adjacentes);
-    return La[y] + Lx[e] - o.arete[p - 1] - o.arete[q] - o.arete[p] + milieu;
+    const int milieu = Ly[b ^ ((b ^ x) & adjacentes)] + ((Lc[x] - P[q - 1].arete) & ~adjacentes);
+    return La[y] + Lx[e] - P[p - 1].arete - P[q].arete - P[p].arete + milieu;
 }
 
 // Reversal of positions lo < hi: (lo-1,lo) and (hi,hi+1) become (lo-1,hi) and
 // (lo,hi+1), and the edges between lo and hi are travelled backward.
-[[gnu::always_inline]] inline int differenceInversion(const Ordre& o, int lo, int hi) {
-    return o.ligne[lo - 1][o.s[hi]] + o.ligne[lo][o.s[hi + 1]] - o.arete[lo - 1] - o.arete[hi] +
-           (o.ecart[hi] - o.ecart[lo]);
+[[gnu::always_inline]] inline int differenceInversion(Positions P, int lo, int hi) {
+    return P[lo - 1].ligne[P[hi].sommet] + P[lo].ligne[P[hi + 1].sommet] - P[lo - 1].arete - P[hi].arete +
+           (P[hi].ecart - P[lo].ecart);
 }
 
 // The common path of a pair lo < hi: true when its permutation fails and so does
 // its inversion, which adjacent positions do not try (it would be the same
 // swap). Both differences are computed before either test, and & and | stand
 // for && and ||, so that this path takes one branch.
-[[gnu::always_inline]] inline bool paireEchoue(const Ordre& o, int lo, int hi, int limite) {
+[[gnu::always_inline]] inline bool paireEchoue(Positions P, int lo, int hi, int limite) {
     const bool adjacentes = hi - lo < 2;
-    return (differencePermutation(o, lo, hi) >= limite) & (adjacentes | (differenceInversion(o, lo, hi) >= limite));
+    return (differencePermutation(P, lo, hi) >= limite) & (adjacentes | (differenceInversion(P, lo, hi) >= limite));
 }
 
 struct Recherche {
@@ -87,11 +90,7 @@ struct Recherche {
     int quantite = -1;  // the tour's quantity, computed at the first accepted move
     // The run's buffers (model/execution.h), with room for the tour's n + 2 entries.
     TamponsRecherche& tampons = tamponsRecherche(n + 2);
-    const int** ligne = tampons.lignes.data();  // as in Ordre
-    int* arete = tampons.aretes.data();
-    int* ecart = tampons.ecart.data();
-    int* voisines = tampons.voisines.data();  // voisines[j] = arete[j-1] + arete[j], the edges a swap at j removes
-    int* retour = tampons.retour.data();      // retour[j] = ecart[j] - arete[j], the j-terms of a reversal ending at j
+    PositionRecherche* P = tampons.positions.data();
     std::uint64_t permutations = 0, inversions = 0;  // tries not yet added to the run's counters
     bool change = false;                             // a move has been accepted
 
@@ -105,27 +104,25 @@ struct Recherche {
           s(t.sommets.data()),
           n(t.nbrSommets) {
         const int* const S = s;
-        const int** const L = ligne;
-        int* const A = arete;
-        int* const E = ecart;
-        int* const V = voisines;
-        int* const R = retour;
+        PositionRecherche* const Q = P;
         const int taille = n;
         // One pass, as in rafraichir: position k's terms once edge k is known.
-        const int* Lk = L[0] = D + S[0] * dim;
+        const int* Lk = Q[0].ligne = D + S[0] * dim;
+        Q[0].sommet = S[0];
         int total = 0, somme = 0, precedente = 0;
-        E[0] = 0;
+        Q[0].ecart = 0;
         for (int k = 0; k <= taille; ++k) {
-            const int* suivante = L[k + 1] = D + S[k + 1] * dim;
+            const int* suivante = Q[k + 1].ligne = D + S[k + 1] * dim;
+            Q[k + 1].sommet = S[k + 1];
             const int a = Lk[S[k + 1]];
             if (k > 0) {
-                V[k] = precedente + a;
-                R[k] = somme - a;
+                Q[k].voisines = precedente + a;
+                Q[k].retour = somme - a;
             }
-            A[k] = a;
+            Q[k].arete = a;
             total += a;
             somme += suivante[S[k]] - a;
-            E[k + 1] = somme;
+            Q[k + 1].ecart = somme;
             precedente = a;
             Lk = suivante;
         }
@@ -140,8 +137,6 @@ struct Recherche {
     }
 
     ~Recherche() { compterEssais(); }
-
-    Ordre ordre() const { return {ligne, s, arete, ecart}; }
 
     int quantiteOrdre() const {
         const int* const S = s;
@@ -161,37 +156,32 @@ struct Recherche {
     // change. The rows of the positions are already those of the new order.
     // One pass, the running sum in a register: the stretches are short.
     void rafraichir(int debut, int fin) {
-        const int* const S = s;
-        const int* const* const L = ligne;
-        int* const A = arete;
-        int* const E = ecart;
-        int* const V = voisines;
-        int* const R = retour;
+        PositionRecherche* const Q = P;
         const int taille = n;
-        const int ancien = E[fin + 1];
-        int somme = E[debut];                            // ecart[k] at step k
-        int precedente = debut > 0 ? A[debut - 1] : 0;  // arete[k - 1]
+        const int ancien = Q[fin + 1].ecart;
+        int somme = Q[debut].ecart;                              // ecart[k] at step k
+        int precedente = debut > 0 ? Q[debut - 1].arete : 0;  // arete[k - 1]
         for (int k = debut; k <= fin; ++k) {
-            const int a = L[k][S[k + 1]];
+            const int a = Q[k].ligne[Q[k + 1].sommet];
             if (k > 0) {
-                V[k] = precedente + a;
-                R[k] = somme - a;
+                Q[k].voisines = precedente + a;
+                Q[k].retour = somme - a;
             }
-            A[k] = a;
-            somme += L[k + 1][S[k]] - a;
-            E[k + 1] = somme;
+            Q[k].arete = a;
+            somme += Q[k + 1].ligne[Q[k].sommet] - a;
+            Q[k + 1].ecart = somme;
             precedente = a;
         }
         if (fin + 1 <= taille) {
-            V[fin + 1] = precedente + A[fin + 1];
-            R[fin + 1] = somme - A[fin + 1];
+            Q[fin + 1].voisines = precedente + Q[fin + 1].arete;
+            Q[fin + 1].retour = somme - Q[fin + 1].arete;
         }
         const int decalage = somme - ancien;
         for (int k = fin + 2; k <= taille; ++k) {
-            E[k] += decalage;
-            R[k] += decalage;
+            Q[k].ecart += decalage;
+            Q[k].retour += decalage;
         }
-        if (fin + 2 <= taille + 1) E[taille + 1] += decalage;
+        if (fin + 2 <= taille + 1) Q[taille + 1].ecart += decalage;
     }
 
     void accepter(int difference, int debut, int fin) {
@@ -210,27 +200,26 @@ struct Recherche {
     [[gnu::noinline]] void appliquerPermutation(int p, int q, int difference) {
         ++statistiques.permutationsAcceptees;
         std::swap(s[p], s[q]);
-        std::swap(ligne[p], ligne[q]);
+        std::swap(P[p], P[q]);
         accepter(difference, p - 1, q);
     }
 
     [[gnu::noinline]] void appliquerInversion(int lo, int hi, int difference) {
         ++statistiques.inversionsAcceptees;
         std::reverse(s + lo, s + hi + 1);
-        std::reverse(ligne + lo, ligne + hi + 1);
+        std::reverse(P + lo, P + hi + 1);
         accepter(difference, lo - 1, hi);
     }
 
     // A pair lo < hi whose tries do not both fail (paireEchoue): the permutation
     // if it is kept, the inversion otherwise. True for the permutation.
     [[gnu::noinline]] bool garderPaire(int lo, int hi) {
-        const Ordre o = ordre();
-        const int permutation = differencePermutation(o, lo, hi);
+        const int permutation = differencePermutation(P, lo, hi);
         if (permutation < limite32) {
             appliquerPermutation(lo, hi, permutation);
             return true;
         }
-        const int inversion = differenceInversion(o, lo, hi);
+        const int inversion = differenceInversion(P, lo, hi);
         CONTROLE(hi - lo >= 2 && inversion < limite32);
         appliquerInversion(lo, hi, inversion);
         return false;
@@ -240,7 +229,7 @@ struct Recherche {
     // every pair, an inversion for every pair of positions at least two apart
     // unless its permutation is kept; the counts are added once at the end.
     void phaseAleatoire() {
-        const Ordre o = ordre();
+        const Positions Q = P;
         const int taille = n;
         PairesAleatoires tirees(taille);
         int limiteCourante = limite32;
@@ -254,7 +243,7 @@ struct Recherche {
             for (int k = 0; k < nbr; ++k) {
                 const int lo = tirees.lo(k), hi = tirees.hi(k);
                 CONTROLE(differencesExactes(lo, hi));
-                if (!paireEchoue(o, lo, hi, limiteCourante)) [[unlikely]] {
+                if (!paireEchoue(Q, lo, hi, limiteCourante)) [[unlikely]] {
                     if (garderPaire(lo, hi)) nonAdjacentes -= hi - lo >= 2;
                     limiteCourante = limite32;
                     restantes = taille + 1 - (nbr - 1 - k);
@@ -271,11 +260,7 @@ struct Recherche {
     // differences are those of differencePermutation and differenceInversion
     // plus the row's constant (checked in the builds with VRP_CONTROLES).
     bool parcoursSystematique() {
-        const Ordre o = ordre();
-        const int* const* const L = o.ligne;
-        const int* const S = o.s;
-        const int* const V = voisines;
-        const int* const R = retour;
+        const Positions Q = P;
         const int taille = n;
         const long long limiteParcours = limite;
         std::uint64_t essaisPermutation = 0, essaisInversion = 0;
@@ -287,29 +272,29 @@ struct Recherche {
         for (int i = 1; i < taille && !arretDemande(); ++i) {
             ++essaisPermutation;
             CONTROLE(differencesExactes(i, i + 1));
-            if (!paireEchoue(o, i, i + 1, limiteCourante)) [[unlikely]] {
+            if (!paireEchoue(Q, i, i + 1, limiteCourante)) [[unlikely]] {
                 compter(0, 0);
                 garderPaire(i, i + 1);
                 return true;
             }
-            const int x = S[i], b = S[i + 1];
-            const int* Da = L[i - 1];
-            const int* Dx = L[i];
-            const int constantePermutation = o.arete[i - 1] + o.arete[i];
-            const int constanteInversion = o.arete[i - 1] + o.ecart[i];
+            const int x = Q[i].sommet, b = Q[i + 1].sommet;
+            const int* Da = Q[i - 1].ligne;
+            const int* Dx = Q[i].ligne;
+            const int constantePermutation = P[i - 1].arete + P[i].arete;
+            const int constanteInversion = P[i - 1].arete + P[i].ecart;
             const int limitePermutation = limiteEntiere(limiteParcours + constantePermutation);
             const int limiteInversion = limiteEntiere(limiteParcours + constanteInversion);
             for (int j = i + 2; j <= taille; ++j) {
-                const int y = S[j], e = S[j + 1];
+                const int y = Q[j].sommet, e = Q[j + 1].sommet;
                 const int ae = Da[y] + Dx[e];
-                const int permutation = ae + L[j][b] + L[j - 1][x] - V[j];
+                const int permutation = ae + Q[j].ligne[b] + Q[j - 1].ligne[x] - Q[j].voisines;
                 CONTROLE(permutation - constantePermutation == differencePermutation64(i, j));
                 if (permutation < limitePermutation) [[unlikely]] {
                     compter(static_cast<std::uint64_t>(j - i - 1), static_cast<std::uint64_t>(j - i - 2));
                     appliquerPermutation(i, j, permutation - constantePermutation);
                     return true;
                 }
-                const int inversion = ae + R[j];
+                const int inversion = ae + Q[j].retour;
                 CONTROLE(inversion - constanteInversion == differenceInversion64(i, j));
                 if (inversion < limiteInversion) [[unlikely]] {
                     compter(static_cast<std::uint64_t>(j - i - 1), static_cast<std::uint64_t>(j - i - 1));
@@ -330,20 +315,21 @@ struct Recherche {
     long long differencePermutation64(int p, int q) const {
         int a = s[p - 1], x = s[p], b = s[p + 1];
         int c = s[q - 1], y = s[q], e = s[q + 1];
-        if (q == p + 1) return (long long)d(a, y) + d(y, x) + d(x, e) - arete[p - 1] - arete[p] - arete[q];
-        return (long long)d(a, y) + d(y, b) + d(c, x) + d(x, e) - arete[p - 1] - arete[p] - arete[q - 1] - arete[q];
+        if (q == p + 1) return (long long)d(a, y) + d(y, x) + d(x, e) - P[p - 1].arete - P[p].arete - P[q].arete;
+        return (long long)d(a, y) + d(y, b) + d(c, x) + d(x, e) - P[p - 1].arete - P[p].arete - P[q - 1].arete -
+               P[q].arete;
     }
     long long differenceInversion64(int lo, int hi) const {
-        long long difference = (long long)d(s[lo - 1], s[hi]) + d(s[lo], s[hi + 1]) - arete[lo - 1] - arete[hi];
-        for (int k = lo; k < hi; ++k) difference += d(s[k + 1], s[k]) - arete[k];
+        long long difference = (long long)d(s[lo - 1], s[hi]) + d(s[lo], s[hi + 1]) - P[lo - 1].arete - P[hi].arete;
+        for (int k = lo; k < hi; ++k) difference += d(s[k + 1], s[k]) - P[k].arete;
         return difference;
     }
     // The 32-bit differences of the pair lo < hi are the 64-bit ones (the
     // inversion's only where it is tried).
     bool differencesExactes(int lo, int hi) const {
-        const Ordre o = ordre();
-        return differencePermutation(o, lo, hi) == differencePermutation64(lo, hi) &&
-               (hi - lo < 2 || differenceInversion(o, lo, hi) == differenceInversion64(lo, hi));
+        const Positions Q = P;
+        return differencePermutation(P, lo, hi) == differencePermutation64(lo, hi) &&
+               (hi - lo < 2 || differenceInversion(P, lo, hi) == differenceInversion64(lo, hi));
     }
 #endif
 };
