@@ -30,8 +30,9 @@ namespace {
 int limiteEntiere(long long limite) { return static_cast<int>(std::clamp<long long>(limite, INT_MIN, INT_MAX)); }
 
 // The search's terms of each position k are one record (PositionRecherche,
-// in the run's buffers): a try reads those of four or six positions through a
-// single base pointer, from one or two cache lines each. The loops copy the
+// in the run's buffers): a try reads those of four to six positions through a
+// single base pointer, neighbouring positions sharing cache lines. The vertex
+// is the tour's own, copied and moved with it. The loops copy the
 // pointer into a local: a store through one of the search's own pointers could
 // otherwise change it, as far as the compiler knows, and every try would load
 // it again. An accepted move changes what the records hold, never where they are.
