@@ -107,25 +107,15 @@ struct Recherche {
         const int* const S = s;
         PositionRecherche* const Q = P;
         const int taille = n;
-        // One pass, as in rafraichir: position k's terms once edge k is known.
-        const int* Lk = Q[0].ligne = D + S[0] * dim;
+        // One pass, as in rafraichir.
+        Q[0].ligne = D + S[0] * dim;
         Q[0].sommet = S[0];
-        int total = 0, somme = 0, precedente = 0;
         Q[0].ecart = 0;
+        int total = 0, somme = 0, precedente = 0;
         for (int k = 0; k <= taille; ++k) {
-            const int* suivante = Q[k + 1].ligne = D + S[k + 1] * dim;
+            Q[k + 1].ligne = D + S[k + 1] * dim;
             Q[k + 1].sommet = S[k + 1];
-            const int a = Lk[S[k + 1]];
-            if (k > 0) {
-                Q[k].voisines = precedente + a;
-                Q[k].retour = somme - a;
-            }
-            Q[k].arete = a;
-            total += a;
-            somme += suivante[S[k]] - a;
-            Q[k + 1].ecart = somme;
-            precedente = a;
-            Lk = suivante;
+            total += poserArete(Q, k, somme, precedente);
         }
         cout = total;
         if (evaluer) {
@@ -152,27 +142,33 @@ struct Recherche {
         permutations = inversions = 0;
     }
 
+    // Edge k of the order and the terms it completes: arete[k], ecart[k + 1],
+    // and for k > 0 voisines[k] and retour[k]. `somme` is ecart[k] and
+    // `precedente` arete[k - 1] on entry, the next ones on return, so that a
+    // pass keeps its running sum in a register. Returns the edge's cost.
+    [[gnu::always_inline]] static int poserArete(PositionRecherche* Q, int k, int& somme, int& precedente) {
+        const int a = Q[k].ligne[Q[k + 1].sommet];
+        if (k > 0) {
+            Q[k].voisines = precedente + a;
+            Q[k].retour = somme - a;
+        }
+        Q[k].arete = a;
+        somme += Q[k + 1].ligne[Q[k].sommet] - a;
+        Q[k + 1].ecart = somme;
+        precedente = a;
+        return a;
+    }
+
     // Edge costs and sums over the edges debut..fin (0 <= debut <= fin <= n),
     // those outside being unchanged: the sums after the stretch shift by the
     // change. The rows of the positions are already those of the new order.
-    // One pass, the running sum in a register: the stretches are short.
     void rafraichir(int debut, int fin) {
         PositionRecherche* const Q = P;
         const int taille = n;
         const int ancien = Q[fin + 1].ecart;
-        int somme = Q[debut].ecart;                              // ecart[k] at step k
-        int precedente = debut > 0 ? Q[debut - 1].arete : 0;  // arete[k - 1]
-        for (int k = debut; k <= fin; ++k) {
-            const int a = Q[k].ligne[Q[k + 1].sommet];
-            if (k > 0) {
-                Q[k].voisines = precedente + a;
-                Q[k].retour = somme - a;
-            }
-            Q[k].arete = a;
-            somme += Q[k + 1].ligne[Q[k].sommet] - a;
-            Q[k + 1].ecart = somme;
-            precedente = a;
-        }
+        int somme = Q[debut].ecart;
+        int precedente = debut > 0 ? Q[debut - 1].arete : 0;
+        for (int k = debut; k <= fin; ++k) poserArete(Q, k, somme, precedente);
         if (fin + 1 <= taille) {
             Q[fin + 1].voisines = precedente + Q[fin + 1].arete;
             Q[fin + 1].retour = somme - Q[fin + 1].arete;
@@ -281,8 +277,8 @@ struct Recherche {
             const int x = Q[i].sommet, b = Q[i + 1].sommet;
             const int* Da = Q[i - 1].ligne;
             const int* Dx = Q[i].ligne;
-            const int constantePermutation = P[i - 1].arete + P[i].arete;
-            const int constanteInversion = P[i - 1].arete + P[i].ecart;
+            const int constantePermutation = Q[i - 1].arete + Q[i].arete;
+            const int constanteInversion = Q[i - 1].arete + Q[i].ecart;
             const int limitePermutation = limiteEntiere(limiteParcours + constantePermutation);
             const int limiteInversion = limiteEntiere(limiteParcours + constanteInversion);
             for (int j = i + 2; j <= taille; ++j) {
@@ -328,7 +324,6 @@ struct Recherche {
     // The 32-bit differences of the pair lo < hi are the 64-bit ones (the
     // inversion's only where it is tried).
     bool differencesExactes(int lo, int hi) const {
-        const Positions Q = P;
         return differencePermutation(P, lo, hi) == differencePermutation64(lo, hi) &&
                (hi - lo < 2 || differenceInversion(P, lo, hi) == differenceInversion64(lo, hi));
     }
