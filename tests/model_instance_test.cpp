@@ -54,6 +54,7 @@ void attendreQuatre(const Instance& instance) {
     EXPECT_EQ(instance.capacityVehicle, 6);
     EXPECT_EQ(matrice(instance), MATRICEQUATRE);
     EXPECT_EQ(instance.quantites, QUANTITESQUATRE);
+    EXPECT_TRUE(instance.symetrique);
 }
 
 // ---- Native format -----------------------------------------------------------
@@ -86,6 +87,7 @@ TEST(InstanceNative, DeuxClientsNeufDistancesPuisDeuxPaires) {
     std::string erreur;
     ASSERT_EQ(lireInstanceNative("2 10 0  0 1 2  3 0 4  5 6 0  2 7 1 0", instance, erreur), 0) << erreur;
     EXPECT_EQ(matrice(instance), (std::vector<std::vector<int>>{{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
+    EXPECT_FALSE(instance.symetrique);
     EXPECT_EQ(instance.quantites, (std::vector<int>{0, 0, 7}));
     EXPECT_EQ(numeroExterne(instance, 2), 2);
 }

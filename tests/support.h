@@ -34,6 +34,7 @@ inline Instance instanceDe(const std::vector<std::vector<int>>& matrice, const s
     instance.capacityVehicle = capacite;
     for (const auto& ligne : matrice) instance.distances.insert(instance.distances.end(), ligne.begin(), ligne.end());
     instance.quantites = quantites;
+    instance.symetrique = matriceSymetrique(instance);  // as the loaders set it
     return instance;
 }
 

@@ -330,6 +330,7 @@ TEST(CheapestInsertion, MemeTourQueLaVersionSimpleAvecDistancesNulles) {
                 etat = etat * 1103515245u + 12345u;
                 if ((etat >> 16) % 6 == 0) d = 0, ++nbrNulles;
             }
+            instance.symetrique = matriceSymetrique(instance);
             SCOPED_TRACE(::testing::Message() << "n " << n);
             ASSERT_NO_FATAL_FAILURE(attendreCommeCheapestInsertionSimple(instance, graine));
         }

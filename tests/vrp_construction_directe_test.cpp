@@ -189,6 +189,7 @@ TEST(ConstructionDirecte, IdentiqueALaDescriptionSurDesInstancesAleatoires) {
         for (int i = 0; i <= n; ++i)
             for (int j = 0; j <= n; ++j)
                 if ((i * 7 + j * 11 + graine) % 23 == 0) instance.distances[i * instance.dimension + j] = 0;
+        instance.symetrique = matriceSymetrique(instance);
         if (graine % 5 == 0)
             for (int v = 1; v <= n; v += 3) instance.quantites[v] = 0;
 

@@ -416,6 +416,7 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
 
     erreur = validerInstance(lue);
     if (!erreur.empty()) return STATUT_FICHIER_INVALIDE;
+    lue.symetrique = matriceSymetrique(lue);
     instance = std::move(lue);
     return 0;
 }

@@ -43,6 +43,13 @@ bool reserverMatrice(std::vector<int>& matrice, std::size_t entrees, int nbrClie
     return false;
 }
 
+bool matriceSymetrique(const Instance& instance) {
+    for (int i = 0; i <= instance.nbrNoeuds; ++i)
+        for (int j = 0; j < i; ++j)
+            if (distance(instance, i, j) != distance(instance, j, i)) return false;
+    return true;
+}
+
 std::string validerInstance(const Instance& instance) {
     const int n = instance.nbrNoeuds;
     if (std::string probleme = problemeNbrClients(n); !probleme.empty()) return probleme;

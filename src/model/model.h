@@ -75,6 +75,8 @@ int lireInstanceNative(const std::string& texte, Instance& instance, std::string
 int lireInstanceCVRPLIB(const std::string& texte, Instance& instance, std::string& erreur);
 // Checks an instance read from any format; returns an empty text when valid.
 std::string validerInstance(const Instance& instance);
+// d(i, j) == d(j, i) for every pair of vertices.
+bool matriceSymetrique(const Instance& instance);
 // The number of vertex v for the outside world (the file's own numbering).
 inline int numeroExterne(const Instance& instance, int v) {
     return instance.numeroFichier.empty() ? v : instance.numeroFichier[v];

@@ -27,6 +27,10 @@ struct Instance {
     std::vector<double> x, y;
     std::vector<int> numeroFichier;  // empty for the native format: vertex v is number v
     std::string nom;                 // NAME of a CVRPLIB file, else empty
+    // d(i, j) == d(j, i) for every pair, as the loaders find it: the intra-tour
+    // search then leaves out the terms of a reversal that only an asymmetric
+    // matrix has. False is always safe, and is what an instance built by hand has.
+    bool symetrique = false;
 };
 
 // Distance from vertex i to vertex j, in the direction of travel.

@@ -8,6 +8,9 @@
 // O(1) on an asymmetric matrix as well; after an accepted move the sums are
 // recomputed over the changed stretch only, those after it shifting by a constant.
 //
+// On a symmetric matrix (Instance::symetrique) every backward-minus-forward
+// term is zero: the search is compiled a second time without them.
+//
 // 32-bit arithmetic: the loader's bound (validerInstance) keeps 2n edges of the
 // largest distance within an int, and every quantity below is a signed sum of
 // at most n + 3 edges (at most 2n for n >= 3). Only the limit a try is compared
@@ -62,20 +65,25 @@ using Positions = const PositionRecherche*;
 
 // Reversal of positions lo < hi: (lo-1,lo) and (hi,hi+1) become (lo-1,hi) and
 // (lo,hi+1), and the edges between lo and hi are travelled backward.
+template <bool SYMETRIQUE>
 [[gnu::always_inline]] inline int differenceInversion(Positions P, int lo, int hi) {
-    return P[lo - 1].ligne[P[hi].sommet] + P[lo].ligne[P[hi + 1].sommet] - P[lo - 1].arete - P[hi].arete +
-           (P[hi].ecart - P[lo].ecart);
+    const int bouts = P[lo - 1].ligne[P[hi].sommet] + P[lo].ligne[P[hi + 1].sommet] - P[lo - 1].arete - P[hi].arete;
+    if constexpr (SYMETRIQUE) return bouts;
+    return bouts + (P[hi].ecart - P[lo].ecart);
 }
 
 // The common path of a pair lo < hi: true when its permutation fails and so does
 // its inversion, which adjacent positions do not try (it would be the same
 // swap). Both differences are computed before either test, and & and | stand
 // for && and ||, so that this path takes one branch.
+template <bool SYMETRIQUE>
 [[gnu::always_inline]] inline bool paireEchoue(Positions P, int lo, int hi, int limite) {
     const bool adjacentes = hi - lo < 2;
-    return (differencePermutation(P, lo, hi) >= limite) & (adjacentes | (differenceInversion(P, lo, hi) >= limite));
+    return (differencePermutation(P, lo, hi) >= limite) &
+           (adjacentes | (differenceInversion<SYMETRIQUE>(P, lo, hi) >= limite));
 }
 
+template <bool SYMETRIQUE>
 struct Recherche {
     SolutionTSP& tour;
     const int* D;  // distance rows, D[a * dim + b]
@@ -153,7 +161,7 @@ struct Recherche {
             Q[k].retour = somme - a;
         }
         Q[k].arete = a;
-        somme += Q[k + 1].ligne[Q[k].sommet] - a;
+        if constexpr (!SYMETRIQUE) somme += Q[k + 1].ligne[Q[k].sommet] - a;
         Q[k + 1].ecart = somme;
         precedente = a;
         return a;
@@ -161,7 +169,8 @@ struct Recherche {
 
     // Edge costs and sums over the edges debut..fin (0 <= debut <= fin <= n),
     // those outside being unchanged: the sums after the stretch shift by the
-    // change. The rows of the positions are already those of the new order.
+    // change (none on a symmetric matrix). The rows of the positions are
+    // already those of the new order.
     void rafraichir(int debut, int fin) {
         PositionRecherche* const Q = P;
         const int taille = n;
@@ -173,6 +182,7 @@ struct Recherche {
             Q[fin + 1].voisines = precedente + Q[fin + 1].arete;
             Q[fin + 1].retour = somme - Q[fin + 1].arete;
         }
+        if constexpr (SYMETRIQUE) return;
         const int decalage = somme - ancien;
         for (int k = fin + 2; k <= taille; ++k) {
             Q[k].ecart += decalage;
@@ -216,7 +226,7 @@ struct Recherche {
             appliquerPermutation(lo, hi, permutation);
             return true;
         }
-        const int inversion = differenceInversion(P, lo, hi);
+        const int inversion = differenceInversion<SYMETRIQUE>(P, lo, hi);
         CONTROLE(hi - lo >= 2 && inversion < limite32);
         appliquerInversion(lo, hi, inversion);
         return false;
@@ -240,7 +250,7 @@ struct Recherche {
             for (int k = 0; k < nbr; ++k) {
                 const int lo = tirees.lo(k), hi = tirees.hi(k);
                 CONTROLE(differencesExactes(lo, hi));
-                if (!paireEchoue(Q, lo, hi, limiteCourante)) [[unlikely]] {
+                if (!paireEchoue<SYMETRIQUE>(Q, lo, hi, limiteCourante)) [[unlikely]] {
                     if (garderPaire(lo, hi)) nonAdjacentes -= hi - lo >= 2;
                     limiteCourante = limite32;
                     restantes = taille + 1 - (nbr - 1 - k);
@@ -269,7 +279,7 @@ struct Recherche {
         for (int i = 1; i < taille && !arretDemande(); ++i) {
             ++essaisPermutation;
             CONTROLE(differencesExactes(i, i + 1));
-            if (!paireEchoue(Q, i, i + 1, limiteCourante)) [[unlikely]] {
+            if (!paireEchoue<SYMETRIQUE>(Q, i, i + 1, limiteCourante)) [[unlikely]] {
                 compter(0, 0);
                 garderPaire(i, i + 1);
                 return true;
@@ -325,19 +335,24 @@ struct Recherche {
     // inversion's only where it is tried).
     bool differencesExactes(int lo, int hi) const {
         return differencePermutation(P, lo, hi) == differencePermutation64(lo, hi) &&
-               (hi - lo < 2 || differenceInversion(P, lo, hi) == differenceInversion64(lo, hi));
+               (hi - lo < 2 || differenceInversion<SYMETRIQUE>(P, lo, hi) == differenceInversion64(lo, hi));
     }
 #endif
 };
 
 // The search from the construction of its state on: true when it ran to its
 // end without accepting a move.
+template <bool SYMETRIQUE>
 bool rechercher(const Instance& instance, SolutionTSP& tour, bool evaluer) {
-    Recherche recherche(instance, tour, evaluer);
+    Recherche<SYMETRIQUE> recherche(instance, tour, evaluer);
     do {
         recherche.phaseAleatoire();
     } while (!arretDemande() && recherche.parcoursSystematique());
     return !recherche.change && !arretDemande();
+}
+
+bool rechercher(const Instance& instance, SolutionTSP& tour, bool evaluer) {
+    return instance.symetrique ? rechercher<true>(instance, tour, evaluer) : rechercher<false>(instance, tour, evaluer);
 }
 
 }  // namespace
