@@ -23,6 +23,7 @@ std::pair<int, int> paireUneAUne(int n) {
 
 struct Tirage {
     std::vector<std::pair<int, int>> paires;
+    std::vector<std::size_t> aTenter;  // ranks listed by draws given a first pair
     int nonAdjacentes = 0;
     std::uint64_t tirages = 0;
     int suivant = 0;  // the generator's next value afterwards
@@ -30,17 +31,20 @@ struct Tirage {
 
 // `lots` draws of at most `voulues` pairs, after `decalage` values: with every
 // offset of the first draw in the generator's block, a pair's values come in
-// turn from the start, the middle, the end, or both sides of a block.
-Tirage parLots(int n, unsigned graine, int decalage, int voulues, int lots) {
+// turn from the start, the middle, the end, or both sides of a block. With
+// `premiere`, the draws list the pairs to try.
+Tirage parLots(int n, unsigned graine, int decalage, int voulues, int lots, std::uint32_t premiere = 0) {
     initialiserGenerateur(graine);
     for (int i = 0; i < decalage; ++i) tirage();
     const std::uint64_t avant = nbrTirages();
     Tirage t;
     PairesAleatoires tirees(n);
     for (int l = 0; l < lots; ++l) {
-        const int nbr = tirees.tirer(voulues);
+        const int nbr = premiere > 0 ? tirees.tirer(voulues, premiere) : tirees.tirer(voulues);
         EXPECT_GE(nbr, 1);
         EXPECT_LE(nbr, voulues);
+        for (int c = 0; premiere > 0 && c < tirees.nbrATenter(); ++c)
+            t.aTenter.push_back(t.paires.size() + static_cast<std::size_t>(tirees.aTenter(c)));
         for (int k = 0; k < nbr; ++k) t.paires.emplace_back(tirees.lo(k), tirees.hi(k));
         t.nonAdjacentes += tirees.nonAdjacentes();
     }
@@ -78,6 +82,19 @@ TEST(PairesAleatoires, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
                 ASSERT_EQ(lots.nonAdjacentes, simple.nonAdjacentes);
                 ASSERT_EQ(lots.tirages, simple.tirages);
                 ASSERT_EQ(lots.suivant, simple.suivant);
+
+                // Listing the pairs to try changes no draw, and lists exactly
+                // those at or after the first pair in the scan's order.
+                const int lo = 1 + decalage % n, hi = std::min(lo + 1 + decalage / 7 % n, n);
+                const std::uint32_t premiere = PairesAleatoires::cle(lo, hi);
+                const Tirage listees = parLots(n, graine, decalage, voulues, 3, premiere);
+                ASSERT_EQ(listees.paires, lots.paires);
+                ASSERT_EQ(listees.tirages, lots.tirages);
+                ASSERT_EQ(listees.suivant, lots.suivant);
+                std::vector<std::size_t> attendus;
+                for (std::size_t k = 0; k < lots.paires.size(); ++k)
+                    if (lots.paires[k] >= std::make_pair(lo, hi)) attendus.push_back(k);
+                ASSERT_EQ(listees.aTenter, attendus);
             }
         }
     }

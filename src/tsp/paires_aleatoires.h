@@ -7,12 +7,17 @@
 // the search then tries them one by one. The values are those of tirage() in
 // the same order, and only the values of the pairs handed out are drawn: an
 // equal pair after the last one is left to the next draw.
+//
+// A draw can also be told that the pairs before a given one, in the scan's
+// order (lo, then hi), are known to fail: it then lists the others, the pairs
+// to try.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
 #include "model/aleatoire.h"
+#include "model/execution.h"
 
 class PairesAleatoires {
 public:
@@ -20,25 +25,38 @@ public:
 
     explicit PairesAleatoires(int n) : modulo(n) {}
 
-    // Draws at least one pair and at most `voulues` (>= 1); returns their number.
-    int tirer(int voulues);
+    // The pair (lo, hi) as one number, in the scan's order.
+    static constexpr std::uint32_t cle(int lo, int hi) {
+        return static_cast<std::uint32_t>(lo) << 16 | static_cast<std::uint32_t>(hi);
+    }
 
-    int lo(int k) const { return static_cast<int>(paires[k] & 0xffffu); }
-    int hi(int k) const { return static_cast<int>(paires[k] >> 16); }
+    // Draws at least one pair and at most `voulues` (>= 1); returns their number.
+    int tirer(int voulues) { return tirerLot<false>(voulues, 0); }
+    // The same, listing the pairs of key cle(lo, hi) >= premiere.
+    int tirer(int voulues, std::uint32_t premiere) { return tirerLot<true>(voulues, premiere); }
+
+    int lo(int k) const { return static_cast<int>(paires[k] >> 16); }
+    int hi(int k) const { return static_cast<int>(paires[k] & 0xffffu); }
     // Pairs of the last draw whose positions are at least two apart.
     int nonAdjacentes() const { return nbrNonAdjacentes; }
+    // The pairs to try of the last draw with a first pair: their ranks, increasing.
+    int nbrATenter() const { return nbrTenter; }
+    int aTenter(int c) const { return tenter[c]; }
 
 private:
-    // lo in the low half, hi in the high one: n < 65536, as the loader requires.
+    // lo in the high half, hi in the low one: n < 65536, as the loader requires.
     // In arithmetic, as the compiler would branch on which one is the lower.
     static std::uint32_t paire(int p1, int p2) {
         const int ecart = (p2 - p1) & ((p2 - p1) >> 31);  // p2 - p1 when negative, else 0
-        return static_cast<std::uint32_t>(p1 + ecart) | static_cast<std::uint32_t>(p2 - ecart) << 16;
+        return cle(p1 + ecart, p2 - ecart);
     }
     static bool nonAdjacente(int p1, int p2) { return static_cast<unsigned>(p1 - p2 + 1) > 2u; }  // |p1 - p2| >= 2
 
+    template <bool LISTER>
+    int tirerLot(int voulues, std::uint32_t premiere);
+
     // One pair drawn as the search describes it.
-    int tirerUne() {
+    int tirerUne(std::uint32_t premiere) {
         int p1, p2;
         do {
             p1 = modulo(tirage()) + 1;
@@ -46,37 +64,50 @@ private:
         } while (p1 == p2);
         paires[0] = paire(p1, p2);
         nbrNonAdjacentes = nonAdjacente(p1, p2);
+        tenter[0] = 0;
+        nbrTenter = paires[0] >= premiere;
         return 1;
     }
 
     Modulo modulo;
     std::uint32_t paires[LOT + 1];  // one more: an equal pair is written, then written over
     int nbrNonAdjacentes = 0;
+    int tenter[LOT + 1];  // likewise
+    int nbrTenter = 0;
 };
 
 #ifdef VRP_STD_RAND
 
 // The C library's generator cannot be read ahead: one pair at a time.
-inline int PairesAleatoires::tirer(int) { return tirerUne(); }
+template <bool LISTER>
+int PairesAleatoires::tirerLot(int, std::uint32_t premiere) {
+    return tirerUne(premiere);
+}
 
 #else
 
-inline int PairesAleatoires::tirer(int voulues) {
+template <bool LISTER>
+int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
     GenerateurAdditif& g = generateur;
     constexpr int FIN = GenerateurAdditif::RETARD + GenerateurAdditif::BLOC;
     voulues = std::min(voulues, LOT);
     for (;;) {
         if (g.suivante == FIN) g.calculerBloc();
         // A pair whose values lie in two blocks is drawn on its own.
-        if (g.suivante == FIN - 1) return tirerUne();
-        int i = g.suivante, nbr = 0, nonAdjacentes = 0, apres = i;
+        if (g.suivante == FIN - 1) return tirerUne(premiere);
+        int i = g.suivante, nbr = 0, nonAdjacentes = 0, apres = i, aTenter = 0;
         do {  // again while equal pairs leave some wanted and the block has values
             const int fin = i + 2 * std::min(voulues - nbr, (FIN - i) / 2);
             for (; i < fin; i += 2) {
                 const int p1 = modulo(static_cast<int>(g.valeurs[i] >> 1)) + 1;
                 const int p2 = modulo(static_cast<int>(g.valeurs[i + 1] >> 1)) + 1;
                 const bool distinctes = p1 != p2;
-                paires[nbr] = paire(p1, p2);
+                const std::uint32_t tiree = paire(p1, p2);
+                paires[nbr] = tiree;
+                if constexpr (LISTER) {
+                    tenter[aTenter] = nbr;
+                    aTenter += distinctes & (tiree >= premiere);
+                }
                 nbr += distinctes;
                 nonAdjacentes += nonAdjacente(p1, p2);  // equal positions are adjacent
                 apres = distinctes ? i + 2 : apres;
@@ -86,9 +117,22 @@ inline int PairesAleatoires::tirer(int voulues) {
         g.suivante = nbr > 0 ? apres : i;
         if (nbr > 0) {
             nbrNonAdjacentes = nonAdjacentes;
+            nbrTenter = aTenter;
             return nbr;
         }
     }
 }
 
 #endif
+
+// A random phase of a tour of n customers whose pairs all fail: its n + 1 pairs
+// drawn, and its tries added to the counts, as the search would make them.
+inline void tirerPhaseSansSucces(int n, std::uint64_t& permutations, std::uint64_t& inversions) {
+    PairesAleatoires tirees(n);
+    for (int restantes = n + 1; restantes > 0 && !arretDemande();) {
+        const int nbr = tirees.tirer(restantes);
+        restantes -= nbr;
+        permutations += static_cast<std::uint64_t>(nbr);
+        inversions += static_cast<std::uint64_t>(tirees.nonAdjacentes());
+    }
+}

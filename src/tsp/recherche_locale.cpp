@@ -235,55 +235,91 @@ struct Recherche {
     // Pairs drawn by lots until n + 1 fail in a row. A permutation is counted for
     // every pair, an inversion for every pair of positions at least two apart
     // unless its permutation is kept; the counts are added once at the end.
-    void phaseAleatoire() {
+    // The pairs before `premiere` in the scan's order (PairesAleatoires::cle)
+    // are known to fail until a move is accepted, and are not tried: with
+    // TOUTES_ECHOUENT the phase only makes its draws. True when it accepted a move.
+    static constexpr std::uint32_t TOUTES_ECHOUENT = ~std::uint32_t{0};
+    bool phaseAleatoire(std::uint32_t premiere) {
+        if (premiere == TOUTES_ECHOUENT) {
+            tirerPhaseSansSucces(n, permutations, inversions);
+            return false;
+        }
         const Positions Q = P;
         const int taille = n;
         PairesAleatoires tirees(taille);
         int limiteCourante = limite32;
         std::uint64_t paires = 0, nonAdjacentes = 0;
         int restantes = taille + 1;  // pairs the phase still draws if they all fail
+        bool accepte = false;
         while (restantes > 0 && !arretDemande()) {
-            const int nbr = tirees.tirer(restantes);
+            const int nbr = premiere > 0 ? tirees.tirer(restantes, premiere) : tirees.tirer(restantes);
             restantes -= nbr;
             paires += static_cast<std::uint64_t>(nbr);
             nonAdjacentes += static_cast<std::uint64_t>(tirees.nonAdjacentes());
-            for (int k = 0; k < nbr; ++k) {
+            // The pair of rank k, true when a move is kept.
+            const auto essayer = [&](int k) {
                 const int lo = tirees.lo(k), hi = tirees.hi(k);
                 CONTROLE(differencesExactes(lo, hi));
-                if (!paireEchoue<SYMETRIQUE>(Q, lo, hi, limiteCourante)) [[unlikely]] {
-                    if (garderPaire(lo, hi)) nonAdjacentes -= hi - lo >= 2;
-                    limiteCourante = limite32;
-                    restantes = taille + 1 - (nbr - 1 - k);
+                if (paireEchoue<SYMETRIQUE>(Q, lo, hi, limiteCourante)) [[likely]]
+                    return false;
+                if (garderPaire(lo, hi)) nonAdjacentes -= hi - lo >= 2;
+                limiteCourante = limite32;
+                restantes = taille + 1 - (nbr - 1 - k);
+                accepte = true;
+                return true;
+            };
+            int k = 0;
+            if (premiere > 0) {
+                k = nbr;
+                for (int c = 0; c < tirees.nbrATenter(); ++c) {
+                    if (essayer(tirees.aTenter(c))) [[unlikely]] {
+                        k = tirees.aTenter(c) + 1;
+                        premiere = 0;
+                        break;
+                    }
                 }
             }
+            for (; k < nbr; ++k) essayer(k);
         }
         permutations += paires;
         inversions += nonAdjacentes;
+        return accepte;
     }
 
-    // First improvement over the pairs (i, j), i < j, in lexicographic order.
-    // For each i the terms that do not depend on j join the limit, and the
-    // terms that depend on j alone are read from voisines and retour: the
-    // differences are those of differencePermutation and differenceInversion
-    // plus the row's constant (checked in the builds with VRP_CONTROLES).
-    bool parcoursSystematique() {
+    // What a scan finds: its first improving pair (i, j), or none (i = 0), with
+    // the tries it makes up to it.
+    struct Trouvaille {
+        int i = 0, j = 0;
+        bool inversion = false;
+        int difference = 0;
+        std::uint64_t permutations = 0, inversions = 0;
+        // The pairs before it are known to fail; with none found, all of them.
+        std::uint32_t premiere() const { return i > 0 ? PairesAleatoires::cle(i, j) : TOUTES_ECHOUENT; }
+    };
+
+    // First improvement over the pairs (i, j), i < j, in lexicographic order,
+    // found without being applied. For each i the terms that do not depend on j
+    // join the limit, and the terms that depend on j alone are read from
+    // voisines and retour: the differences are those of differencePermutation
+    // and differenceInversion plus the row's constant (checked in the builds
+    // with VRP_CONTROLES).
+    Trouvaille parcourir() const {
         const Positions Q = P;
         const int taille = n;
         const long long limiteParcours = limite;
-        std::uint64_t essaisPermutation = 0, essaisInversion = 0;
-        const auto compter = [&](std::uint64_t p, std::uint64_t i) {
-            permutations += essaisPermutation + p;
-            inversions += essaisInversion + i;
+        Trouvaille t;
+        const auto trouve = [&](int i, int j, bool inversion, int difference, std::uint64_t p, std::uint64_t v) {
+            t.i = i, t.j = j, t.inversion = inversion, t.difference = difference;
+            t.permutations += p;
+            t.inversions += v;
+            return t;
         };
         const int limiteCourante = limite32;
         for (int i = 1; i < taille && !arretDemande(); ++i) {
-            ++essaisPermutation;
+            ++t.permutations;
             CONTROLE(differencesExactes(i, i + 1));
-            if (!paireEchoue<SYMETRIQUE>(Q, i, i + 1, limiteCourante)) [[unlikely]] {
-                compter(0, 0);
-                garderPaire(i, i + 1);
-                return true;
-            }
+            if (!paireEchoue<SYMETRIQUE>(Q, i, i + 1, limiteCourante)) [[unlikely]]
+                return trouve(i, i + 1, false, differencePermutation(Q, i, i + 1), 0, 0);
             const int x = Q[i].sommet, b = Q[i + 1].sommet;
             const int* Da = Q[i - 1].ligne;
             const int* Dx = Q[i].ligne;
@@ -296,24 +332,32 @@ struct Recherche {
                 const int ae = Da[y] + Dx[e];
                 const int permutation = ae + Q[j].ligne[b] + Q[j - 1].ligne[x] - Q[j].voisines;
                 CONTROLE(permutation - constantePermutation == differencePermutation64(i, j));
-                if (permutation < limitePermutation) [[unlikely]] {
-                    compter(static_cast<std::uint64_t>(j - i - 1), static_cast<std::uint64_t>(j - i - 2));
-                    appliquerPermutation(i, j, permutation - constantePermutation);
-                    return true;
-                }
+                if (permutation < limitePermutation) [[unlikely]]
+                    return trouve(i, j, false, permutation - constantePermutation,
+                                  static_cast<std::uint64_t>(j - i - 1), static_cast<std::uint64_t>(j - i - 2));
                 const int inversion = ae + Q[j].retour;
                 CONTROLE(inversion - constanteInversion == differenceInversion64(i, j));
-                if (inversion < limiteInversion) [[unlikely]] {
-                    compter(static_cast<std::uint64_t>(j - i - 1), static_cast<std::uint64_t>(j - i - 1));
-                    appliquerInversion(i, j, inversion - constanteInversion);
-                    return true;
-                }
+                if (inversion < limiteInversion) [[unlikely]]
+                    return trouve(i, j, true, inversion - constanteInversion, static_cast<std::uint64_t>(j - i - 1),
+                                  static_cast<std::uint64_t>(j - i - 1));
             }
-            essaisPermutation += static_cast<std::uint64_t>(taille - i - 1);
-            essaisInversion += static_cast<std::uint64_t>(taille - i - 1);
+            t.permutations += static_cast<std::uint64_t>(taille - i - 1);
+            t.inversions += static_cast<std::uint64_t>(taille - i - 1);
         }
-        compter(0, 0);
-        return false;
+        return t;
+    }
+
+    // The scan that found `t` ends: its tries counted, its move applied. True
+    // when it found one.
+    bool terminerParcours(const Trouvaille& t) {
+        permutations += t.permutations;
+        inversions += t.inversions;
+        if (t.i == 0) return false;
+        if (t.inversion)
+            appliquerInversion(t.i, t.j, t.difference);
+        else
+            appliquerPermutation(t.i, t.j, t.difference);
+        return true;
     }
 
 #ifdef VRP_CONTROLES
@@ -342,12 +386,19 @@ struct Recherche {
 
 // The search from the construction of its state on: true when it ran to its
 // end without accepting a move.
+// Random phases each followed by a scan, until a scan finds nothing. The scan
+// after a phase is made ahead of it, except after the first phase (which
+// mostly accepts a move): when the phase accepts nothing it is that scan, and
+// the phase need not try the pairs the scan has shown to fail.
 template <bool SYMETRIQUE>
 bool rechercher(const Instance& instance, SolutionTSP& tour, bool evaluer) {
     Recherche<SYMETRIQUE> recherche(instance, tour, evaluer);
-    do {
-        recherche.phaseAleatoire();
-    } while (!arretDemande() && recherche.parcoursSystematique());
+    recherche.phaseAleatoire(0);
+    auto parcours = recherche.parcourir();
+    while (!arretDemande() && recherche.terminerParcours(parcours)) {
+        parcours = recherche.parcourir();
+        if (recherche.phaseAleatoire(parcours.premiere())) parcours = recherche.parcourir();
+    }
     return !recherche.change && !arretDemande();
 }
 

@@ -10,13 +10,7 @@
 void rejouerRechercheSansChangement(int n) {
     if (n < 2) return;
     std::uint64_t permutations = 0, inversions = 0;
-    PairesAleatoires tirees(n);
-    for (int restantes = n + 1; restantes > 0 && !arretDemande();) {
-        const int nbr = tirees.tirer(restantes);
-        restantes -= nbr;
-        permutations += static_cast<std::uint64_t>(nbr);
-        inversions += static_cast<std::uint64_t>(tirees.nonAdjacentes());
-    }
+    tirerPhaseSansSucces(n, permutations, inversions);
     // The scan: row i tries the adjacent pair, then n - i - 1 pairs of each kind.
     if (!arretDemande()) {
         const std::uint64_t m = static_cast<std::uint64_t>(n);
