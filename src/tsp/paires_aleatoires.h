@@ -52,8 +52,9 @@ private:
     }
     static bool nonAdjacente(int p1, int p2) { return static_cast<unsigned>(p1 - p2 + 1) > 2u; }  // |p1 - p2| >= 2
 
+    // Inlined, so that a lot stays out of memory the caller can see.
     template <bool LISTER>
-    int tirerLot(int voulues, std::uint32_t premiere);
+    [[gnu::always_inline]] inline int tirerLot(int voulues, std::uint32_t premiere);
 
     // One pair drawn as the search describes it.
     int tirerUne(std::uint32_t premiere) {
@@ -80,14 +81,14 @@ private:
 
 // The C library's generator cannot be read ahead: one pair at a time.
 template <bool LISTER>
-int PairesAleatoires::tirerLot(int, std::uint32_t premiere) {
+inline int PairesAleatoires::tirerLot(int, std::uint32_t premiere) {
     return tirerUne(premiere);
 }
 
 #else
 
 template <bool LISTER>
-int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
+inline int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
     GenerateurAdditif& g = generateur;
     constexpr int FIN = GenerateurAdditif::RETARD + GenerateurAdditif::BLOC;
     voulues = std::min(voulues, LOT);

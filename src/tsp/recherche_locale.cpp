@@ -251,35 +251,43 @@ struct Recherche {
         std::uint64_t paires = 0, nonAdjacentes = 0;
         int restantes = taille + 1;  // pairs the phase still draws if they all fail
         bool accepte = false;
-        while (restantes > 0 && !arretDemande()) {
-            const int nbr = premiere > 0 ? tirees.tirer(restantes, premiere) : tirees.tirer(restantes);
+        // The lambdas are inlined, so that what they change stays in registers.
+        const auto tirer = [&](std::uint32_t avant) __attribute__((always_inline)) {
+            const int nbr = avant > 0 ? tirees.tirer(restantes, avant) : tirees.tirer(restantes);
             restantes -= nbr;
             paires += static_cast<std::uint64_t>(nbr);
             nonAdjacentes += static_cast<std::uint64_t>(tirees.nonAdjacentes());
-            // The pair of rank k, true when a move is kept.
-            const auto essayer = [&](int k) {
-                const int lo = tirees.lo(k), hi = tirees.hi(k);
-                CONTROLE(differencesExactes(lo, hi));
-                if (paireEchoue<SYMETRIQUE>(Q, lo, hi, limiteCourante)) [[likely]]
-                    return false;
-                if (garderPaire(lo, hi)) nonAdjacentes -= hi - lo >= 2;
-                limiteCourante = limite32;
-                restantes = taille + 1 - (nbr - 1 - k);
-                accepte = true;
-                return true;
-            };
-            int k = 0;
-            if (premiere > 0) {
-                k = nbr;
-                for (int c = 0; c < tirees.nbrATenter(); ++c) {
-                    if (essayer(tirees.aTenter(c))) [[unlikely]] {
-                        k = tirees.aTenter(c) + 1;
-                        premiere = 0;
-                        break;
-                    }
+            return nbr;
+        };
+        // The pair of rank k of a draw of nbr: false when it fails, else its move is kept.
+        const auto essayer = [&](int k, int nbr) __attribute__((always_inline)) {
+            const int lo = tirees.lo(k), hi = tirees.hi(k);
+            CONTROLE(differencesExactes(lo, hi));
+            if (paireEchoue<SYMETRIQUE>(Q, lo, hi, limiteCourante)) [[likely]]
+                return false;
+            if (garderPaire(lo, hi)) nonAdjacentes -= hi - lo >= 2;
+            limiteCourante = limite32;
+            restantes = taille + 1 - (nbr - 1 - k);
+            accepte = true;
+            return true;
+        };
+        int k = 0, nbr = 0;  // the pairs k..nbr-1 of the last draw are still to try
+        while (premiere > 0 && restantes > 0 && !arretDemande()) {
+            nbr = tirer(premiere);
+            k = nbr;
+            for (int c = 0; c < tirees.nbrATenter(); ++c) {
+                if (essayer(tirees.aTenter(c), nbr)) [[unlikely]] {
+                    k = tirees.aTenter(c) + 1;
+                    premiere = 0;
+                    break;
                 }
             }
-            for (; k < nbr; ++k) essayer(k);
+        }
+        for (;;) {
+            for (; k < nbr; ++k) essayer(k, nbr);
+            if (restantes <= 0 || arretDemande()) break;
+            nbr = tirer(0);
+            k = 0;
         }
         permutations += paires;
         inversions += nonAdjacentes;
