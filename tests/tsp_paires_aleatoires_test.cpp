@@ -68,6 +68,19 @@ Tirage uneAUne(int n, unsigned graine, int decalage, std::size_t nbrPaires) {
     return t;
 }
 
+// The same pairs drawn at once without being handed out (PairesAleatoires::passer).
+Tirage passees(int n, unsigned graine, int decalage, std::size_t nbrPaires) {
+    initialiserGenerateur(graine);
+    for (int i = 0; i < decalage; ++i) tirage();
+    const std::uint64_t avant = nbrTirages();
+    Tirage t;
+    PairesAleatoires tirees(n);
+    t.nonAdjacentes = tirees.passer(static_cast<int>(nbrPaires));
+    t.tirages = nbrTirages() - avant;
+    t.suivant = tirage();
+    return t;
+}
+
 // Small n makes equal pairs frequent, among them those drawn just after the last
 // pair handed out, which must be left to the next draw.
 TEST(PairesAleatoires, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
@@ -95,6 +108,11 @@ TEST(PairesAleatoires, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
                 for (std::size_t k = 0; k < lots.paires.size(); ++k)
                     if (lots.paires[k] >= std::make_pair(lo, hi)) attendus.push_back(k);
                 ASSERT_EQ(listees.aTenter, attendus);
+
+                const Tirage passe = passees(n, graine, decalage, lots.paires.size());
+                ASSERT_EQ(passe.nonAdjacentes, simple.nonAdjacentes);
+                ASSERT_EQ(passe.tirages, simple.tirages);
+                ASSERT_EQ(passe.suivant, simple.suivant);
             }
         }
     }

@@ -39,6 +39,10 @@ public:
     int hi(int k) const { return static_cast<int>(paires[k] & 0xffffu); }
     // Pairs of the last draw whose positions are at least two apart.
     int nonAdjacentes() const { return nbrNonAdjacentes; }
+    // Draws `nbr` pairs without handing them out; returns how many are of
+    // positions at least two apart.
+    int passer(int nbr);
+
     // The pairs to try of the last draw with a first pair: their ranks, increasing.
     int nbrATenter() const { return nbrTenter; }
     int aTenter(int c) const { return tenter[c]; }
@@ -85,6 +89,15 @@ inline int PairesAleatoires::tirerLot(int, std::uint32_t premiere) {
     return tirerUne(premiere);
 }
 
+inline int PairesAleatoires::passer(int nbr) {
+    int nonAdjacentes = 0;
+    for (int k = 0; k < nbr; ++k) {
+        tirerUne(0);
+        nonAdjacentes += nbrNonAdjacentes;
+    }
+    return nonAdjacentes;
+}
+
 #else
 
 template <bool LISTER>
@@ -124,16 +137,38 @@ inline int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
     }
 }
 
+inline int PairesAleatoires::passer(int nbr) {
+    GenerateurAdditif& g = generateur;
+    constexpr int FIN = GenerateurAdditif::RETARD + GenerateurAdditif::BLOC;
+    int nonAdjacentes = 0;
+    while (nbr > 0) {
+        if (g.suivante == FIN) g.calculerBloc();
+        if (g.suivante == FIN - 1) {  // a pair whose values lie in two blocks
+            tirerUne(0);
+            nonAdjacentes += nbrNonAdjacentes;
+            --nbr;
+            continue;
+        }
+        int i = g.suivante;
+        // Stops right after the last pair: an equal pair after it is the next draw's.
+        for (; nbr > 0 && i < FIN - 1; i += 2) {
+            const int p1 = modulo(static_cast<int>(g.valeurs[i] >> 1));
+            const int p2 = modulo(static_cast<int>(g.valeurs[i + 1] >> 1));
+            nbr -= p1 != p2;
+            nonAdjacentes += nonAdjacente(p1, p2);
+        }
+        g.suivante = i;
+    }
+    return nonAdjacentes;
+}
+
 #endif
 
 // A random phase of a tour of n customers whose pairs all fail: its n + 1 pairs
 // drawn, and its tries added to the counts, as the search would make them.
 inline void tirerPhaseSansSucces(int n, std::uint64_t& permutations, std::uint64_t& inversions) {
+    if (arretDemande()) return;
     PairesAleatoires tirees(n);
-    for (int restantes = n + 1; restantes > 0 && !arretDemande();) {
-        const int nbr = tirees.tirer(restantes);
-        restantes -= nbr;
-        permutations += static_cast<std::uint64_t>(nbr);
-        inversions += static_cast<std::uint64_t>(tirees.nonAdjacentes());
-    }
+    permutations += static_cast<std::uint64_t>(n) + 1;
+    inversions += static_cast<std::uint64_t>(tirees.passer(n + 1));
 }
