@@ -24,7 +24,7 @@ std::pair<int, int> paireUneAUne(int n) {
 struct Tirage {
     std::vector<std::pair<int, int>> paires;
     std::vector<std::size_t> aTenter;  // ranks listed by draws given a first pair
-    int nonAdjacentes = 0;
+    int nonAdjacentes = 0;  // pairs of positions at least two apart
     std::uint64_t tirages = 0;
     int suivant = 0;  // the generator's next value afterwards
 };
@@ -46,7 +46,6 @@ Tirage parLots(int n, unsigned graine, int decalage, int voulues, int lots, std:
         for (int c = 0; premiere > 0 && c < tirees.nbrATenter(); ++c)
             t.aTenter.push_back(t.paires.size() + static_cast<std::size_t>(tirees.aTenter(c)));
         for (int k = 0; k < nbr; ++k) t.paires.emplace_back(tirees.lo(k), tirees.hi(k));
-        t.nonAdjacentes += tirees.nonAdjacentes();
     }
     t.tirages = nbrTirages() - avant;
     t.suivant = tirage();
@@ -92,7 +91,6 @@ TEST(PairesAleatoires, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
                 const Tirage simple = uneAUne(n, graine, decalage, lots.paires.size());
                 SCOPED_TRACE(::testing::Message() << "n " << n << ", voulues " << voulues << ", décalage " << decalage);
                 ASSERT_EQ(lots.paires, simple.paires);
-                ASSERT_EQ(lots.nonAdjacentes, simple.nonAdjacentes);
                 ASSERT_EQ(lots.tirages, simple.tirages);
                 ASSERT_EQ(lots.suivant, simple.suivant);
 

@@ -37,8 +37,6 @@ public:
 
     int lo(int k) const { return static_cast<int>(paires[k] >> 16); }
     int hi(int k) const { return static_cast<int>(paires[k] & 0xffffu); }
-    // Pairs of the last draw whose positions are at least two apart.
-    int nonAdjacentes() const { return nbrNonAdjacentes; }
     // Draws `nbr` pairs without handing them out; returns how many are of
     // positions at least two apart.
     int passer(int nbr);
@@ -68,7 +66,6 @@ private:
             p2 = modulo(tirage()) + 1;
         } while (p1 == p2);
         paires[0] = paire(p1, p2);
-        nbrNonAdjacentes = nonAdjacente(p1, p2);
         tenter[0] = 0;
         nbrTenter = paires[0] >= premiere;
         return 1;
@@ -76,7 +73,6 @@ private:
 
     Modulo modulo;
     std::uint32_t paires[LOT + 1];  // one more: an equal pair is written, then written over
-    int nbrNonAdjacentes = 0;
     int tenter[LOT + 1];  // likewise
     int nbrTenter = 0;
 };
@@ -93,7 +89,7 @@ inline int PairesAleatoires::passer(int nbr) {
     int nonAdjacentes = 0;
     for (int k = 0; k < nbr; ++k) {
         tirerUne(0);
-        nonAdjacentes += nbrNonAdjacentes;
+        nonAdjacentes += hi(0) - lo(0) >= 2;
     }
     return nonAdjacentes;
 }
@@ -109,7 +105,7 @@ inline int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
         if (g.suivante == FIN) g.calculerBloc();
         // A pair whose values lie in two blocks is drawn on its own.
         if (g.suivante == FIN - 1) return tirerUne(premiere);
-        int i = g.suivante, nbr = 0, nonAdjacentes = 0, apres = i, aTenter = 0;
+        int i = g.suivante, nbr = 0, apres = i, aTenter = 0;
         do {  // again while equal pairs leave some wanted and the block has values
             const int fin = i + 2 * std::min(voulues - nbr, (FIN - i) / 2);
             for (; i < fin; i += 2) {
@@ -123,14 +119,12 @@ inline int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
                     aTenter += distinctes & (tiree >= premiere);
                 }
                 nbr += distinctes;
-                nonAdjacentes += nonAdjacente(p1, p2);  // equal positions are adjacent
                 apres = distinctes ? i + 2 : apres;
             }
         } while (nbr < voulues && FIN - i >= 2);
         // With none distinct, the values are all redraws of the next pair.
         g.suivante = nbr > 0 ? apres : i;
         if (nbr > 0) {
-            nbrNonAdjacentes = nonAdjacentes;
             nbrTenter = aTenter;
             return nbr;
         }
@@ -145,7 +139,7 @@ inline int PairesAleatoires::passer(int nbr) {
         if (g.suivante == FIN) g.calculerBloc();
         if (g.suivante == FIN - 1) {  // a pair whose values lie in two blocks
             tirerUne(0);
-            nonAdjacentes += nbrNonAdjacentes;
+            nonAdjacentes += hi(0) - lo(0) >= 2;
             --nbr;
             continue;
         }
@@ -155,7 +149,7 @@ inline int PairesAleatoires::passer(int nbr) {
             const int p1 = modulo(static_cast<int>(g.valeurs[i] >> 1));
             const int p2 = modulo(static_cast<int>(g.valeurs[i + 1] >> 1));
             nbr -= p1 != p2;
-            nonAdjacentes += nonAdjacente(p1, p2);
+            nonAdjacentes += nonAdjacente(p1, p2);  // equal positions are adjacent
         }
         g.suivante = i;
     }

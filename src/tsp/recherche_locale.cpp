@@ -256,7 +256,6 @@ struct Recherche {
             const int nbr = avant > 0 ? tirees.tirer(restantes, avant) : tirees.tirer(restantes);
             restantes -= nbr;
             paires += static_cast<std::uint64_t>(nbr);
-            nonAdjacentes += static_cast<std::uint64_t>(tirees.nonAdjacentes());
             return nbr;
         };
         // The pair of rank k of a draw of nbr: false when it fails, else its move is kept.
@@ -271,6 +270,9 @@ struct Recherche {
             accepte = true;
             return true;
         };
+        const auto compterNonAdjacente = [&](int k) __attribute__((always_inline)) {
+            nonAdjacentes += tirees.hi(k) - tirees.lo(k) >= 2;
+        };
         int k = 0, nbr = 0;  // the pairs k..nbr-1 of the last draw are still to try
         while (premiere > 0 && restantes > 0 && !arretDemande()) {
             nbr = tirer(premiere);
@@ -282,9 +284,13 @@ struct Recherche {
                     break;
                 }
             }
+            for (int j = 0; j < k; ++j) compterNonAdjacente(j);
         }
         for (;;) {
-            for (; k < nbr; ++k) essayer(k, nbr);
+            for (; k < nbr; ++k) {
+                compterNonAdjacente(k);
+                essayer(k, nbr);
+            }
             if (restantes <= 0 || arretDemande()) break;
             nbr = tirer(0);
             k = 0;
