@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "model/aleatoire.h"
@@ -47,10 +48,12 @@ public:
 
 private:
     // lo in the high half, hi in the low one: n < 65536, as the loader requires.
-    // In arithmetic, as the compiler would branch on which one is the lower.
+    // The lower of the two orders, the other being the first turned by half
+    // its width: a conditional move, where the compiler would branch on which
+    // position is the lower.
     static std::uint32_t paire(int p1, int p2) {
-        const int ecart = (p2 - p1) & ((p2 - p1) >> 31);  // p2 - p1 when negative, else 0
-        return cle(p1 + ecart, p2 - ecart);
+        const std::uint32_t ordre = cle(p1, p2);
+        return std::min(ordre, std::rotl(ordre, 16));
     }
     static bool nonAdjacente(int p1, int p2) { return static_cast<unsigned>(p1 - p2 + 1) > 2u; }  // |p1 - p2| >= 2
 
