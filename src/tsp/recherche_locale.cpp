@@ -317,7 +317,12 @@ struct Recherche {
     // voisines and retour: the differences are those of differencePermutation
     // and differenceInversion plus the row's constant (checked in the builds
     // with VRP_CONTROLES).
-    Trouvaille parcourir() const {
+    Trouvaille parcourir() const { return limite == 0 ? parcourirSelonLimite<true>() : parcourirSelonLimite<false>(); }
+
+    // With LIMITE_NULLE (the stored cost is the true one, as after an accepted
+    // move), the limits of a row are its constants, which fit an int.
+    template <bool LIMITE_NULLE>
+    Trouvaille parcourirSelonLimite() const {
         const Positions Q = P;
         const int taille = n;
         const long long limiteParcours = limite;
@@ -339,8 +344,10 @@ struct Recherche {
             const int* Dx = Q[i].ligne;
             const int constantePermutation = Q[i - 1].arete + Q[i].arete;
             const int constanteInversion = Q[i - 1].arete + Q[i].ecart;
-            const int limitePermutation = limiteEntiere(limiteParcours + constantePermutation);
-            const int limiteInversion = limiteEntiere(limiteParcours + constanteInversion);
+            const int limitePermutation =
+                LIMITE_NULLE ? constantePermutation : limiteEntiere(limiteParcours + constantePermutation);
+            const int limiteInversion =
+                LIMITE_NULLE ? constanteInversion : limiteEntiere(limiteParcours + constanteInversion);
             for (int j = i + 2; j <= taille; ++j) {
                 const int y = Q[j].sommet, e = Q[j + 1].sommet;
                 const int ae = Da[y] + Dx[e];
