@@ -9,7 +9,9 @@
 
 namespace {
 
-Instance instanceBanc(int n) {
+// Distances drawn in 1..1000; with `symetrique` the upper triangle is mirrored,
+// as on the public instances, and the search takes its symmetric path.
+Instance instanceBanc(int n, bool symetrique = false) {
     Instance instance;
     instance.nbrNoeuds = n;
     instance.dimension = n + 1;
@@ -21,6 +23,12 @@ Instance instanceBanc(int n) {
             etat = etat * 1103515245u + 12345u;
             instance.distances[static_cast<std::size_t>(i) * (n + 1) + j] = i == j ? 0 : 1 + (etat >> 8) % 1000;
         }
+    if (symetrique)
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j < i; ++j)
+                instance.distances[static_cast<std::size_t>(i) * (n + 1) + j] =
+                    instance.distances[static_cast<std::size_t>(j) * (n + 1) + i];
+    instance.symetrique = matriceSymetrique(instance);
     instance.quantites.assign(n + 1, 1);
     instance.quantites[0] = 0;
     return instance;
@@ -60,8 +68,9 @@ void BM_rechercheLocale(benchmark::State& state) {
 // The search as the exchange and relocation tries run it: on a candidate just
 // evaluated, from a random order; tours of 4 and 10 customers are those of
 // X-n101-k25 and of the default instance.
+template <bool SYMETRIQUE>
 void BM_rapide(benchmark::State& state) {
-    Instance instance = instanceBanc(static_cast<int>(state.range(0)));
+    Instance instance = instanceBanc(static_cast<int>(state.range(0)), SYMETRIQUE);
     std::vector<SolutionTSP> depart;
     for (unsigned graine = 0; graine < 8; ++graine) depart.push_back(tourBanc(instance, graine));
     SolutionTSP tour = depart[0];
@@ -73,12 +82,14 @@ void BM_rapide(benchmark::State& state) {
         benchmark::DoNotOptimize(tour.coutTotal);
     }
 }
-BENCHMARK(BM_rapide)->Name("rapide")->Arg(4)->Arg(10)->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rapide<false>)->Name("rapide")->Arg(4)->Arg(10)->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rapide<true>)->Name("rapide_symetrique")->Arg(4)->Arg(10)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 // The search of an order it leaves unchanged: the last search of every
 // candidate, and of every relocation's source candidate once proven.
+template <bool SYMETRIQUE>
 void BM_rapideSurOptimum(benchmark::State& state) {
-    Instance instance = instanceBanc(static_cast<int>(state.range(0)));
+    Instance instance = instanceBanc(static_cast<int>(state.range(0)), SYMETRIQUE);
     SolutionTSP optimum = tourBanc(instance, 1);
     rechercheLocaleTSP(instance, optimum);
     evaluerSolutionTSP(instance, optimum, false);
@@ -89,7 +100,18 @@ void BM_rapideSurOptimum(benchmark::State& state) {
         benchmark::DoNotOptimize(tour.coutTotal);
     }
 }
-BENCHMARK(BM_rapideSurOptimum)->Name("rapide_sur_optimum")->Arg(4)->Arg(10)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rapideSurOptimum<false>)
+    ->Name("rapide_sur_optimum")
+    ->Arg(4)
+    ->Arg(10)
+    ->Arg(16)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rapideSurOptimum<true>)
+    ->Name("rapide_sur_optimum_symetrique")
+    ->Arg(4)
+    ->Arg(10)
+    ->Arg(16)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_rechercheLocale<simple::rechercheLocaleTSP>)
     ->Name("simple")
     ->Arg(16)

@@ -405,12 +405,12 @@ struct Recherche {
 #endif
 };
 
-// The search from the construction of its state on: true when it ran to its
-// end without accepting a move.
-// Random phases each followed by a scan, until a scan finds nothing. The scan
-// after a phase is made ahead of it, except after the first phase (which
-// mostly accepts a move): when the phase accepts nothing it is that scan, and
-// the phase need not try the pairs the scan has shown to fail.
+// The search from the construction of its state on: random phases each
+// followed by a scan, until a scan finds nothing; true when it ran to its end
+// without accepting a move. The scan after a phase is made ahead of it, except
+// after the first phase (which mostly accepts a move): when the phase accepts
+// nothing it is that scan, and the phase need not try the pairs the scan has
+// shown to fail.
 template <bool SYMETRIQUE>
 bool rechercher(const Instance& instance, SolutionTSP& tour, bool evaluer) {
     Recherche<SYMETRIQUE> recherche(instance, tour, evaluer);
