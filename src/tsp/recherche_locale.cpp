@@ -348,10 +348,15 @@ struct Recherche {
                 LIMITE_NULLE ? constantePermutation : limiteEntiere(limiteParcours + constantePermutation);
             const int limiteInversion =
                 LIMITE_NULLE ? constanteInversion : limiteEntiere(limiteParcours + constanteInversion);
+            // On a symmetric matrix d(y, b) and d(c, x) are read from the rows
+            // of b and x, which stay the same along the row.
+            const int* Db = Q[i + 1].ligne;
             for (int j = i + 2; j <= taille; ++j) {
                 const int y = Q[j].sommet, e = Q[j + 1].sommet;
                 const int ae = Da[y] + Dx[e];
-                const int permutation = ae + Q[j].ligne[b] + Q[j - 1].ligne[x] - Q[j].voisines;
+                const int milieu =
+                    SYMETRIQUE ? Db[y] + Dx[Q[j - 1].sommet] : Q[j].ligne[b] + Q[j - 1].ligne[x];
+                const int permutation = ae + milieu - Q[j].voisines;
                 CONTROLE(permutation - constantePermutation == differencePermutation64(i, j));
                 if (permutation < limitePermutation) [[unlikely]]
                     return trouve(i, j, false, permutation - constantePermutation,
