@@ -38,6 +38,8 @@ public:
 
     int lo(int k) const { return static_cast<int>(paires[k] >> 16); }
     int hi(int k) const { return static_cast<int>(paires[k] & 0xffffu); }
+    // The pair of rank k is of positions at least two apart.
+    bool nonAdjacenteAuRang(int k) const { return hi(k) - lo(k) >= 2; }
     // Draws `nbr` pairs without handing them out; returns how many are of
     // positions at least two apart.
     int passer(int nbr);
@@ -92,7 +94,7 @@ inline int PairesAleatoires::passer(int nbr) {
     int nonAdjacentes = 0;
     for (int k = 0; k < nbr; ++k) {
         tirerUne(0);
-        nonAdjacentes += hi(0) - lo(0) >= 2;
+        nonAdjacentes += nonAdjacenteAuRang(0);
     }
     return nonAdjacentes;
 }
@@ -142,7 +144,7 @@ inline int PairesAleatoires::passer(int nbr) {
         if (g.suivante == FIN) g.calculerBloc();
         if (g.suivante == FIN - 1) {  // a pair whose values lie in two blocks
             tirerUne(0);
-            nonAdjacentes += hi(0) - lo(0) >= 2;
+            nonAdjacentes += nonAdjacenteAuRang(0);
             --nbr;
             continue;
         }

@@ -270,9 +270,6 @@ struct Recherche {
             accepte = true;
             return true;
         };
-        const auto compterNonAdjacente = [&](int k) __attribute__((always_inline)) {
-            nonAdjacentes += tirees.hi(k) - tirees.lo(k) >= 2;
-        };
         int k = 0, nbr = 0;  // the pairs k..nbr-1 of the last draw are still to try
         while (premiere > 0 && restantes > 0 && !arretDemande()) {
             nbr = tirer(premiere);
@@ -284,11 +281,11 @@ struct Recherche {
                     break;
                 }
             }
-            for (int j = 0; j < k; ++j) compterNonAdjacente(j);
+            for (int j = 0; j < k; ++j) nonAdjacentes += tirees.nonAdjacenteAuRang(j);
         }
         for (;;) {
             for (; k < nbr; ++k) {
-                compterNonAdjacente(k);
+                nonAdjacentes += tirees.nonAdjacenteAuRang(k);
                 essayer(k, nbr);
             }
             if (restantes <= 0 || arretDemande()) break;
