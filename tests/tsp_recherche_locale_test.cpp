@@ -115,6 +115,30 @@ TEST_P(RechercheLocaleDifferentielle, EvaluerEtRechercherCommeEvaluerPuisLaVersi
     }
 }
 
+// The proof by the stored cost a search of a local optimum starts from: the
+// true cost proves it; a cost above it lets the search accept a move that does
+// not gain; one below it lets nothing through, and proves nothing, as a later
+// search from the true cost might still gain.
+TEST(RechercheLocaleTSP, PreuveSelonLeCoutStocke) {
+    Instance instance = test::instanceAleatoire(25, 3, true, 10, 1000);
+    SolutionTSP optimum = tourMelange(instance, 9);
+    initialiserGenerateur(4);
+    ASSERT_FALSE(rechercheLocaleTSP(instance, optimum));  // it moved customers
+    struct CasPreuve {
+        int decalage;  // added to the true cost
+        bool prouve;
+    };
+    for (CasPreuve c : {CasPreuve{0, true}, CasPreuve{-1, false}, CasPreuve{1 << 20, false}}) {
+        SolutionTSP tour = optimum;
+        tour.coutTotal += c.decalage;
+        initialiserGenerateur(5);
+        EXPECT_EQ(rechercheLocaleTSP(instance, tour), c.prouve) << "décalage " << c.decalage;
+        if (c.decalage <= 0) {
+            EXPECT_EQ(test::sommetsDe(tour), test::sommetsDe(optimum));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cas, RechercheLocaleDifferentielle, ::testing::ValuesIn(test::casDifferentiels),
                          test::nomDuParametre);
 

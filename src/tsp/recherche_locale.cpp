@@ -422,7 +422,9 @@ bool rechercher(const Instance& instance, SolutionTSP& tour, bool evaluer) {
         parcours = recherche.parcourir();
         if (recherche.phaseAleatoire(parcours.premiere())) parcours = recherche.parcourir();
     }
-    return !recherche.change && !arretDemande();
+    // From a stored cost below the true one, a scan that finds nothing only
+    // shows that no move gains more than the difference: no proof.
+    return !recherche.change && recherche.limite >= 0 && !arretDemande();
 }
 
 bool rechercher(const Instance& instance, SolutionTSP& tour, bool evaluer) {

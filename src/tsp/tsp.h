@@ -22,9 +22,10 @@ int indicePlusLointainVoisin(const Instance& instance, const SolutionTSP& tour, 
 // pairs until n + 1 failures in a row, then a first-improvement scan, repeated
 // until a scan accepts nothing. A move is kept when the new order's true cost
 // is strictly below the stored coutTotal. True when the search ran to its end
-// (no stop request) without accepting a move: the order is then one that no
-// swap or reversal improves, and a later search of the same order with its
-// true cost stored would accept nothing either, whatever its draws.
+// (no stop request) without accepting a move, from a stored cost not below the
+// true one: the order is then one that no swap or reversal improves, and a
+// later search of the same order with its true cost stored would accept
+// nothing either, whatever its draws.
 bool rechercheLocaleTSP(const Instance& instance, SolutionTSP& tour);
 // evaluerSolutionTSP then rechercheLocaleTSP, the edges read once.
 bool evaluerEtRechercherTSP(const Instance& instance, SolutionTSP& tour);
