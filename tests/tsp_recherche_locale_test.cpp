@@ -117,8 +117,8 @@ TEST_P(RechercheLocaleDifferentielle, EvaluerEtRechercherCommeEvaluerPuisLaVersi
 
 // The proof by the stored cost a search of a local optimum starts from: the
 // true cost proves it; a cost above it lets the search accept a move that does
-// not gain; one below it lets nothing through, and proves nothing, as a later
-// search from the true cost might still gain.
+// not gain; one below it lets nothing through and proves nothing, since it
+// only shows that no move gains more than the difference.
 TEST(RechercheLocaleTSP, PreuveSelonLeCoutStocke) {
     Instance instance = test::instanceAleatoire(25, 3, true, 10, 1000);
     SolutionTSP optimum = tourMelange(instance, 9);
