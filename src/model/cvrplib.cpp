@@ -414,11 +414,7 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
             lue.distances[static_cast<std::size_t>(i) * d + j] = static_cast<int>(dij);
         }
 
-    erreur = validerInstance(lue);
-    if (!erreur.empty()) return STATUT_FICHIER_INVALIDE;
-    lue.symetrique = matriceSymetrique(lue);
-    instance = std::move(lue);
-    return 0;
+    return remettreInstance(lue, instance, erreur);
 }
 
 }  // namespace lecture

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "model/lecture.h"
+#include "model/model.h"
 #include "model/types.h"
 
 namespace lecture {
@@ -14,5 +16,15 @@ namespace lecture {
 // problem in `erreur` and the instance untouched.
 int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur);
 int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur);
+
+// How both readers end: the instance read is checked and, when valid, noted
+// as symmetric or not and handed over; returned as the readers return.
+inline int remettreInstance(Instance& lue, Instance& instance, std::string& erreur) {
+    erreur = validerInstance(lue);
+    if (!erreur.empty()) return STATUT_FICHIER_INVALIDE;
+    lue.symetrique = matriceSymetrique(lue);
+    instance = std::move(lue);
+    return 0;
+}
 
 }  // namespace lecture

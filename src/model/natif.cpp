@@ -85,11 +85,7 @@ int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur) {
         }
     // Values after the last pair are not read.
 
-    erreur = validerInstance(lue);
-    if (!erreur.empty()) return STATUT_FICHIER_INVALIDE;
-    lue.symetrique = matriceSymetrique(lue);
-    instance = std::move(lue);
-    return 0;
+    return remettreInstance(lue, instance, erreur);
 }
 
 }  // namespace lecture
