@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "driver/bilan.h"
-#include "driver/carte.h"
 #include "driver/driver.h"
-#include "driver/ecarts.h"
-#include "driver/page.h"
+#include "formats/carte.h"
+#include "formats/ecarts.h"
+#include "formats/page.h"
 #include "support.h"
 
 namespace fs = std::filesystem;

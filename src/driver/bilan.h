@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver/ecarts.h"
 #include "driver/surveillance.h"
+#include "formats/ecarts.h"
 #include "model/execution.h"
 #include "model/model.h"
 #include "model/statistiques.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "driver/carte.h"
 #include "driver/driver.h"
 #include "driver/fichiers.h"
+#include "formats/carte.h"
 #include "model/model.h"
 
 std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& solution) {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "driver/bilan.h"
-#include "driver/ecarts.h"
 #include "driver/surveillance.h"
+#include "formats/ecarts.h"
 #include "model/parametres.h"
 #include "model/types.h"
 

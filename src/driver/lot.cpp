@@ -25,7 +25,7 @@
 #include "driver/driver.h"
 #include "driver/fichiers.h"
 #include "driver/lancement.h"
-#include "driver/page.h"
+#include "formats/page.h"
 #include "model/model.h"
 
 namespace fs = std::filesystem;

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include "driver/carte.h"
 #include "driver/driver.h"
-#include "driver/page.h"
+#include "formats/carte.h"
+#include "formats/page.h"
 #include "model/model.h"
 
 #include <CLI/CLI.hpp>

@@ -33,7 +33,8 @@ mkdir -p "$dossier/corpus_$cible" "$dossier/trouvailles_$cible"
 binaire="$dossier/fuzz_$cible"
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined -I "$racine/src" -I "$racine/tests/fuzz")
-"$cxx" "${flags[@]}" "$racine/tests/fuzz/fuzz_$cible.cpp" "$racine"/src/model/*.cpp -o "$binaire"
+"$cxx" "${flags[@]}" "$racine/tests/fuzz/fuzz_$cible.cpp" "$racine"/src/model/*.cpp \
+  "$racine"/src/formats/{lecture,natif,cvrplib,chargement}.cpp -o "$binaire"
 
 options=(-max_total_time="$duree" -max_len="${VRP_FUZZ_MAX_LEN:-65536}"
          -len_control="${VRP_FUZZ_LEN_CONTROL:-100}" -timeout=10 -rss_limit_mb=2048

@@ -15,7 +15,7 @@
 #include <streambuf>
 #include <string>
 
-#include "model/lecteurs.h"
+#include "formats/lecteurs.h"
 #include "model/model.h"
 
 inline bool sansCaractereDeControle(const std::string& texte) {

@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
+#include "formats/lecteurs.h"
+#include "formats/lecture.h"
 #include "model/execution.h"
-#include "model/lecteurs.h"
-#include "model/lecture.h"
 #include "model/model.h"
 
 namespace {

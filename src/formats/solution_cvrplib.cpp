@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "model/lecture.h"
+#include "formats/lecture.h"
 #include "model/verification.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/carte.h"
+#include "formats/carte.h"
 
 #include <algorithm>
 #include <cmath>

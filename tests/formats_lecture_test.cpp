@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/lecteurs.h"
 #include "fuzz/regle_lecture.h"
-#include "model/lecteurs.h"
 #include "model/model.h"
 
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
-#include "driver/ecarts.h"
+#include "formats/ecarts.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "model/lecture.h"
+#include "formats/lecture.h"
 #include "model/model.h"
 #include "model/verification.h"
 

@@ -1,4 +1,4 @@
-#include "driver/page.h"
+#include "formats/page.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "driver/carte.h"
+#include "formats/carte.h"
 #include "model/model.h"
 #include "pipeline/pipeline.h"
 

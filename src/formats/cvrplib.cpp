@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/lecteurs.h"
+#include "formats/lecteurs.h"
 #include "model/model.h"
 
 namespace lecture {

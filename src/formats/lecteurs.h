@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "model/lecture.h"
+#include "formats/lecture.h"
 #include "model/model.h"
 #include "model/types.h"
 

@@ -1,5 +1,5 @@
 // The lexer of instance files and the conversions of its words into numbers.
-#include "model/lecture.h"
+#include "formats/lecture.h"
 
 #include <algorithm>
 #include <cctype>
