@@ -24,7 +24,7 @@ std::pair<int, int> paireUneAUne(int n) {
 struct Tirage {
     std::vector<std::pair<int, int>> paires;
     std::vector<std::size_t> aTenter;  // ranks listed by draws given a first pair
-    int nonAdjacentes = 0;  // pairs of positions at least two apart
+    int nonAdjacentes = 0;             // pairs of positions at least two apart
     std::uint64_t tirages = 0;
     int suivant = 0;  // the generator's next value afterwards
 };

@@ -78,7 +78,7 @@ private:
 
     Modulo modulo;
     std::uint32_t paires[LOT + 1];  // one more: an equal pair is written, then written over
-    int tenter[LOT + 1];  // likewise
+    int tenter[LOT + 1];            // likewise
     int nbrTenter = 0;
 };
 

@@ -351,8 +351,7 @@ struct Recherche {
             for (int j = i + 2; j <= taille; ++j) {
                 const int y = Q[j].sommet, e = Q[j + 1].sommet;
                 const int ae = Da[y] + Dx[e];
-                const int milieu =
-                    SYMETRIQUE ? Db[y] + Dx[Q[j - 1].sommet] : Q[j].ligne[b] + Q[j - 1].ligne[x];
+                const int milieu = SYMETRIQUE ? Db[y] + Dx[Q[j - 1].sommet] : Q[j].ligne[b] + Q[j - 1].ligne[x];
                 const int permutation = ae + milieu - Q[j].voisines;
                 CONTROLE(permutation - constantePermutation == differencePermutation64(i, j));
                 if (permutation < limitePermutation) [[unlikely]]
@@ -376,10 +375,8 @@ struct Recherche {
         permutations += t.permutations;
         inversions += t.inversions;
         if (t.i == 0) return false;
-        if (t.inversion)
-            appliquerInversion(t.i, t.j, t.difference);
-        else
-            appliquerPermutation(t.i, t.j, t.difference);
+        if (t.inversion) appliquerInversion(t.i, t.j, t.difference);
+        else appliquerPermutation(t.i, t.j, t.difference);
         return true;
     }
 
