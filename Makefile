@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test test-sanitize bench std-rand deps clean
+.PHONY: run test test-sanitize test-thread bench std-rand deps clean
 
 run:
 	@tools/dependances.sh solveur
@@ -24,6 +24,12 @@ test-sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
+
+# The thread sanitizer on the tests of batches and watched runs, the code with threads.
+test-thread: deps
+	@cmake --preset thread >/dev/null
+	@cmake --build --preset thread -j $(JOBS)
+	@ctest --preset thread -j $(JOBS)
 
 bench: deps
 	@cmake --preset bench >/dev/null

@@ -107,11 +107,12 @@ protected:
         test::DossierTemporaire::TearDown();
     }
 
-    // Runs the solver; standard output and error kept apart.
-    Execution lancer(const std::vector<std::string>& arguments) {
+    // Runs the solver; standard output and error kept apart. `avant` is a
+    // shell command run first in the same shell, such as a size limit.
+    Execution lancer(const std::vector<std::string>& arguments, const std::string& avant = "") {
         std::string ligne = std::string("'") + VRP_BINARY + "'";
         for (const std::string& a : arguments) ligne += " '" + a + "'";
-        return test::executerCommande(ligne, dossier_);
+        return test::executerCommande(avant.empty() ? ligne : "(" + avant + "; " + ligne + ")", dossier_);
     }
 
     // Two small public instances, three seeds, in three jobs.
@@ -125,7 +126,65 @@ protected:
 
     const std::string e13_ = (test::dossierCVRPLIB() / "E-n13-k4.vrp").string();
     const std::string p16_ = (test::dossierCVRPLIB() / "P-n16-k8.vrp").string();
+    // Runs of a few milliseconds, for batches of many of them.
+    const std::vector<std::string> courtes_ = {
+        "--param", "NBRPREMIERCYCLE=1", "--param", "NBRDEUXIEMECYCLE=1", "--param", "NBRDERUNSREGRESSIONRECURSIVE=0"};
 };
+
+// Many short runs in more jobs than cores, their rows and messages written by
+// several threads: each row is there once and whole, and so is each message.
+// The thread sanitizer's build runs this too, and stops at a race.
+TEST_F(Lot, UnLotDeNombreusesExecutionsEcritChaqueLigneUneFoisEntiere) {
+    struct Cas {
+        const char* quoi;
+        std::vector<std::string> options;
+    };
+    const std::vector<Cas> cas = {
+        {"le tableau seul", {"--quiet"}},
+        {"le tableau et l'avancement", {"--progress"}},
+        {"le tableau et les comptes rendus", {"--quiet", "--json-lines", (dossier_ / "r.jsonl").string()}},
+    };
+    const int graines = 200;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        std::error_code code;
+        fs::remove(dossier_ / "r.jsonl", code);
+        std::vector<std::string> arguments = {"--seeds", "1-" + std::to_string(graines), "--jobs", "4"};
+        arguments.insert(arguments.end(), courtes_.begin(), courtes_.end());
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.insert(arguments.end(), {e13_, p16_});
+        const Execution lot = lancer(arguments);
+        ASSERT_EQ(lot.statut, 0) << lot.erreurs;
+        EXPECT_EQ(lot.sortie.find('\0'), std::string::npos);
+        EXPECT_EQ(lot.erreurs.find('\0'), std::string::npos);
+        const Tableau t = lireTableau(lot.sortie);
+        std::set<Cle> vus;
+        for (const Ligne& l : t.lignes) {
+            EXPECT_TRUE(l.nom == "E-n13-k4" || l.nom == "P-n16-k8") << l.nom;
+            EXPECT_TRUE(l.suite.empty()) << l.nom << " " << l.graine << l.suite;
+            EXPECT_TRUE(vus.insert({l.nom, std::stoul(l.graine)}).second) << l.nom << " " << l.graine;
+        }
+        EXPECT_EQ(vus.size(), 2u * graines);
+        EXPECT_EQ(t.resumes.size(), 2u);
+        // Each message a whole line: "[k/N] NAME, graine G" for each k once, then the batch's.
+        std::istringstream messages(lot.erreurs);
+        std::set<int> rangs;
+        int bilans = 0;
+        const std::regex avancement("vrp : \\[([0-9]+)/400\\] (E-n13-k4|P-n16-k8), graine [0-9]+");
+        for (std::string ligne; std::getline(messages, ligne);) {
+            std::smatch m;
+            if (std::regex_match(ligne, m, avancement)) EXPECT_TRUE(rangs.insert(std::stoi(m[1])).second) << ligne;
+            else if (ligne.rfind("vrp : lot de 400 exécutions : 400 faites, 0 déjà enregistrées, en ", 0) == 0)
+                ++bilans;
+            else ADD_FAILURE() << "ligne inattendue : " << ligne;
+        }
+        EXPECT_EQ(rangs.size(), c.options[0] == "--progress" ? 400u : 0u);
+        EXPECT_EQ(bilans, c.options[0] == "--progress" ? 1 : 0);
+        if (c.options.size() > 1) {
+            EXPECT_EQ(lireEnregistrements(dossier_ / "r.jsonl").size(), 2u * graines);
+        }
+    }
+}
 
 TEST_F(Lot, ChaqueExecutionEstCelleQuElleFaitSeuleEtLeTableauDitCeQueDisentLesComptesRendus) {
     const fs::path rapports = dossier_ / "rapports", solutions = dossier_ / "sol", lignes = dossier_ / "r.jsonl";
@@ -458,6 +517,67 @@ TEST_F(Lot, LigneDeCommandeDUnLot) {
         EXPECT_EQ(e.erreurs.rfind("vrp : ", 0), 0u) << ligne << e.erreurs;
         EXPECT_NE(e.erreurs.find(c.raison), std::string::npos) << ligne << e.erreurs;
         EXPECT_NE(e.erreurs.find("\nUsage : vrp"), std::string::npos) << ligne;
+    }
+}
+
+// A record says that a run's files are there: a run whose file could not be
+// written has none, so that --resume makes it again; a records file that
+// cannot be written is found before any run.
+TEST_F(Lot, UnCompteRenduNEstEcritQueLorsqueLesFichiersDeLExecutionLeSont) {
+    const fs::path lignes = dossier_ / "r.jsonl", sol = dossier_ / "sol", rapports = dossier_ / "rapports";
+    struct Cas {
+        const char* quoi;
+        std::string avant;  // a shell command before the solver
+        std::vector<std::string> options;
+        std::set<unsigned> enregistrees;  // seeds of the records written
+        fs::path fichier;                 // --json-lines; empty: lignes
+    };
+    const std::vector<Cas> cas = {
+        {"rapports au-delà d'une taille limite", "ulimit -f 8", {"--reports", rapports.string()}, {}, {}},
+        {"une solution qu'un dossier empêche",
+         "mkdir -p '" + (sol / "P-n16-k8.seed1.sol").string() + "'",
+         {"--sol", sol.string()},
+         {2},
+         {}},
+        // Nothing runs: the records file cannot be written.
+        {"comptes rendus dans un dossier absent", "", {"--sol", sol.string()}, {}, dossier_ / "absent" / "r.jsonl"},
+        {"comptes rendus sur un dossier", "mkdir '" + lignes.string() + "'", {"--sol", sol.string()}, {}, lignes},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        std::error_code code;
+        for (const fs::path& p : {lignes, sol, rapports}) fs::remove_all(p, code);
+        std::vector<std::string> arguments = {"--seeds", "1-2", "--json-lines",
+                                              (c.fichier.empty() ? lignes : c.fichier).string()};
+        arguments.insert(arguments.end(), courtes_.begin(), courtes_.end());
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(p16_);
+        const Execution lot = lancer(arguments, c.avant);
+        EXPECT_EQ(lot.statut, 4) << lot.erreurs;
+        if (!c.fichier.empty()) {
+            EXPECT_TRUE(lot.sortie.empty()) << lot.sortie;
+            EXPECT_NE(lot.erreurs.find("(--json-lines) : ouverture impossible"), std::string::npos) << lot.erreurs;
+            EXPECT_FALSE(fs::exists(dossier_ / "absent"));
+            EXPECT_FALSE(fs::exists(sol));  // no folder made either
+            continue;
+        }
+        std::set<unsigned> enregistrees;
+        for (const json& r : lireEnregistrements(lignes)) enregistrees.insert(r["seed"].get<unsigned>());
+        EXPECT_EQ(enregistrees, c.enregistrees);
+        EXPECT_NE(lot.erreurs.find("pas de compte rendu ; --resume refera l'exécution"), std::string::npos)
+            << lot.erreurs;
+        // Without the fault, --resume makes the runs whose files are missing, and only those.
+        fs::remove_all(sol, code);
+        arguments.insert(arguments.end() - 1, "--resume");
+        const Execution reprise = lancer(arguments);
+        EXPECT_EQ(reprise.statut, 0) << reprise.erreurs;
+        EXPECT_EQ(lireEnregistrements(lignes).size(), 2u);
+        const bool solutions = c.options[0] == "--sol";
+        for (unsigned g = 1; g <= 2; ++g)
+            EXPECT_EQ(fs::exists((solutions ? sol : rapports) /
+                                 ("P-n16-k8.seed" + std::to_string(g) + (solutions ? ".sol" : ".txt"))),
+                      c.enregistrees.count(g) == 0)
+                << g;
     }
 }
 

@@ -39,3 +39,16 @@ bool TamponLignes::vider() {
     attente_.erase(0, ecrit);
     return true;
 }
+
+bool FluxPartage::ecrire(const std::string& texte) {
+    std::lock_guard<std::mutex> garde(verrou_);
+    tampon_.sputn(texte.data(), static_cast<std::streamsize>(texte.size()));
+    tampon_.pubsync();
+    return !tampon_.enEchec();
+}
+
+bool FluxPartage::enEchec() {
+    std::lock_guard<std::mutex> garde(verrou_);
+    tampon_.pubsync();
+    return tampon_.enEchec();
+}

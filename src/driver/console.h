@@ -3,6 +3,7 @@
 // every line it had printed.
 #pragma once
 
+#include <mutex>
 #include <streambuf>
 #include <string>
 
@@ -25,4 +26,22 @@ private:
     int descripteur_;
     std::string attente_;
     bool echec_ = false;
+};
+
+// A standard stream that the threads of a batch share: each text is written
+// out whole, at once and under one lock, so that rows and messages never mix
+// nor reach the stream twice.
+class FluxPartage {
+public:
+    explicit FluxPartage(int descripteur) : tampon_(descripteur) {}
+    // False once a write has failed (nothing more is written).
+    bool ecrire(const std::string& texte);
+    bool enEchec();
+    // For the one thread of a batch of one run, which streams its report:
+    // no other thread writes meanwhile.
+    std::streambuf* tampon() { return &tampon_; }
+
+private:
+    std::mutex verrou_;
+    TamponLignes tampon_;
 };

@@ -23,40 +23,6 @@ constexpr int SAUTSMAXLIENS = 40;
 // Room left in a file name for the temporary's prefix and suffix.
 constexpr std::size_t LONGUEURMAXNOMTEMPORAIRE = 200;
 
-std::string texteErreur(int code) {
-    switch (code) {
-        case ENOSPC:
-            return "plus de place sur le support";
-        case EDQUOT:
-            return "quota dépassé";
-        case EFBIG:
-            return "taille maximale de fichier dépassée";
-        case ENOENT:
-            return "dossier absent";
-        case EACCES:
-        case EPERM:
-            return "permission refusée";
-        case EISDIR:
-            return "c'est un dossier";
-        case ENOTDIR:
-            return "un élément du chemin n'est pas un dossier";
-        case EROFS:
-            return "système de fichiers en lecture seule";
-        case ENAMETOOLONG:
-            return "nom trop long";
-        case ELOOP:
-            return "trop de liens symboliques";
-        case EIO:
-            return "erreur d'entrée-sortie";
-        case EPIPE:
-            return "le lecteur du tube est parti";
-        case EBADF:
-            return "descripteur fermé ou en lecture seule";
-        default:
-            return std::strerror(code);
-    }
-}
-
 bool echec(std::string& raison, const std::string& quoi, int code) {
     raison = quoi + " (" + texteErreur(code) + ")";
     return false;
@@ -213,6 +179,40 @@ bool finDuDernierEnregistrement(int fd, off_t taille, off_t& fin) {
 
 }  // namespace
 
+std::string texteErreur(int code) {
+    switch (code) {
+        case ENOSPC:
+            return "plus de place sur le support";
+        case EDQUOT:
+            return "quota dépassé";
+        case EFBIG:
+            return "taille maximale de fichier dépassée";
+        case ENOENT:
+            return "dossier absent";
+        case EACCES:
+        case EPERM:
+            return "permission refusée";
+        case EISDIR:
+            return "c'est un dossier";
+        case ENOTDIR:
+            return "un élément du chemin n'est pas un dossier";
+        case EROFS:
+            return "système de fichiers en lecture seule";
+        case ENAMETOOLONG:
+            return "nom trop long";
+        case ELOOP:
+            return "trop de liens symboliques";
+        case EIO:
+            return "erreur d'entrée-sortie";
+        case EPIPE:
+            return "le lecteur du tube est parti";
+        case EBADF:
+            return "descripteur fermé ou en lecture seule";
+        default:
+            return std::strerror(code);
+    }
+}
+
 std::string verifierSorties(const std::string& cheminInstance, const std::vector<SortieDemandee>& sorties) {
     const Identite instance =
         cheminInstance == CHEMIN_ENTREE_STANDARD ? identiteDuDescripteur(STDIN_FILENO) : identiteDe(cheminInstance);
@@ -250,12 +250,14 @@ void preparerFluxStandard() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+std::string texteFluxPerdu(const std::string& nom) {
+    return "ce qui devait aller sur " + nom + " n'a pas pu y être écrit en entier (fermée, pleine ou tube interrompu)";
+}
+
 bool fluxEcritEnEntier(std::ostream& flux, const std::string& nom) {
     flux.flush();
     if (flux) return true;
-    std::cerr << "vrp : ce qui devait aller sur " << nom
-              << " n'a pas pu y être écrit en entier (fermée, pleine ou tube interrompu)\n"
-              << std::flush;
+    std::cerr << "vrp : " << texteFluxPerdu(nom) << "\n" << std::flush;
     return false;
 }
 
@@ -322,6 +324,19 @@ bool ajouterEnregistrement(const std::string& chemin, const std::string& ligne, 
     if (S_ISREG(etat.st_mode) && ::fsync(fichier.fd) != 0)
         return echec(raison, "écriture non confirmée par le disque", errno);
     if (!fichier.fermer()) return echec(raison, "écriture perdue à la fermeture", errno);
+    return true;
+}
+
+bool verifierAjout(const std::string& chemin, std::string& raison) {
+    struct stat etat {};
+    const bool existe = ::stat(chemin.c_str(), &etat) == 0;
+    if (existe && S_ISDIR(etat.st_mode)) return echec(raison, "ouverture impossible", EISDIR);
+    // A pipe or a device is opened when a record comes: opening it now could wait for a reader.
+    if (existe && !S_ISREG(etat.st_mode)) return true;
+    const int drapeaux = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (existe ? 0 : O_CREAT | O_EXCL);
+    Descripteur fichier(::open(chemin.c_str(), drapeaux, 0666));
+    if (fichier.fd < 0) return echec(raison, "ouverture impossible", errno);
+    if (!existe) ::unlink(chemin.c_str());
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The reason of a failed system call (errno), in French.
+std::string texteErreur(int code);
+
 // One output file named on the command line, with the option that names it.
 struct SortieDemandee {
     std::string option;  // "--sol", "--svg", ...: how the messages name it
@@ -32,6 +35,8 @@ void preparerFluxStandard();
 // Flushes the stream; false, after a message on standard error, when part of
 // what it was given did not reach its file. `nom` names the stream.
 bool fluxEcritEnEntier(std::ostream& flux, const std::string& nom);
+// That message, without "vrp : " and its end of line.
+std::string texteFluxPerdu(const std::string& nom);
 
 // Makes `contenu` the whole content of `chemin`. A regular or absent file is
 // replaced only once the new content is completely written, flushed and closed
@@ -49,6 +54,11 @@ bool ecrireFichierEntier(const std::string& chemin, const std::string& contenu, 
 // last line) is dropped first, so that it never merges with this one; a write
 // that fails half-way is cut back. `ligne` holds no '\n'. False with the reason.
 bool ajouterEnregistrement(const std::string& chemin, const std::string& ligne, std::string& raison);
+
+// Whether ajouterEnregistrement can write to `chemin`, without changing it:
+// an existing file opened for writing, or an absent one created and removed.
+// False with the reason.
+bool verifierAjout(const std::string& chemin, std::string& raison);
 
 // The complete records of a file written by ajouterEnregistrement, in order,
 // without their '\n'; an unterminated last line (a record being written or

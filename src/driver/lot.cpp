@@ -153,6 +153,8 @@ private:
 // The batch under way, shared by its workers.
 struct EtatLot {
     explicit EtatLot(const Options& o) : options(o), parametres(o.parametres) {}
+    // Every row and every message of the batch goes through these.
+    FluxPartage sortie{STDOUT_FILENO}, erreurs{STDERR_FILENO};
     const Options& options;
     const Parametres parametres;  // of every run, and of the key of its record
     std::vector<InstanceLot> instances;
@@ -162,24 +164,26 @@ struct EtatLot {
     std::size_t largeurNom = 0;
 
     std::atomic<std::size_t> suivant{0};
-    std::mutex verrou;  // what follows, and standard output
+    std::mutex verrou;  // what follows
     std::vector<LigneLot> lignes;
     std::vector<nlohmann::json> enregistrements;  // for --html: this batch's runs, recorded earlier or now
     bool refusees = false, fichiersEcrits = true;
     int faites = 0, interrompues = 0;
 };
 
+void dire(FluxPartage& erreurs, const std::string& message) { erreurs.ecrire("vrp : " + message + "\n"); }
+
 void afficherLigne(EtatLot& e, const LigneLot& ligne) {
     e.lignes.push_back(ligne);
-    if (!e.seul) std::cout << texteLigne(ligne, e.largeurNom) << std::flush;
+    if (!e.seul) e.sortie.ecrire(texteLigne(ligne, e.largeurNom));
 }
 
-bool ecrireFichierDuLot(const std::string& dossier, const std::string& nom, const std::string& contenu,
+bool ecrireFichierDuLot(EtatLot& e, const std::string& dossier, const std::string& nom, const std::string& contenu,
                         const char* option) {
     const std::string chemin = (fs::path(dossier) / nom).string();
     std::string raison;
     if (ecrireFichierEntier(chemin, contenu, raison)) return true;
-    std::cerr << "vrp : impossible d'écrire '" << chemin << "' (" << option << ") : " << raison << "\n";
+    dire(e.erreurs, "impossible d'écrire '" + chemin + "' (" + option + ") : " + raison);
     return false;
 }
 
@@ -191,21 +195,24 @@ void terminerCouple(EtatLot& e, const ExecutionFaite& faite, const std::string& 
     bool ecrits = true;
     if (!o.fichierSolution.empty())
         ecrits =
-            ecrireFichierDuLot(o.fichierSolution, nomFichierExecution(c.nom, c.graine, ".sol"), solution, "--sol") &&
+            ecrireFichierDuLot(e, o.fichierSolution, nomFichierExecution(c.nom, c.graine, ".sol"), solution, "--sol") &&
             ecrits;
     if (!o.dossierRapports.empty())
-        ecrits =
-            ecrireFichierDuLot(o.dossierRapports, nomFichierExecution(c.nom, c.graine, ".txt"), rapport, "--reports") &&
-            ecrits;
+        ecrits = ecrireFichierDuLot(e, o.dossierRapports, nomFichierExecution(c.nom, c.graine, ".txt"), rapport,
+                                    "--reports") &&
+                 ecrits;
     const nlohmann::json r = enregistrement(c);
     LigneLot ligne;
     ligneDeEnregistrement(r, ligne);
     std::lock_guard<std::mutex> garde(e.verrou);
     std::string raison;
-    if (!o.fichierEnregistrements.empty() &&
-        !ajouterEnregistrement(o.fichierEnregistrements, texteEnregistrement(r), raison)) {
-        std::cerr << "vrp : impossible d'ajouter le compte rendu de " << c.nom << " graine " << c.graine << " à '"
-                  << o.fichierEnregistrements << "' : " << raison << "\n";
+    if (!ecrits && !o.fichierEnregistrements.empty()) {
+        dire(e.erreurs, c.nom + " graine " + std::to_string(c.graine) +
+                            " : ses fichiers manquent, pas de compte rendu ; --resume refera l'exécution");
+    } else if (!o.fichierEnregistrements.empty() &&
+               !ajouterEnregistrement(o.fichierEnregistrements, texteEnregistrement(r), raison)) {
+        dire(e.erreurs, "impossible d'ajouter le compte rendu de " + c.nom + " graine " + std::to_string(c.graine) +
+                            " à '" + o.fichierEnregistrements + "' : " + raison);
         ecrits = false;
     }
     e.fichiersEcrits = e.fichiersEcrits && ecrits;
@@ -234,15 +241,18 @@ void executerCouple(EtatLot& e, const Couple& couple) {
         return true;
     };
     std::ostringstream rapport;
-    TamponDouble double_(std::cout.rdbuf(), rapport.rdbuf());
-    std::ostream surSortie(&double_);
-    const ExecutionFaite faite = executerDemande(demande, e.seul ? surSortie : rapport, appelant);
-    surSortie.flush();
+    // A batch of one run streams its report as the run alone does; the
+    // others keep theirs for their files, standard output being the table's.
+    std::optional<TamponDouble> double_;
+    std::optional<std::ostream> surSortie;
+    if (e.seul) surSortie.emplace(&double_.emplace(e.sortie.tampon(), rapport.rdbuf()));
+    const ExecutionFaite faite = executerDemande(demande, e.seul ? *surSortie : rapport, appelant);
+    if (surSortie) surSortie->flush();
     if (faite.statut != 0) {
         // The file changed since it was examined, or it is the batch of one run, not examined.
         std::lock_guard<std::mutex> garde(e.verrou);
         e.refusees = true;
-        if (e.seul && faite.statut != STATUT_FICHIER_ABSENT) std::cerr << faite.erreur << "\n";
+        if (e.seul && faite.statut != STATUT_FICHIER_ABSENT) e.erreurs.ecrire(faite.erreur + "\n");
         LigneLot ligne;
         ligne.chemin = instance.chemin;
         ligne.nom = instance.nom;
@@ -258,7 +268,7 @@ void executerCouple(EtatLot& e, const Couple& couple) {
     }
     terminerCouple(e, faite, rapport.str(), solution);
     // A batch of one run says what the run alone says.
-    if (e.seul && !o.silencieux) std::cerr << ligneResume(faite.compteRendu) << "\n";
+    if (e.seul && !o.silencieux) e.erreurs.ecrire(ligneResume(faite.compteRendu) + "\n");
 }
 
 void travailler(EtatLot& e) {
@@ -268,9 +278,10 @@ void travailler(EtatLot& e) {
         if (k >= e.aFaire.size()) return;
         if (!e.seul && e.options.avancement && !e.options.silencieux) {
             const Couple& c = e.aFaire[k];
-            std::lock_guard<std::mutex> garde(e.verrou);
-            std::cerr << "vrp : [" << k + 1 << "/" << e.aFaire.size() << "] " << e.instances[c.instance].nom
-                      << ", graine " << c.graine << "\n";
+            std::ostringstream ligne;
+            ligne << "[" << k + 1 << "/" << e.aFaire.size() << "] " << e.instances[c.instance].nom << ", graine "
+                  << c.graine;
+            dire(e.erreurs, ligne.str());
         }
         executerCouple(e, e.aFaire[k]);
     }
@@ -302,13 +313,20 @@ void refuserNomsEnDouble(const Options& o, std::vector<InstanceLot>& instances, 
     }
 }
 
-bool creerDossiers(const Options& o) {
+// The folders of the runs' files, and the records file opened once: what
+// cannot be written is known before any run.
+bool preparerSorties(const Options& o, FluxPartage& erreurs) {
+    if (std::string raison; !o.fichierEnregistrements.empty() && !verifierAjout(o.fichierEnregistrements, raison)) {
+        dire(erreurs,
+             "impossible d'ajouter des comptes rendus à '" + o.fichierEnregistrements + "' (--json-lines) : " + raison);
+        return false;
+    }
     bool crees = true;
     for (const std::string& dossier : {o.fichierSolution, o.dossierRapports}) {
         std::error_code code;
         if (dossier.empty() || fs::is_directory(dossier, code)) continue;
         if (!fs::create_directories(dossier, code) && !fs::is_directory(dossier)) {
-            std::cerr << "vrp : impossible de créer le dossier '" << dossier << "' : " << code.message() << "\n";
+            dire(erreurs, "impossible de créer le dossier '" + dossier + "' : " + texteErreur(code.value()));
             crees = false;
         }
     }
@@ -318,7 +336,7 @@ bool creerDossiers(const Options& o) {
 // --html: the summary page and, in the folder beside it, the page of each
 // instance's best run, from the records in the order given. False after a
 // message when a file could not be written.
-bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enregistrements) {
+bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enregistrements, FluxPartage& erreurs) {
     // Each instance read again for its page: the runs kept none of them.
     std::map<std::string, std::unique_ptr<Instance>> lues;
     auto instance = [&lues](const std::string& chemin) -> const Instance* {
@@ -336,14 +354,14 @@ bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enreg
     const std::string dossier = dossierPagesLot(o.fichierPage);
     std::error_code code;
     if (fichiers.size() > 1 && !fs::is_directory(dossier, code) && !fs::create_directories(dossier, code)) {
-        std::cerr << "vrp : impossible de créer le dossier '" << dossier << "' (--html) : " << code.message() << "\n";
+        dire(erreurs, "impossible de créer le dossier '" + dossier + "' (--html) : " + texteErreur(code.value()));
         ecrits = false;
     }
     for (std::size_t k = 0; k < fichiers.size(); ++k) {
         if (k > 0 && !ecrits) break;
         std::string raison;
         if (ecrireFichierEntier(fichiers[k].chemin, fichiers[k].texte, raison)) continue;
-        std::cerr << "vrp : impossible d'écrire la page '" << fichiers[k].chemin << "' (--html) : " << raison << "\n";
+        dire(erreurs, "impossible d'écrire la page '" + fichiers[k].chemin + "' (--html) : " + raison);
         ecrits = false;
     }
     return ecrits;
@@ -361,10 +379,7 @@ int statutDuLot(const EtatLot& e, bool sortieEcrite) {
 
 ResultatLot executerLot(const Options& o) {
     const auto debut = std::chrono::steady_clock::now();
-    std::ios::sync_with_stdio(false);
-    TamponLignes tamponSortie(STDOUT_FILENO);
-    std::streambuf* tamponInitial = std::cout.rdbuf(&tamponSortie);
-
+    std::ios::sync_with_stdio(false);  // an instance read from standard input is read by blocks
     EtatLot e(o);
     std::vector<unsigned int> graines = o.graines;
     if (!o.grainesDonnees) {
@@ -380,8 +395,7 @@ ResultatLot executerLot(const Options& o) {
     std::vector<Couple> couples = couplesDeLaTranche(o, graines);
 
     ResultatLot resultat;
-    if (!creerDossiers(o)) {
-        std::cout.rdbuf(tamponInitial);
+    if (!preparerSorties(o, e.erreurs)) {
         resultat.statut = STATUT_ECRITURE;
         return resultat;
     }
@@ -393,7 +407,7 @@ ResultatLot executerLot(const Options& o) {
         std::vector<nlohmann::json> anciens;
         std::vector<std::string> problemes;
         lireFichierEnregistrements(o.fichierEnregistrements, anciens, problemes);
-        for (const std::string& probleme : problemes) std::cerr << "vrp : --resume : " << probleme << " ; ignorée\n";
+        for (const std::string& probleme : problemes) dire(e.erreurs, "--resume : " + probleme + " ; ignorée");
         for (nlohmann::json& r : anciens) dejaFaits.emplace(cleDeEnregistrement(r), std::move(r));
     }
 
@@ -415,7 +429,7 @@ ResultatLot executerLot(const Options& o) {
         e.largeurNom = std::string("instance").size();
         for (const InstanceLot& instance : e.instances) e.largeurNom = std::max(e.largeurNom, instance.nom.size());
         for (const LigneLot& l : reprises) e.largeurNom = std::max(e.largeurNom, l.nom.size());
-        std::cout << texteEntete(e.largeurNom);
+        e.sortie.ecrire(texteEntete(e.largeurNom));
         for (std::size_t i : utiles) {
             if (e.instances[i].refus.empty()) continue;
             e.refusees = true;
@@ -445,12 +459,12 @@ ResultatLot executerLot(const Options& o) {
         for (const InstanceLot& instance : e.instances)
             for (const LigneLot& l : e.lignes)
                 if (l.chemin == instance.chemin) ordre.push_back(l);
-        const std::vector<ResumeInstance> resumes = resumerLignes(ordre);
-        if (!resumes.empty()) std::cout << "\n";
-        for (const ResumeInstance& r : resumes) std::cout << texteResume(r);
+        std::string resumes;
+        for (const ResumeInstance& r : resumerLignes(ordre)) resumes += texteResume(r);
+        if (!resumes.empty()) e.sortie.ecrire("\n" + resumes);
     }
-    const bool sortieEcrite = fluxEcritEnEntier(std::cout, "la sortie standard");
-    std::cout.rdbuf(tamponInitial);
+    const bool sortieEcrite = !e.sortie.enEchec();
+    if (!sortieEcrite) dire(e.erreurs, texteFluxPerdu("la sortie standard"));
     if (!o.fichierPage.empty()) {
         // In the order of the command line's instances, then of the seeds.
         std::map<std::string, std::size_t> rang;
@@ -461,16 +475,20 @@ ResultatLot executerLot(const Options& o) {
         };
         std::stable_sort(e.enregistrements.begin(), e.enregistrements.end(),
                          [&cle](const nlohmann::json& a, const nlohmann::json& b) { return cle(a) < cle(b); });
-        if (!ecrirePagesDuLot(o, e.enregistrements)) e.fichiersEcrits = false;
+        if (!ecrirePagesDuLot(o, e.enregistrements, e.erreurs)) e.fichiersEcrits = false;
     }
     if (e.interrompues > 0)
-        std::cerr << "vrp : " << e.interrompues << (e.interrompues == 1 ? " exécution arrêtée" : " exécutions arrêtées")
-                  << " par le signal, sans compte rendu ; --resume les refait\n";
-    if (!o.silencieux && !e.seul)
-        std::cerr << "vrp : lot de " << couples.size() << (couples.size() == 1 ? " exécution" : " exécutions") << " : "
-                  << e.faites << (e.faites == 1 ? " faite, " : " faites, ") << reprises.size()
-                  << " déjà enregistrées, en " << std::fixed << std::setprecision(1)
-                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count() << " s\n";
+        dire(e.erreurs, std::to_string(e.interrompues) +
+                            (e.interrompues == 1 ? " exécution arrêtée" : " exécutions arrêtées") +
+                            " par le signal, sans compte rendu ; --resume les refait");
+    if (!o.silencieux && !e.seul) {
+        std::ostringstream bilan;
+        bilan << "lot de " << couples.size() << (couples.size() == 1 ? " exécution" : " exécutions") << " : "
+              << e.faites << (e.faites == 1 ? " faite, " : " faites, ") << reprises.size() << " déjà enregistrées, en "
+              << std::fixed << std::setprecision(1)
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count() << " s";
+        dire(e.erreurs, bilan.str());
+    }
     resultat.lignes = e.lignes;
     resultat.statut = statutDuLot(e, sortieEcrite);
     return resultat;
@@ -503,23 +521,25 @@ std::vector<LigneLot> lignesDesEnregistrements(const std::vector<std::string>& f
 }
 
 int fusionnerEnregistrements(const Options& o) {
+    FluxPartage sortie(STDOUT_FILENO), erreurs(STDERR_FILENO);
     std::vector<std::string> problemes;
     int doublons = 0;
     std::vector<nlohmann::json> enregistrements;
     const std::vector<LigneLot> lignes = lignesDesEnregistrements(o.instances, problemes, doublons, &enregistrements);
     std::size_t largeur = std::string("instance").size();
     for (const LigneLot& l : lignes) largeur = std::max(largeur, l.nom.size());
-    std::cout << texteEntete(largeur);
-    for (const LigneLot& l : lignes) std::cout << texteLigne(l, largeur);
-    const std::vector<ResumeInstance> resumes = resumerLignes(lignes);
-    if (!resumes.empty()) std::cout << "\n";
-    for (const ResumeInstance& r : resumes) std::cout << texteResume(r);
-    const bool sortieEcrite = fluxEcritEnEntier(std::cout, "la sortie standard");
-    for (const std::string& probleme : problemes) std::cerr << "vrp : --merge : " << probleme << "\n";
+    std::string tableau = texteEntete(largeur);
+    for (const LigneLot& l : lignes) tableau += texteLigne(l, largeur);
+    std::string resumes;
+    for (const ResumeInstance& r : resumerLignes(lignes)) resumes += texteResume(r);
+    if (!resumes.empty()) tableau += "\n" + resumes;
+    const bool sortieEcrite = sortie.ecrire(tableau);
+    if (!sortieEcrite) dire(erreurs, texteFluxPerdu("la sortie standard"));
+    for (const std::string& probleme : problemes) dire(erreurs, "--merge : " + probleme);
     if (doublons > 0)
-        std::cerr << "vrp : --merge : " << doublons
-                  << (doublons == 1 ? " exécution enregistrée deux fois, comptée une fois\n"
-                                    : " exécutions enregistrées plusieurs fois, comptées une fois\n");
+        dire(erreurs, "--merge : " + std::to_string(doublons) +
+                          (doublons == 1 ? " exécution enregistrée deux fois, comptée une fois"
+                                         : " exécutions enregistrées plusieurs fois, comptées une fois"));
     // The pages in the table's order: instance name, path, seed.
     auto cle = [](const nlohmann::json& r) {
         return std::make_tuple(r.at("instance").at("name").get<std::string>(),
@@ -527,7 +547,7 @@ int fusionnerEnregistrements(const Options& o) {
     };
     std::stable_sort(enregistrements.begin(), enregistrements.end(),
                      [&cle](const nlohmann::json& a, const nlohmann::json& b) { return cle(a) < cle(b); });
-    const bool pagesEcrites = o.fichierPage.empty() || ecrirePagesDuLot(o, enregistrements);
+    const bool pagesEcrites = o.fichierPage.empty() || ecrirePagesDuLot(o, enregistrements, erreurs);
     if (!sortieEcrite) return STATUT_SORTIE_PERDUE;
     if (!pagesEcrites) return STATUT_ECRITURE;
     return problemes.empty() ? 0 : STATUT_INSTANCE_REFUSEE;
