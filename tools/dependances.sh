@@ -3,12 +3,16 @@
 # allowed to (root with apt-get); otherwise says exactly what to install.
 # `dependances.sh solveur` checks those of the solver alone (`make run`);
 # `dependances.sh navigateur` those of the run page's browser test (Chromium
-# and Python), which the tests skip without them and CI installs; without an
-# argument, those of the tests and benchmarks.
+# and Python), which the tests skip without them and CI installs;
+# `dependances.sh grappe` those of the cluster tests (Slurm with munge, and
+# GNU parallel), without the plugins Slurm recommends; without an argument,
+# those of the tests and benchmarks.
 set -euo pipefail
+options=()
 case "${1:-tout}" in
   solveur) paquets=(cmake g++ make nlohmann-json3-dev libcli11-dev) ;;
   navigateur) paquets=(chromium python3) ;;
+  grappe) paquets=(slurm-wlm munge parallel) options=(--no-install-recommends) ;;
   *) paquets=(cmake g++ make nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev) ;;
 esac
 manquants=()
@@ -18,7 +22,7 @@ done
 [ ${#manquants[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
   echo "Installation de : ${manquants[*]}"
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${manquants[@]}"
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${manquants[@]}"
 else
   echo "Paquets manquants : ${manquants[*]}" >&2
   echo "Installez-les avec : sudo apt-get install ${manquants[*]}" >&2
