@@ -412,14 +412,28 @@ TEST(Page, EnTeteSelonLExecution) {
     sansCoordonnees["best"]["cost_unrounded"] = nullptr;
     auto sans = lirePage(textePage(sansCoordonnees, instance, meilleure));
     ASSERT_TRUE(sans);
-    EXPECT_NE(sans->parId("entete")->texte.find("(400.25, sur les distances non arrondies)"), std::string::npos)
+    EXPECT_NE(sans->parId("entete")->texte.find("(400.25, sur les distances non arrondies"), std::string::npos)
         << "no unrounded length to give";
+    EXPECT_EQ(sans->parId("entete")->texte.find("coût 414.26"), std::string::npos);
+    // With the record's length on unrounded distances, every cost of the page
+    // is given on that convention too, the solver's beside it.
     auto racine = lirePage(textePage(propre, instance, meilleure));
     ASSERT_TRUE(racine);
-    EXPECT_NE(racine->parId("entete")->texte.find("écart +3.50 % à la meilleure connue (400.25, sur les distances "
-                                                  "non arrondies, où ces tournées coûtent 414.26)"),
+    const std::string entete = racine->parId("entete")->texte;
+    EXPECT_NE(entete.find("coût 414.26 sur les distances non arrondies (" + std::to_string(meilleure.coutTotal) +
+                          " sur les distances arrondies)"),
               std::string::npos)
-        << racine->parId("entete")->texte;
+        << entete;
+    EXPECT_NE(entete.find("écart +3.50 % à la meilleure connue (400.25, sur les distances non arrondies"),
+              std::string::npos)
+        << entete;
+    const std::vector<const Element*> titres = racine->tous("th");
+    EXPECT_TRUE(
+        std::any_of(titres.begin(), titres.end(), [](const Element* t) { return t->texte == "Coût non arrondi"; }));
+    EXPECT_NE(racine->parId("etapes")->texte.find("la meilleure connue, 400.25, est sur les distances non arrondies"),
+              std::string::npos)
+        << "not drawn against rounded costs, but named";
+    EXPECT_TRUE(racine->tous("g", "reference").empty());
 }
 
 // An instance whose distances come without positions gets a note, not a
@@ -504,14 +518,19 @@ TEST(Carte, CadreAuxProportionsDesPoints) {
     }
 }
 
-TEST(Carte, UneCouleurParTournee) {
-    std::set<std::string> couleurs;
-    for (int route = 0; route < 60; ++route) {
-        const std::string c = couleurTournee(route);
+// Colours come round past the palette, each round with its own dashes: no two
+// of a hundred routes are drawn alike, and the first round is solid.
+TEST(Carte, DeuxTourneesJamaisTraceesDeMeme) {
+    std::set<std::pair<std::string, std::string>> traits;
+    std::set<std::string> pleines;
+    for (int route = 0; route < 100; ++route) {
+        const std::string c = couleurTournee(route), tirets = tiretsTournee(route);
         EXPECT_TRUE(std::regex_match(c, std::regex("#[0-9a-f]{6}"))) << c;
-        couleurs.insert(c);
+        EXPECT_TRUE(std::regex_match(tirets, std::regex("([0-9]+( [0-9]+)*)?"))) << tirets;
+        EXPECT_TRUE(traits.emplace(c, tirets).second) << "route " << route << " : " << c << " " << tirets;
+        if (tirets.empty()) pleines.insert(c);
     }
-    EXPECT_EQ(couleurs.size(), 60u);
+    EXPECT_GE(pleines.size(), 20u) << "at least 20 solid colours before the dashes";
 }
 
 // The map file draws the same map with a legend of every route, on a canvas of

@@ -3,19 +3,27 @@
 
 structure: runs the solver on small instances with --json, --sol and --html,
   parses each page as strict XML and checks it against the run record and the
-  .sol file (one path per route, one mark per solution of each stage, the
-  routes table equal to the .sol file) and that it refers to nothing outside.
-  A batch's summary page lists every run and links each instance to the
-  page of its best run, which passes the same checks.
-navigateur: loads the pages in headless Chromium: the page's script runs to
-  its end without an error, and at 1280 x 800 the map and its legend lie
-  inside the window and are drawn (pixels of the screenshot); a click on a
-  column title of a batch's summary sorts its rows. Skipped, with the
+  .sol file (one path per route, each customer in its route's colour, the
+  same colour in the legend and the table, one mark per solution of each
+  stage, the routes table equal to the .sol file) and that it refers to
+  nothing outside. A batch's summary page lists every run and links each
+  instance to the page of its best run, which passes the same checks.
+navigateur: loads the pages in headless Chromium, on instances of different
+  shapes (clustered customers, a depot in a corner with more routes than the
+  palette has colours, long routes): the page's script runs to its end
+  without an error; at 1280 x 800 the map and its legend lie inside the
+  window and are drawn (pixels of the screenshot); customers are filled with
+  their route's colour, routes are told apart (colours at least 20 apart in
+  CIELAB for the first 20, a dash pattern past the palette); the charts'
+  labels overlap neither each other nor the convergence curve; the wheel
+  zooms the map, a drag pans it and the reset button restores it; a click
+  on a column title of a batch's summary sorts its rows. Skipped, with the
   reason, where Chromium is not installed.
 """
 
 import argparse
 import json
+import math
 import os
 import re
 import shutil
@@ -60,9 +68,13 @@ def verifier(condition, message):
         raise Echec(message)
 
 
+# Short runs: one pass of each cycle, two regression trees.
+COURTES = ["--param", "NBRPREMIERCYCLE=1", "--param", "NBRDEUXIEMECYCLE=1", "--param", "NBRDERUNSREGRESSIONRECURSIVE=2"]
+
+
 def lancer(vrp, instance, dossier, nom, graine=1):
     fichiers = {c: dossier / f"{nom}.{c}" for c in ("json", "sol", "html")}
-    r = subprocess.run([vrp, "--seed", str(graine), "--quiet", "--json", fichiers["json"], "--sol",
+    r = subprocess.run([vrp, "--seed", str(graine), "--quiet", *COURTES, "--json", fichiers["json"], "--sol",
                         fichiers["sol"], "--html", fichiers["html"], instance],
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=1200)
     verifier(r.returncode == 0, f"vrp {instance} : statut {r.returncode}\n{r.stderr}")
@@ -70,15 +82,43 @@ def lancer(vrp, instance, dossier, nom, graine=1):
 
 
 def instances(generateur, dossier):
-    """Small instances of different shapes: with coordinates, many routes, none."""
+    """Small instances of different shapes: clustered customers, a depot in a corner with more routes than the
+    palette's colours, long routes, and one without coordinates."""
     cas = [("quatre", SOURCES / "fixtures" / "quatre_euc2d.vrp", True),
            ("matrice", SOURCES / "fixtures" / "quatre.txt", False)]
-    for nom, options in (("groupes", ["--clients", "22", "--placement", "groupes"]),
-                         ("tournees", ["--clients", "24", "--demandes", "grandes", "--par-tournee", "1.4"])):
+    for nom, options in (("groupes", ["--clients", "50", "--placement", "groupes", "--par-tournee", "7"]),
+                         ("coin", ["--clients", "60", "--depot", "coin", "--par-tournee", "2"]),
+                         ("longues", ["--clients", "36", "--par-tournee", "12"])):
         chemin = dossier / f"{nom}.vrp"
         subprocess.run([generateur, "--graine", "11", *options, "--format", "vrp", "--sortie", chemin], check=True)
         cas.append((nom, chemin, True))
     return cas
+
+
+COULEUR = re.compile(r"#[0-9a-f]{6}")
+
+
+def verifier_couleurs(page, racine, chemins, routes_sol):
+    """Each route's colour, a #rrggbb stroke, fills its customers and marks its legend entry and table row."""
+    trait = {}
+    for chemin in chemins:
+        route = chemin.get("data-route")
+        verifier(COULEUR.fullmatch(chemin.get("stroke", "")), f"{page} : route {route} : trait {chemin.get('stroke')}")
+        trait[route] = (chemin.get("stroke"), chemin.get("stroke-dasharray", ""))
+    clients_de = {str(k): set(l.split(":", 1)[1].split()) for k, l in enumerate(routes_sol, 1)}
+    clients = list(elements(racine, "circle", "client"))
+    verifier(len(clients) == sum(map(len, clients_de.values())), f"{page} : {len(clients)} clients dessinés")
+    for c in clients:
+        route, numero = c.get("data-route"), re.match(r"client (\d+),", texte(c)).group(1)
+        verifier(route in trait and numero in clients_de[route], f"{page} : client {numero} dans la route {route}")
+        verifier(c.get("fill") == trait[route][0], f"{page} : client {numero} : {c.get('fill')} pour {trait[route]}")
+    for nom in ("legende", "routes"):
+        for e in par_id(racine, nom).iter():
+            if e.get("data-route") is None:
+                continue
+            ligne = next(elements(e, "line"))
+            verifier((ligne.get("stroke"), ligne.get("stroke-dasharray", "")) == trait[e.get("data-route")],
+                     f"{page} : {nom}, route {e.get('data-route')} : {ligne.attrib} pour {trait[e.get('data-route')]}")
 
 
 def verifier_structure(page, enregistrement, sol, avec_carte):
@@ -107,6 +147,7 @@ def verifier_structure(page, enregistrement, sol, avec_carte):
         legende = par_id(racine, "legende")
         verifier(legende is not None and len(list(elements(legende, "li"))) == len(routes_sol),
                  f"{page} : la légende ne liste pas chaque route")
+        verifier_couleurs(page, racine, chemins, routes_sol)
     else:
         verifier(not chemins and par_id(racine, "dessin") is None, f"{page} : une carte sans coordonnées")
         verifier(any(True for _ in elements(par_id(racine, "carte"), "p", "note")), f"{page} : pas de note")
@@ -137,7 +178,7 @@ def verifier_structure(page, enregistrement, sol, avec_carte):
 
 def lancer_lot(vrp, cas, dossier):
     """A batch of two seeds over the instances: its records, its summary page and its folder of pages."""
-    r = subprocess.run([vrp, "--seeds", "1-2", "--jobs", "2", "--quiet", "--json-lines",
+    r = subprocess.run([vrp, "--seeds", "1-2", "--jobs", "2", "--quiet", *COURTES, "--json-lines",
                         dossier / "lot.jsonl", "--html", dossier / "lot.html", *[c[1] for c in cas]],
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=1200)
     verifier(r.returncode == 0, f"lot : statut {r.returncode}\n{r.stderr}")
@@ -210,11 +251,14 @@ def navigateur(binaire, page, *actions):
 
 
 # A script added to a copy of the page, after the page's own: where the map,
-# the legend and the header lie once laid out, whether the legend scrolls, and
-# what the pointer entering then leaving a legend entry marks.
+# the legend and the header lie once laid out, whether the legend scrolls,
+# what the pointer entering then leaving a legend entry marks, the colours as
+# drawn, the boxes of the charts' labels and points of the convergence curve,
+# and the map's view box through a zoom, a drag and a reset.
 MESURE = """<script>//<![CDATA[
 (function () {
   var m = {};
+  var tous = function (selecteur) { return Array.prototype.slice.call(document.querySelectorAll(selecteur)); };
   ['dessin', 'legende', 'entete'].forEach(function (id) {
     var e = document.getElementById(id);
     if (!e) return;
@@ -222,9 +266,7 @@ MESURE = """<script>//<![CDATA[
     m[id] = [r.left, r.top, r.right, r.bottom, e.scrollHeight, e.clientHeight];
   });
   var actifs = function () {
-    return Array.prototype.map.call(document.querySelectorAll('.actif'), function (e) {
-      return e.tagName.toLowerCase() + ' ' + e.getAttribute('data-route');
-    });
+    return tous('.actif').map(function (e) { return e.tagName.toLowerCase() + ' ' + e.getAttribute('data-route'); });
   };
   var entree = document.querySelector('#legende li:nth-child(2)') || document.querySelector('#legende li');
   if (entree) {
@@ -234,10 +276,108 @@ MESURE = """<script>//<![CDATA[
     entree.dispatchEvent(new MouseEvent('mouseleave'));
     m.survol.apres = actifs();
   }
+  m.routes = tous('#dessin path.tournee').map(function (p) {
+    return [p.getAttribute('data-route'), getComputedStyle(p).stroke, p.getAttribute('stroke-dasharray') || ''];
+  });
+  m.clients = tous('#dessin circle.client').map(function (c) {
+    return [c.getAttribute('data-route'), getComputedStyle(c).fill];
+  });
+  var boites = function (selecteur) {
+    return tous(selecteur).map(function (t) {
+      var r = t.getBoundingClientRect();
+      return [r.left, r.top, r.right, r.bottom, t.textContent];
+    });
+  };
+  m.textes = {etapes: boites('#etapes svg text'), convergence: boites('#convergence svg text')};
+  var courbe = document.querySelector('#convergence path.meilleur-cout');
+  if (courbe) {
+    var longueur = courbe.getTotalLength(), ctm = courbe.getScreenCTM();
+    m.courbe = [];
+    for (var i = 0; i <= 600; ++i) {
+      var p = courbe.getPointAtLength(longueur * i / 600).matrixTransform(ctm);
+      m.courbe.push([p.x, p.y]);
+    }
+  }
+  var dessin = document.getElementById('dessin');
+  if (dessin) {
+    var r = dessin.getBoundingClientRect(), client = dessin.querySelector('circle.client');
+    var vue = function () { return [dessin.getAttribute('viewBox'), client.getAttribute('r')]; };
+    m.vues = [vue()];
+    dessin.dispatchEvent(new WheelEvent('wheel', {deltaY: -500, clientX: r.left + r.width / 3,
+                                                  clientY: r.top + r.height / 3, bubbles: true, cancelable: true}));
+    m.vues.push(vue());
+    var pointeur = function (genre, x, y) {
+      dessin.dispatchEvent(new PointerEvent(genre, {pointerId: 1, button: 0, clientX: x, clientY: y, bubbles: true}));
+    };
+    pointeur('pointerdown', r.left + 200, r.top + 200);
+    pointeur('pointermove', r.left + 150, r.top + 170);
+    pointeur('pointerup', r.left + 150, r.top + 170);
+    m.vues.push(vue());
+    document.getElementById('zoom-initial').click();
+    m.vues.push(vue());
+  }
   document.documentElement.setAttribute('data-mesure', JSON.stringify(m));
 })();
 //]]></script>
 """
+
+
+def cielab(rgb):
+    """CIELAB (D65) of an sRGB colour."""
+    lineaire = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in (v / 255 for v in rgb)]
+    matrice = [(0.4124564, 0.3575761, 0.1804375), (0.2126729, 0.7151522, 0.0721750),
+               (0.0193339, 0.1191920, 0.9503041)]
+    xyz = [sum(a * c for a, c in zip(ligne, lineaire)) / n for ligne, n in zip(matrice, (0.95047, 1.0, 1.08883))]
+    f = [t ** (1 / 3) if t > 216 / 24389 else (24389 / 27 * t + 16) / 116 for t in xyz]
+    return 116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])
+
+
+def rgb(calcule):
+    """The channels of a computed colour, "rgb(31, 119, 180)"."""
+    return tuple(int(v) for v in re.findall(r"\d+", calcule)[:3])
+
+
+def verifier_routes_distinctes(page, mesure):
+    """Customers take their route's colour as drawn; the first 20 routes' colours are 20 apart in ΔE*ab, and
+    any two routes whose colours are nearer differ by their dashes."""
+    trait = {route: (rgb(couleur), tirets) for route, couleur, tirets in mesure["routes"]}
+    for route, fond in mesure["clients"]:
+        verifier(route in trait and rgb(fond) == trait[route][0], f"{page} : client de la route {route} peint {fond}")
+    routes = sorted(trait, key=int)
+    for i, a in enumerate(routes):
+        for b in routes[i + 1:]:
+            ecart = math.dist(cielab(trait[a][0]), cielab(trait[b][0]))
+            if int(b) <= 20:
+                verifier(ecart >= 20, f"{page} : routes {a} et {b} à {ecart:.1f} l'une de l'autre (ΔE*ab)")
+            elif ecart < 20:
+                verifier(trait[a][1] != trait[b][1], f"{page} : routes {a} et {b} tracées de même : {trait[a]}")
+    return len(routes)
+
+
+def chevauchent(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def verifier_etiquettes(page, mesure):
+    """No two labels of a chart overlap, and no label of the convergence lies on its curve."""
+    for graphique, boites in mesure["textes"].items():
+        for i, a in enumerate(boites):
+            for b in boites[i + 1:]:
+                verifier(not chevauchent(a, b), f"{page} : {graphique} : « {a[4]} » et « {b[4]} » se chevauchent")
+    for boite in mesure["textes"]["convergence"]:
+        sur = [p for p in mesure.get("courbe", []) if boite[0] <= p[0] <= boite[2] and boite[1] <= p[1] <= boite[3]]
+        verifier(not sur, f"{page} : « {boite[4]} » posé sur la courbe en {sur[:1]}")
+    return sum(map(len, mesure["textes"].values()))
+
+
+def verifier_zoom(page, vues):
+    """The wheel zooms in (a smaller view box, customers no larger on screen), a drag moves the view, the reset
+    button brings back the whole map."""
+    boite = [[float(v) for v in vue.split()] for vue, _ in vues]
+    verifier(boite[1][2] < boite[0][2] * 0.9 and boite[1][3] < boite[0][3] * 0.9, f"{page} : la molette : {vues[:2]}")
+    verifier(float(vues[1][1]) < float(vues[0][1]), f"{page} : les clients grossissent avec le zoom : {vues[:2]}")
+    verifier(boite[2][2:] == boite[1][2:] and boite[2][:2] != boite[1][:2], f"{page} : le glisser : {vues[1:3]}")
+    verifier(vues[3] == vues[0], f"{page} : la carte entière : {vues[3]} au lieu de {vues[0]}")
 
 
 def lire_png(chemin):
@@ -310,6 +450,7 @@ def verifier_navigateur(binaire, page, avec_carte, dossier):
     verifier(mesure, f"{page} : pas de mesure")
     cadres = json.loads(mesure.group(1).replace("&quot;", '"'))
     dans_la_fenetre(cadres["entete"], "l'en-tête", page)
+    etiquettes = verifier_etiquettes(page, cadres)
 
     image = dossier / f"{page.stem}.png"
     navigateur(binaire, page, f"--screenshot={image}")
@@ -332,10 +473,14 @@ def verifier_navigateur(binaire, page, avec_carte, dossier):
     survol = cadres.get("survol")
     verifier(survol is not None, f"{page} : pas de survol mesuré")
     r = survol["route"]
-    verifier(sorted(survol["actifs"]) == sorted([f"path {r}", f"li {r}", f"tr {r}"]) and survol["carte"]
-             and survol["apres"] == [], f"{page} : survol de la route {r} : {survol}")
+    attendus = [f"path {r}", f"li {r}", f"tr {r}"] + [f"circle {r}" for route, _ in cadres["clients"] if route == r]
+    verifier(sorted(survol["actifs"]) == sorted(attendus) and survol["carte"] and survol["apres"] == [],
+             f"{page} : survol de la route {r} : {survol}")
+    routes = verifier_routes_distinctes(page, cadres)
+    verifier_zoom(page, cadres["vues"])
     defile = cadres["legende"][4] > cadres["legende"][5]
-    return f"carte {encre_carte:.1%} encrée, légende {encre_legende:.1%}{' (défile)' if defile else ''}"
+    return (f"carte {encre_carte:.1%} encrée, légende {encre_legende:.1%}{' (défile)' if defile else ''}, "
+            f"{routes} routes distinctes, {etiquettes} étiquettes sans chevauchement, zoom et retour")
 
 
 # Sorts the runs table by its cost column twice, after the page's own script.

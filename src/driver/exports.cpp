@@ -47,9 +47,8 @@ std::string legendeSVG(const std::vector<EntreeLegende>& legende, int capacite, 
     svg.precision(1);
     svg << "<g class=\"legende\" font-size=\"13\" fill=\"#333\">\n";
     for (const EntreeLegende& e : legende) {
-        svg << "<g class=\"entree\" data-route=\"" << e.numero << "\"><rect x=\"" << x << "\" y=\"" << y - 10
-            << "\" width=\"18\" height=\"6\" fill=\"" << e.couleur << "\"/><text x=\"" << x + 26 << "\" y=\"" << y
-            << "\"><tspan font-weight=\"bold\">Route #" << e.numero << "</tspan> · "
+        svg << "<g class=\"entree\" data-route=\"" << e.numero << "\">" << traitLegende(e, x, y - 5, 20) << "<text x=\""
+            << x + 26 << "\" y=\"" << y << "\"><tspan font-weight=\"bold\">Route #" << e.numero << "</tspan> · "
             << compte(e.clients.size(), "client") << ", charge " << e.charge << "/" << capacite << ", coût " << e.cout
             << "</text>";
         for (const std::string& ligne : lignesClients(e.clients)) {
@@ -70,10 +69,13 @@ std::string legendeSVG(const std::vector<EntreeLegende>& legende, int capacite, 
 std::string styleSurvol(std::size_t routes) {
     std::string style =
         "<style>path.tournee:hover{stroke-width:5;stroke-opacity:1}"
-        "svg:has(g.entree:hover) path.tournee{stroke-opacity:0.12}g.entree:hover text{fill:#000}";
-    for (std::size_t k = 1; k <= routes; ++k)
-        style += "svg:has(g.entree[data-route=\"" + std::to_string(k) + "\"]:hover) path.tournee[data-route=\"" +
-                 std::to_string(k) + "\"]{stroke-opacity:1;stroke-width:5}";
+        "svg:has(g.entree:hover) path.tournee{stroke-opacity:0.12}svg:has(g.entree:hover) circle.client{opacity:0.25}"
+        "g.entree:hover text{fill:#000}";
+    for (std::size_t k = 1; k <= routes; ++k) {
+        const std::string route = "[data-route=\"" + std::to_string(k) + "\"]";
+        style += "svg:has(g.entree" + route + ":hover) path.tournee" + route + "{stroke-opacity:1;stroke-width:5}";
+        style += "svg:has(g.entree" + route + ":hover) circle.client" + route + "{opacity:1}";
+    }
     return style + "</style>\n";
 }
 

@@ -2,50 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 
 #include "model/model.h"
 
 namespace {
 
-// A qualitative palette readable on a light background.
-const char* const PALETTE[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2",
-                               "#17becf", "#bcbd22", "#393b79", "#ad494a", "#637939", "#e6550d", "#7b4173",
-                               "#3182bd", "#31a354", "#843c39", "#636363", "#d6616b", "#6b6ecf"};
+// The routes' colours, made by tools/palette.py: each the farthest in CIELAB
+// from those before it (24 colours, at least 28.8 apart in ΔE*ab), their
+// lightness and hue both varied, none pale, grey or near the depot's black.
+const char* const PALETTE[] = {"#1878b8", "#ff7838", "#00b850", "#c81088", "#706800", "#c88890", "#4830a8", "#00b0a8",
+                               "#980828", "#c888e0", "#005828", "#703060", "#684028", "#80a800", "#90a878", "#0080ff",
+                               "#ff6888", "#d09000", "#984800", "#006878", "#c89058", "#384088", "#a098c8", "#287808"};
 constexpr int TAILLEPALETTE = sizeof(PALETTE) / sizeof(PALETTE[0]);
 
-// "#rrggbb" of a hue in degrees, a saturation and a lightness in 0..1.
-std::string couleurTSL(double teinte, double saturation, double luminosite) {
-    const double c = (1 - std::fabs(2 * luminosite - 1)) * saturation;
-    const double h = std::fmod(teinte, 360.0) / 60.0;
-    const double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
-    double r = 0, g = 0, b = 0;
-    switch (static_cast<int>(h)) {
-        case 0:
-            r = c, g = x;
-            break;
-        case 1:
-            r = x, g = c;
-            break;
-        case 2:
-            g = c, b = x;
-            break;
-        case 3:
-            g = x, b = c;
-            break;
-        case 4:
-            r = x, b = c;
-            break;
-        default:
-            r = c, b = x;
-    }
-    const double m = luminosite - c / 2;
-    auto octet = [m](double v) { return static_cast<int>(std::lround(std::clamp(v + m, 0.0, 1.0) * 255)); };
-    char texte[8];
-    std::snprintf(texte, sizeof texte, "#%02x%02x%02x", octet(r), octet(g), octet(b));
-    return texte;
-}
+// Past the palette, the colours come round again with a dash pattern of each round.
+const char* const TIRETS[] = {"8 4", "2 3", "10 3 2 3", "5 5"};
+constexpr int NBRTIRETS = sizeof(TIRETS) / sizeof(TIRETS[0]);
 
 // Length of the UTF-8 sequence starting at `texte[i]` when it is well formed
 // and encodes a character XML 1.0 allows (#x9, #xA, #xD, #x20-#xD7FF,
@@ -114,10 +87,11 @@ CadreCarte cadrerCarte(const Instance& instance, double largeurMax, double haute
     return cadre;
 }
 
-std::string couleurTournee(int route) {
-    if (route < TAILLEPALETTE) return PALETTE[route];
-    const int k = route - TAILLEPALETTE;
-    return couleurTSL(15.0 + k * 137.508, 0.65, k % 2 == 0 ? 0.38 : 0.55);
+std::string couleurTournee(int route) { return PALETTE[route % TAILLEPALETTE]; }
+
+std::string tiretsTournee(int route) {
+    const int tour = route / TAILLEPALETTE;
+    return tour == 0 ? "" : TIRETS[(tour - 1) % NBRTIRETS];
 }
 
 std::vector<EntreeLegende> legendeCarte(const Instance& instance, const SolutionVRP& solution) {
@@ -134,8 +108,20 @@ std::vector<EntreeLegende> legendeCarte(const Instance& instance, const Solution
         entree.charge = tour.quantiteCollectee;
         entree.cout = tour.coutTotal;
         entree.couleur = couleurTournee(entree.numero - 1);
+        entree.tirets = tiretsTournee(entree.numero - 1);
     }
     return legende;
+}
+
+std::string traitLegende(const EntreeLegende& e, double x, double y, double longueur) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(1);
+    s << "<line x1=\"" << x << "\" y1=\"" << y << "\" x2=\"" << x + longueur << "\" y2=\"" << y << "\" stroke=\""
+      << e.couleur << "\" stroke-width=\"4\"";
+    if (!e.tirets.empty()) s << " stroke-dasharray=\"" << e.tirets << "\"";
+    s << "/>";
+    return s.str();
 }
 
 std::string dessinCarte(const Instance& instance, const std::vector<EntreeLegende>& legende, const CadreCarte& cadre) {
@@ -158,24 +144,37 @@ std::string dessinCarte(const Instance& instance, const std::vector<EntreeLegend
     svg << "<g fill=\"none\" stroke-width=\"" << 2.2 * unite
         << "\" stroke-linejoin=\"round\" stroke-linecap=\"round\" stroke-opacity=\"0.85\">\n";
     for (const EntreeLegende& e : legende) {
-        svg << "<path class=\"tournee\" data-route=\"" << e.numero << "\" stroke=\"" << e.couleur << "\" d=\"M"
-            << point(0);
+        svg << "<path class=\"tournee\" data-route=\"" << e.numero << "\" stroke=\"" << e.couleur << "\"";
+        if (!e.tirets.empty()) svg << " stroke-dasharray=\"" << e.tirets << "\"";
+        svg << " d=\"M" << point(0);
         for (int v : e.sommets) svg << " L" << point(v);
         svg << " L" << point(0) << "\"><title>Route #" << e.numero << " : " << compte(e.clients.size(), "client")
             << ", charge " << e.charge << "/" << instance.capacityVehicle << ", coût " << e.cout << "</title></path>\n";
     }
-    svg << "</g>\n<g fill=\"#fff\" stroke=\"#333\" stroke-width=\"" << 0.8 * unite << "\">\n";
+    // Each customer in its route's colour; past the palette, where colours
+    // come round again, a dark outline in place of the light one.
+    std::vector<const EntreeLegende*> routeDe(static_cast<std::size_t>(instance.nbrNoeuds) + 1, nullptr);
+    for (const EntreeLegende& e : legende)
+        for (int v : e.sommets)
+            if (v >= 1 && v <= instance.nbrNoeuds) routeDe[v] = &e;
+    svg << "</g>\n<g stroke=\"#fff\" stroke-width=\"" << 0.8 * unite << "\">\n";
     for (int v = 1; v <= instance.nbrNoeuds; ++v) {
+        const EntreeLegende* e = routeDe[v];
         const double rayon =
             unite * (2.0 + 4.0 * std::sqrt(static_cast<double>(std::max(instance.quantites[v], 0)) / quantiteMax));
-        svg << "<circle class=\"client\" cx=\"" << cadre.px(instance.x[v]) << "\" cy=\"" << cadre.py(instance.y[v])
-            << "\" r=\"" << rayon << "\"><title>client " << numeroSolution(instance, v) << ", quantité "
-            << instance.quantites[v] << "</title></circle>\n";
+        svg << "<circle class=\"client\"";
+        if (e) svg << " data-route=\"" << e->numero << "\"";
+        svg << " fill=\"" << (e ? e->couleur : "#ffffff") << "\"";
+        if (!e || !e->tirets.empty()) svg << " stroke=\"#111111\"";
+        svg << " cx=\"" << cadre.px(instance.x[v]) << "\" cy=\"" << cadre.py(instance.y[v]) << "\" r=\"" << rayon
+            << "\"><title>client " << numeroSolution(instance, v) << ", quantité " << instance.quantites[v];
+        if (e) svg << ", route #" << e->numero;
+        svg << "</title></circle>\n";
     }
     const double cote = 14 * unite;
     svg << "</g>\n<rect class=\"depot\" x=\"" << cadre.px(instance.x[0]) - cote / 2 << "\" y=\""
         << cadre.py(instance.y[0]) - cote / 2 << "\" width=\"" << cote << "\" height=\"" << cote
-        << "\" fill=\"#111\"><title>dépôt</title></rect>\n";
+        << "\" fill=\"#111111\" stroke=\"#ffffff\" stroke-width=\"" << unite << "\"><title>dépôt</title></rect>\n";
     return svg.str();
 }
 

@@ -27,10 +27,12 @@ struct CadreCarte {
 // at most largeurMax x hauteurMax units including the margin.
 CadreCarte cadrerCarte(const Instance& instance, double largeurMax, double hauteurMax, double marge);
 
-// The colour of route `route` (0-based): a qualitative palette, then hues
-// spread by the golden angle at alternating lightness, so that no two of a
-// few dozen routes share a colour.
+// The colour of route `route` (0-based), "#rrggbb": a palette made for many
+// categories, whose colours come round again past its size...
 std::string couleurTournee(int route);
+// ...with a dash pattern of each round ("8 4"; empty: a solid line), so that
+// no two routes are drawn alike.
+std::string tiretsTournee(int route);
 
 // One route with customers, numbered as in the .sol file.
 struct EntreeLegende {
@@ -38,14 +40,18 @@ struct EntreeLegende {
     std::vector<int> sommets;  // the instance's vertices in visiting order
     std::vector<int> clients;  // the same customers as the .sol file numbers them
     int charge = 0, cout = 0;
-    std::string couleur;
+    std::string couleur, tirets;  // couleurTournee, tiretsTournee
 };
 std::vector<EntreeLegende> legendeCarte(const Instance& instance, const SolutionVRP& solution);
 
 // The map's drawing, without its <svg> element: one path per route (class
-// "tournee", data-route its number), one circle per customer named on hover,
-// and the depot as a square.
+// "tournee", data-route its number, its colour as stroke), one circle per
+// customer (class "client", its route's data-route and colour as fill) named
+// on hover, and the depot as a dark square.
 std::string dessinCarte(const Instance& instance, const std::vector<EntreeLegende>& legende, const CadreCarte& cadre);
+
+// A route's mark in a legend: a short line of its colour and dashes from (x, y).
+std::string traitLegende(const EntreeLegende& e, double x, double y, double longueur);
 
 // "1 client", "12 clients": a count and its noun, plural from 2 on.
 std::string compte(std::size_t nombre, const std::string& nom);

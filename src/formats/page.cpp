@@ -12,6 +12,7 @@
 
 #include "formats/carte.h"
 #include "model/model.h"
+#include "model/verification.h"
 #include "pipeline/pipeline.h"
 
 using nlohmann::json;
@@ -45,6 +46,18 @@ std::string decimal(double valeur, int chiffres) {
     std::string s(tampon, fin);
     if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.0"
     return s;
+}
+// A decimal number without its trailing zeros: "0.001", "20".
+std::string decimalCourt(double valeur) {
+    std::string s = decimal(valeur, 6);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+// The characters of a UTF-8 text, to guess its width on screen.
+std::size_t largeurTexte(const std::string& texte) {
+    return static_cast<std::size_t>(std::count_if(
+        texte.begin(), texte.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 std::string secondes(double s) { return decimal(s, s < 10 ? 2 : 1) + " s"; }
 
@@ -133,15 +146,21 @@ h2{font-size:17px;margin:14px 0 6px}
 section p{font-size:14px;margin:4px 0 8px}
 a{color:#1f5fa8}
 .corps-carte{display:flex;gap:20px;align-items:flex-start}
-#dessin{flex:none;background:#fbfbf8;border:1px solid #ddd}
+#dessin{flex:none;background:#fbfbf8;border:1px solid #ddd;cursor:grab;touch-action:none}
+#dessin.glisse{cursor:grabbing}
+#dessin path.tournee,#dessin circle,#dessin rect{vector-effect:non-scaling-stroke}
 #dessin.survol path.tournee{stroke-opacity:0.12}
 #dessin.survol path.tournee.actif{stroke-opacity:1;stroke-width:5}
+#dessin.survol circle.client{opacity:0.25}
+#dessin.survol circle.client.actif{opacity:1}
 .cote{width:440px}
 .cote p{font-size:12px;color:#555;margin:0 0 6px}
+.outils{font-size:12px;color:#555;margin:0 0 6px}
+.outils button{font-size:12px;padding:1px 8px;margin-right:4px}
 #legende{list-style:none;margin:0;padding:0;max-height:540px;overflow-y:auto;font-size:13px;border:1px solid #ddd}
 #legende li{padding:3px 8px;border-bottom:1px solid #eee;cursor:default}
 #legende li.actif,tr.actif{background:#e6eeff}
-.pastille{display:inline-block;width:18px;height:7px;margin-right:6px;vertical-align:middle}
+.pastille{margin-right:6px;vertical-align:middle}
 .clients{color:#555;font-size:12px}
 .note{padding:12px 16px;background:#f4f4ef;border:1px solid #ddd;max-width:800px}
 table{border-collapse:collapse;font-size:13px}
@@ -154,6 +173,8 @@ th[aria-sort=descending]::after{content:" \25BC"}
 svg text{font-family:sans-serif}
 .marque{fill:#7a9cc6;stroke:#fff;stroke-width:0.8}
 .marque.meilleure{fill:#d62728;stroke:#222}
+.marque.hors-echelle{fill:#fff;stroke:#7a9cc6;stroke-width:1.6}
+.marque.meilleure.hors-echelle{fill:#d62728;stroke:#222}
 )";
 
 const char* const SCRIPT = R"(
@@ -173,6 +194,85 @@ const char* const SCRIPT = R"(
     el.addEventListener('mouseenter', function () { surligner(route, true); });
     el.addEventListener('mouseleave', function () { surligner(route, false); });
   });
+  // Zoom and pan of the map: the view box moves, the customers and the depot
+  // keep their size on screen and the lines their width, so that a crowded
+  // corner opens up; the view stays within the whole map.
+  if (dessin) {
+    var initiale = dessin.getAttribute('viewBox');
+    var entiere = initiale.split(' ').map(Number), vue = entiere.slice();
+    var clients = dessin.querySelectorAll('circle.client'), depot = dessin.querySelector('rect.depot');
+    var rayons = Array.prototype.map.call(clients, function (c) { return c.getAttribute('r'); });
+    var cadreDepot = depot && ['x', 'y', 'width', 'height'].map(function (a) { return depot.getAttribute(a); });
+    var dessiner = function () {
+      var z = entiere[2] / vue[2];
+      dessin.setAttribute('viewBox', vue.map(function (v) { return v.toFixed(2); }).join(' '));
+      dessin.setAttribute('data-zoom', z.toFixed(3));
+      Array.prototype.forEach.call(clients, function (c, i) { c.setAttribute('r', (rayons[i] / z).toFixed(2)); });
+      if (depot) {
+        var d = cadreDepot.map(Number), cote = d[2] / z;
+        depot.setAttribute('x', (d[0] + (d[2] - cote) / 2).toFixed(2));
+        depot.setAttribute('y', (d[1] + (d[3] - cote) / 2).toFixed(2));
+        depot.setAttribute('width', cote.toFixed(2));
+        depot.setAttribute('height', cote.toFixed(2));
+      }
+    };
+    // The whole map as it was written, to the digit.
+    var entiereEcrite = function () {
+      vue = entiere.slice();
+      dessin.setAttribute('viewBox', initiale);
+      dessin.setAttribute('data-zoom', '1');
+      Array.prototype.forEach.call(clients, function (c, i) { c.setAttribute('r', rayons[i]); });
+      if (depot) ['x', 'y', 'width', 'height'].forEach(function (a, i) { depot.setAttribute(a, cadreDepot[i]); });
+    };
+    var borner = function () {
+      for (var k = 0; k < 2; ++k)
+        vue[k] = Math.min(Math.max(vue[k], entiere[k]), entiere[k] + entiere[k + 2] - vue[k + 2]);
+    };
+    var pointDe = function (ev) {
+      var r = dessin.getBoundingClientRect();
+      return [vue[0] + (ev.clientX - r.left) / r.width * vue[2], vue[1] + (ev.clientY - r.top) / r.height * vue[3]];
+    };
+    var zoomer = function (facteur, centre) {
+      var z = Math.min(Math.max(entiere[2] / vue[2] * facteur, 1), 64);
+      facteur = z / (entiere[2] / vue[2]);
+      vue = [centre[0] - (centre[0] - vue[0]) / facteur, centre[1] - (centre[1] - vue[1]) / facteur,
+             vue[2] / facteur, vue[3] / facteur];
+      borner();
+      dessiner();
+    };
+    var milieu = function () { return [vue[0] + vue[2] / 2, vue[1] + vue[3] / 2]; };
+    dessin.addEventListener('wheel', function (ev) {
+      ev.preventDefault();
+      zoomer(Math.exp(-ev.deltaY * (ev.deltaMode === 1 ? 0.05 : 0.002)), pointDe(ev));
+    }, {passive: false});
+    var prise = null;
+    dessin.addEventListener('pointerdown', function (ev) {
+      if (ev.button !== 0) return;
+      prise = {x: ev.clientX, y: ev.clientY, vue: vue.slice()};
+      try {
+        dessin.setPointerCapture(ev.pointerId);
+      } catch (e) {}  // a pointer no longer active cannot be captured: the drag goes on without
+      dessin.classList.add('glisse');
+    });
+    dessin.addEventListener('pointermove', function (ev) {
+      if (!prise) return;
+      var r = dessin.getBoundingClientRect();
+      vue[0] = prise.vue[0] - (ev.clientX - prise.x) / r.width * vue[2];
+      vue[1] = prise.vue[1] - (ev.clientY - prise.y) / r.height * vue[3];
+      borner();
+      dessiner();
+    });
+    var lacher = function () { prise = null; dessin.classList.remove('glisse'); };
+    dessin.addEventListener('pointerup', lacher);
+    dessin.addEventListener('pointercancel', lacher);
+    var bouton = function (id, action) {
+      var b = document.getElementById(id);
+      if (b) b.addEventListener('click', action);
+    };
+    bouton('zoom-plus', function () { zoomer(1.5, milieu()); });
+    bouton('zoom-moins', function () { zoomer(1 / 1.5, milieu()); });
+    bouton('zoom-initial', entiereEcrite);
+  }
   function valeur(ligne, colonne) {
     var cellule = ligne.cells[colonne];
     var v = cellule.getAttribute('data-v');
@@ -214,24 +314,56 @@ std::string document(const std::string& titre, const std::string& corps) {
 
 // ---- The run page's sections ----------------------------------------------------
 
+// A route's mark in the legend and the table: its line as the map draws it.
+std::string pastille(const EntreeLegende& e) {
+    return "<svg class=\"pastille\" xmlns=\"http://www.w3.org/2000/svg\" width=\"22\" height=\"8\">" +
+           traitLegende(e, 1, 4, 20) + "</svg>";
+}
+
+// Where the best known cost is on unrounded distances, the page gives every
+// cost on that convention too: the routes' lengths recomputed from the
+// coordinates, beside the solver's own costs on the rounded ones.
+struct NonArrondis {
+    std::vector<double> routes;  // per legend entry
+    double total = 0;
+};
+// The total is the record's, the one its gap is computed on.
+std::optional<NonArrondis> nonArrondis(const json& r, const Instance& instance,
+                                       const std::vector<EntreeLegende>& legende) {
+    const json& total = champ(champ(r, "best"), "cost_unrounded");
+    if (!referenceDe(r).nonArrondi || !total.is_number() || !aDesCoordonnees(instance)) return std::nullopt;
+    NonArrondis n;
+    n.total = nombre(total);
+    for (const EntreeLegende& e : legende) {
+        std::vector<int> sommets{0};
+        sommets.insert(sommets.end(), e.sommets.begin(), e.sommets.end());
+        sommets.push_back(0);
+        n.routes.push_back(longueurNonArrondie(instance, sommets));
+    }
+    return n;
+}
+// A cost as the page writes it: the solver's, and its unrounded twin when there is one.
+std::string deuxCouts(long long arrondi, const std::optional<double>& nonArrondi) {
+    if (!nonArrondi) return std::to_string(arrondi);
+    return decimal(*nonArrondi, 2) + " (" + std::to_string(arrondi) + " arrondi)";
+}
+
 std::string enTete(const json& r, const std::vector<EntreeLegende>& legende, const OptionsPage& options,
-                   const Reference& reference) {
+                   const Reference& reference, const std::optional<NonArrondis>& nonArrondi) {
     const json& instance = champ(r, "instance");
     const long long cout = entier(champ(champ(r, "best"), "cost"));
     std::ostringstream h;
     h << "<header id=\"entete\">\n";
     if (!options.retour.empty()) h << "<p><a href=\"" << echapperXML(options.retour) << "\">← résumé du lot</a></p>\n";
-    h << "<h1>" << echapperXML(texte(champ(instance, "name"))) << " <span class=\"cout\">— coût " << cout
+    h << "<h1>" << echapperXML(texte(champ(instance, "name"))) << " <span class=\"cout\">— coût "
+      << (nonArrondi ? decimal(nonArrondi->total, 2) + " sur les distances non arrondies (" + std::to_string(cout) +
+                           " sur les distances arrondies)"
+                     : std::to_string(cout))
       << "</span></h1>\n<p class=\"resume\">" << compte(legende.size(), "tournée");
     if (reference.cout && reference.ecart) {
         h << " · écart <b>" << texteEcart(*reference.ecart) << "</b> à la meilleure connue ("
           << texteCout(*reference.cout);
-        if (reference.nonArrondi) {
-            h << ", sur les distances non arrondies";
-            // Without coordinates there is no unrounded length to give.
-            if (champ(champ(r, "best"), "cost_unrounded").is_number())
-                h << ", où ces tournées coûtent " << texteCout(coutComparable(r));
-        }
+        if (reference.nonArrondi) h << ", sur les distances non arrondies comme l'écart";
         h << ")";
     }
     h << " · " << compte(static_cast<std::size_t>(std::max(0LL, entier(champ(instance, "customers")))), "client")
@@ -256,7 +388,8 @@ std::string enTete(const json& r, const std::vector<EntreeLegende>& legende, con
     return h.str();
 }
 
-std::string sectionCarte(const Instance& instance, const std::vector<EntreeLegende>& legende) {
+std::string sectionCarte(const Instance& instance, const std::vector<EntreeLegende>& legende,
+                         const std::optional<NonArrondis>& nonArrondi) {
     std::ostringstream s;
     s << "<section id=\"carte\">\n<h2>Carte des tournées</h2>\n";
     if (const std::string raison = raisonCarteImpossible(instance); !raison.empty()) {
@@ -270,29 +403,72 @@ std::string sectionCarte(const Instance& instance, const std::vector<EntreeLegen
       << decimal(cadre.largeur, 0) << "\" height=\"" << decimal(cadre.hauteur, 0) << "\" viewBox=\"0 0 "
       << decimal(cadre.largeur, 1) << " " << decimal(cadre.hauteur, 1) << "\">\n"
       << dessinCarte(instance, legende, cadre) << "</svg>\n<div class=\"cote\">\n"
-      << "<p>Carré noir : le dépôt. Cercles : les clients, d'autant plus grands que leur quantité ; leur numéro au "
-         "survol. Survolez une tournée pour la mettre en évidence.</p>\n<ol id=\"legende\">\n";
-    for (const EntreeLegende& e : legende)
-        s << "<li data-route=\"" << e.numero << "\"><span class=\"pastille\" style=\"background:" << e.couleur
-          << "\"></span><b>Route #" << e.numero << "</b> · " << compte(e.clients.size(), "client") << " · charge "
-          << e.charge << "/" << instance.capacityVehicle << " · coût " << e.cout << "<br/><span class=\"clients\">"
-          << listeClients(e.clients) << "</span></li>\n";
+      << "<p>Carré noir : le dépôt. Cercles : les clients, de la couleur de leur tournée, d'autant plus grands que "
+         "leur quantité ; leur numéro au survol. Survolez une tournée pour la mettre en évidence.</p>\n"
+      << "<p class=\"outils\"><button type=\"button\" id=\"zoom-plus\">+</button><button type=\"button\" "
+         "id=\"zoom-moins\">−</button><button type=\"button\" id=\"zoom-initial\">Carte entière</button> molette : "
+         "zoom ; glisser : déplacer</p>\n<ol id=\"legende\">\n";
+    for (std::size_t k = 0; k < legende.size(); ++k) {
+        const EntreeLegende& e = legende[k];
+        s << "<li data-route=\"" << e.numero << "\">" << pastille(e) << "<b>Route #" << e.numero << "</b> · "
+          << compte(e.clients.size(), "client") << " · charge " << e.charge << "/" << instance.capacityVehicle
+          << " · coût " << deuxCouts(e.cout, nonArrondi ? std::optional(nonArrondi->routes[k]) : std::nullopt)
+          << "<br/><span class=\"clients\">" << listeClients(e.clients) << "</span></li>\n";
+    }
     s << "</ol>\n</div>\n</div>\n</section>\n";
     return s.str();
 }
 
-// One axis of costs along [x0, x1] at height y.
+// One axis of costs along [x0, x1]. Costs above `haut`, the outliers, are
+// drawn past a break of the axis, in their order, in [xHors0, xHors1].
 struct Echelle {
     double bas = 0, haut = 1, x0 = 0, x1 = 1;
-    double x(double v) const { return x0 + (v - bas) / (haut - bas) * (x1 - x0); }
+    double plusHaut = 0, xHors0 = 0, xHors1 = 0;  // the largest outlier, and where the outliers go
+    bool dehors(double v) const { return plusHaut > haut && v > haut; }
+    double x(double v) const {
+        if (!dehors(v)) return x0 + (v - bas) / (haut - bas) * (x1 - x0);
+        return plusHaut > haut ? xHors0 + (v - haut) / (plusHaut - haut) * (xHors1 - xHors0) : xHors1;
+    }
 };
-Echelle echelleCouts(std::vector<double> couts, double x0, double x1) {
+
+// The value at `fraction` of sorted values, interpolated between neighbours.
+double quantile(const std::vector<double>& tries, double fraction) {
+    const double rang = fraction * static_cast<double>(tries.size() - 1);
+    const std::size_t k = static_cast<std::size_t>(rang);
+    if (k + 1 >= tries.size()) return tries.back();
+    return tries[k] + (rang - static_cast<double>(k)) * (tries[k + 1] - tries[k]);
+}
+
+// The axis of `couts` along [x0, x1], always holding the values of `gardes`.
+// `robuste`: the axis stops at the upper fence of the costs' spread (third
+// quartile plus 1.5 times the inner range, as a box plot draws it), so that
+// one bad solution does not squeeze the others; the costs above it become
+// outliers, drawn at the axis' end.
+Echelle echelleCouts(std::vector<double> couts, const std::vector<double>& gardes, double x0, double x1, bool robuste) {
     Echelle e{0, 1, x0, x1};
     if (couts.empty()) return e;
-    const auto [bas, haut] = std::minmax_element(couts.begin(), couts.end());
-    const double marge = std::max((*haut - *bas) * 0.05, 1.0);
-    e.bas = *bas - marge;
-    e.haut = *haut + marge;
+    std::sort(couts.begin(), couts.end());
+    double limite = couts.back();
+    if (robuste) {
+        const double q1 = quantile(couts, 0.25), q3 = quantile(couts, 0.75);
+        limite = q3 + 1.5 * (q3 - q1);
+    }
+    double bas = couts.front(), haut = couts.front();
+    for (double c : couts)
+        if (c <= limite) haut = std::max(haut, c);
+    for (double g : gardes) {
+        bas = std::min(bas, g);
+        haut = std::max(haut, g);
+    }
+    const double marge = std::max((haut - bas) * 0.05, 1.0);
+    e.bas = bas - marge;
+    e.haut = haut + marge;
+    if (couts.back() > e.haut) {
+        e.plusHaut = couts.back();
+        e.x1 = x1 - 46;
+        e.xHors0 = x1 - 30;
+        e.xHors1 = x1 - 6;
+    }
     return e;
 }
 std::string axe(const Echelle& e, double y, const std::string& titre) {
@@ -304,8 +480,18 @@ std::string axe(const Echelle& e, double y, const std::string& titre) {
         s << "<line x1=\"" << decimal(e.x(v), 1) << "\" y1=\"" << decimal(y, 1) << "\" x2=\"" << decimal(e.x(v), 1)
           << "\" y2=\"" << decimal(y + 4, 1) << "\" stroke=\"#999\"/><text x=\"" << decimal(e.x(v), 1) << "\" y=\""
           << decimal(y + 15, 1) << "\" text-anchor=\"middle\">" << decimal(v, chiffresPas(g)) << "</text>";
-    s << "<text x=\"" << decimal(e.x1, 1) << "\" y=\"" << decimal(y + 28, 1) << "\" text-anchor=\"end\">"
-      << echapperXML(titre) << "</text></g>\n";
+    if (e.plusHaut > e.haut) {
+        // The break: two slanted strokes, then the outliers' stretch, up to the largest.
+        for (double x : {e.x1 + 5, e.x1 + 10})
+            s << "<line x1=\"" << decimal(x - 3, 1) << "\" y1=\"" << decimal(y + 5, 1) << "\" x2=\""
+              << decimal(x + 3, 1) << "\" y2=\"" << decimal(y - 5, 1) << "\" stroke=\"#999\"/>";
+        s << "<line x1=\"" << decimal(e.xHors0 - 6, 1) << "\" y1=\"" << decimal(y, 1) << "\" x2=\""
+          << decimal(e.xHors1 + 6, 1) << "\" y2=\"" << decimal(y, 1) << "\" stroke=\"#999\"/><text x=\""
+          << decimal(e.xHors1 + 6, 1) << "\" y=\"" << decimal(y + 15, 1) << "\" text-anchor=\"end\">"
+          << texteCout(e.plusHaut) << "</text>";
+    }
+    s << "<text x=\"" << decimal(e.plusHaut > e.haut ? e.xHors1 + 6 : e.x1, 1) << "\" y=\"" << decimal(y + 31, 1)
+      << "\" text-anchor=\"end\">" << echapperXML(titre) << "</text></g>\n";
     return s.str();
 }
 
@@ -316,10 +502,15 @@ std::string rangeeEtape(const json& etape, std::size_t numero, const Echelle& e,
     std::size_t meilleure = 0;
     for (std::size_t i = 1; i < couts.size(); ++i)
         if (nombre(couts[i]) < nombre(couts[meilleure])) meilleure = i;
+    const double droite = e.plusHaut > e.haut ? e.xHors1 + 6 : e.x1;
     s << "<g class=\"etape\" data-etape=\"" << numero << "\" data-solutions=\"" << couts.size() << "\">"
-      << "<rect x=\"" << decimal(e.x0, 1) << "\" y=\"" << decimal(haut, 1) << "\" width=\"" << decimal(e.x1 - e.x0, 1)
-      << "\" height=\"" << decimal(hauteur, 1) << "\" fill=\"#f7f7f4\"/>"
-      << "<text x=\"10\" y=\"" << decimal(haut + 17, 1) << "\" font-size=\"14\" font-weight=\"bold\">"
+      << "<rect x=\"" << decimal(e.x0, 1) << "\" y=\"" << decimal(haut, 1) << "\" width=\"" << decimal(droite - e.x0, 1)
+      << "\" height=\"" << decimal(hauteur, 1) << "\" fill=\"#f7f7f4\"/>";
+    if (e.plusHaut > e.haut)
+        s << "<rect class=\"hors-echelle\" x=\"" << decimal(e.xHors0 - 6, 1) << "\" y=\"" << decimal(haut, 1)
+          << "\" width=\"" << decimal(e.xHors1 - e.xHors0 + 12, 1) << "\" height=\"" << decimal(hauteur, 1)
+          << "\" fill=\"#ecebe4\"/>";
+    s << "<text x=\"10\" y=\"" << decimal(haut + 17, 1) << "\" font-size=\"14\" font-weight=\"bold\">"
       << echapperXML(texte(champ(etape, "name"))) << "</text><text x=\"10\" y=\"" << decimal(haut + 34, 1)
       << "\" font-size=\"12\" fill=\"#555\">" << compte(couts.size(), "solution");
     if (!couts.empty()) s << ", meilleure " << entier(couts[meilleure]);
@@ -334,9 +525,11 @@ std::string rangeeEtape(const json& etape, std::size_t numero, const Echelle& e,
     // The best is drawn last, over the marks stacked on it.
     for (std::size_t k = 0; k < couts.size(); ++k) {
         const std::size_t i = k + 1 == couts.size() ? meilleure : (k < meilleure ? k : k + 1);
-        s << "<circle class=\"marque" << (i == meilleure ? " meilleure" : "") << "\" cx=\""
-          << decimal(e.x(nombre(couts[i])), 1) << "\" cy=\"" << decimal(cy[i], 1) << "\" r=\""
-          << (i == meilleure ? "6" : "4.5") << "\"><title>coût " << entier(couts[i]) << "</title></circle>";
+        const bool dehors = e.dehors(nombre(couts[i]));
+        s << "<circle class=\"marque" << (i == meilleure ? " meilleure" : "") << (dehors ? " hors-echelle" : "")
+          << "\" cx=\"" << decimal(e.x(nombre(couts[i])), 1) << "\" cy=\"" << decimal(cy[i], 1) << "\" r=\""
+          << (i == meilleure ? "6" : "4.5") << "\"><title>coût " << entier(couts[i])
+          << (dehors ? " (hors de l'échelle)" : "") << "</title></circle>";
     }
     if (couts.empty())
         s << "<text x=\"" << decimal(e.x0 + 10, 1) << "\" y=\"" << decimal(haut + hauteur / 2 + 4, 1)
@@ -346,17 +539,26 @@ std::string rangeeEtape(const json& etape, std::size_t numero, const Echelle& e,
 }
 
 // The giant tours are tours through every customer, of another scale than the
-// routing solutions: they get an axis of their own, the routing stages share one.
-std::string sectionEtapes(const json& r, const std::optional<double>& meilleurConnu) {
+// routing solutions: they get an axis of their own, the routing stages share
+// one, fitted to the spread of their solutions. `meilleurConnu` is drawn only
+// when it is on the convention of the stages' costs; `note` says otherwise.
+std::string sectionEtapes(const json& r, const std::optional<double>& meilleurConnu, const std::string& note) {
     const json& etapes = liste(champ(r, "stages"));
     const std::string toursGeants = nomEtape(Etape::toursGeants);
     const double x0 = 250, x1 = LARGEURGRAPHIQUE - 20, rangee = 44;
-    std::vector<double> coutsVRP, coutsTSP;
-    for (const json& etape : etapes)
-        for (const json& c : liste(champ(etape, "costs")))
-            (texte(champ(etape, "name")) == toursGeants ? coutsTSP : coutsVRP).push_back(nombre(c));
-    if (meilleurConnu && !coutsVRP.empty()) coutsVRP.push_back(*meilleurConnu);
-    const Echelle echelleTSP = echelleCouts(coutsTSP, x0, x1), echelleVRP = echelleCouts(coutsVRP, x0, x1);
+    std::vector<double> coutsVRP, coutsTSP, gardesVRP;
+    for (const json& etape : etapes) {
+        const bool tsp = texte(champ(etape, "name")) == toursGeants;
+        const json& couts = liste(champ(etape, "costs"));
+        for (const json& c : couts) (tsp ? coutsTSP : coutsVRP).push_back(nombre(c));
+        // Each stage's best stays on the axis: the improvement reads from it.
+        if (!tsp && !couts.empty())
+            gardesVRP.push_back(nombre(*std::min_element(
+                couts.begin(), couts.end(), [](const json& a, const json& b) { return nombre(a) < nombre(b); })));
+    }
+    if (meilleurConnu && !coutsVRP.empty()) gardesVRP.push_back(*meilleurConnu);
+    const Echelle echelleTSP = echelleCouts(coutsTSP, {}, x0, x1, false),
+                  echelleVRP = echelleCouts(coutsVRP, gardesVRP, x0, x1, true);
 
     std::ostringstream corps;
     double y = 10;
@@ -371,34 +573,93 @@ std::string sectionEtapes(const json& r, const std::optional<double>& meilleurCo
         corps << axe(echelleTSP, y, "longueur du tour géant (tour de tous les clients, sans retour au dépôt en route)");
         y += 44;
     }
+    // A strip above the routing rows for the labels of the best known line
+    // and of the outliers, clear of the marks.
+    const bool connu = meilleurConnu && !coutsVRP.empty(), dehors = echelleVRP.plusHaut > echelleVRP.haut;
+    const double bande = y;
+    if (connu || dehors) y += 16;
     const double hautVRP = y;
     for (std::size_t i = 0; i < etapes.size(); ++i) {
         if (texte(champ(etapes[i], "name")) == toursGeants) continue;
         corps << rangeeEtape(etapes[i], i, echelleVRP, y, rangee);
         y += rangee + 6;
     }
-    if (meilleurConnu && !coutsVRP.empty() && y > hautVRP) {
+    if (connu && y > hautVRP) {
         const double x = echelleVRP.x(*meilleurConnu);
-        corps << "<g class=\"reference\"><line x1=\"" << decimal(x, 1) << "\" y1=\"" << decimal(hautVRP - 4, 1)
+        corps << "<g class=\"reference\"><line x1=\"" << decimal(x, 1) << "\" y1=\"" << decimal(hautVRP - 2, 1)
               << "\" x2=\"" << decimal(x, 1) << "\" y2=\"" << decimal(y, 1)
               << "\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\"/><text x=\"" << decimal(x + 4, 1) << "\" y=\""
-              << decimal(hautVRP + 8, 1) << "\" font-size=\"11\" fill=\"#2ca02c\">meilleure connue "
+              << decimal(bande + 11, 1) << "\" font-size=\"11\" fill=\"#2ca02c\">meilleure connue "
               << texteCout(*meilleurConnu) << "</text></g>\n";
     }
+    if (dehors)
+        corps << "<text class=\"legende-hors-echelle\" x=\"" << decimal(echelleVRP.xHors1 + 6, 1) << "\" y=\""
+              << decimal(bande + 11, 1)
+              << "\" text-anchor=\"end\" font-size=\"11\" fill=\"#555\">hors échelle ▾</text>\n";
     corps << axe(echelleVRP, y, "coût de la solution (somme des tournées)");
     y += 44;
 
     std::ostringstream s;
     s << "<section id=\"etapes\">\n<h2>Les étapes</h2>\n<p>Le coût de chaque solution que garde chaque étape, "
-         "une marque par solution ; en rouge, la meilleure de l'étape.</p>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-         "width=\""
-      << decimal(LARGEURGRAPHIQUE, 0) << "\" height=\"" << decimal(y, 0) << "\" viewBox=\"0 0 "
-      << decimal(LARGEURGRAPHIQUE, 0) << " " << decimal(y, 0) << "\">\n"
+         "une marque par solution ; en rouge, la meilleure de l'étape.";
+    if (dehors)
+        s << " L'axe des étapes de tournées suit l'étendue de leurs solutions : les coûts plus grands sont marqués "
+             "en blanc à son bout, après la coupure, dans leur ordre, jusqu'au plus grand ("
+          << texteCout(echelleVRP.plusHaut) << ").";
+    if (!note.empty()) s << " " << echapperXML(note);
+    s << "</p>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << decimal(LARGEURGRAPHIQUE, 0) << "\" height=\""
+      << decimal(y, 0) << "\" viewBox=\"0 0 " << decimal(LARGEURGRAPHIQUE, 0) << " " << decimal(y, 0) << "\">\n"
       << corps.str() << "</svg>\n</section>\n";
     return s.str();
 }
 
-std::string sectionConvergence(const json& r, const std::optional<double>& meilleurConnu) {
+// The time axis of the convergence. When a stage starts within the first
+// 1 % of the run, the axis is logarithmic from a power of ten (at most five
+// decades below the end), its first LARGEURZERO units linear from 0, so that
+// the short first stages get room.
+struct AxeTemps {
+    double gauche = 0, droite = 1, fin = 1;
+    double debutLog = 0;  // 0: a linear axis
+    static constexpr double LARGEURZERO = 24;
+    double x(double t) const {
+        if (debutLog <= 0) return gauche + t / fin * (droite - gauche);
+        if (t <= debutLog) return gauche + std::max(t, 0.0) / debutLog * LARGEURZERO;
+        return gauche + LARGEURZERO +
+               std::log10(t / debutLog) / std::log10(fin / debutLog) * (droite - gauche - LARGEURZERO);
+    }
+};
+AxeTemps axeTemps(double gauche, double droite, double fin, const std::vector<double>& instants) {
+    AxeTemps a{gauche, droite, fin};
+    double court = fin;
+    for (double t : instants)
+        if (t > 0) court = std::min(court, t);
+    if (court < 0.01 * fin) a.debutLog = std::pow(10.0, std::floor(std::log10(std::max(court, fin * 1e-5))));
+    return a;
+}
+// The graduations of the axis: round steps, or on a logarithmic axis 0 and the
+// powers of ten (with 2 and 5 times them over two decades or fewer).
+std::vector<std::pair<double, std::string>> graduationsTemps(const AxeTemps& a) {
+    std::vector<std::pair<double, std::string>> g;
+    if (a.debutLog <= 0) {
+        const std::vector<double> pas = graduations(0, a.fin, 10);
+        for (double t : pas) g.emplace_back(t, decimal(t, chiffresPas(pas)));
+        return g;
+    }
+    g.emplace_back(0, "0");
+    const bool fines = a.fin / a.debutLog <= 100;
+    for (double decade = a.debutLog; decade <= a.fin * (1 + 1e-9); decade *= 10)
+        for (double facteur : {1.0, 2.0, 5.0}) {
+            const double t = decade * facteur;
+            if ((facteur > 1 && !fines) || t > a.fin * (1 + 1e-9)) continue;
+            g.emplace_back(t, decimalCourt(t));
+        }
+    return g;
+}
+
+// The best cost so far against time. Every label sits outside the plotting
+// area (stages above it, staggered; the best known cost on the right), so
+// that none covers the curve or another label.
+std::string sectionConvergence(const json& r, const std::optional<double>& meilleurConnu, const std::string& note) {
     const json& ameliorations = liste(champ(r, "improvements"));
     const json& etapes = liste(champ(r, "stages"));
     std::ostringstream s;
@@ -409,9 +670,11 @@ std::string sectionConvergence(const json& r, const std::optional<double>& meill
     }
     // The stages follow one another from the start of the run.
     std::vector<std::pair<double, std::string>> debuts;
+    std::vector<double> instants;
     double fin = 0;
     for (const json& etape : etapes) {
         debuts.emplace_back(fin, texte(champ(etape, "name")));
+        instants.push_back(fin);
         fin += nombre(champ(etape, "seconds"));
     }
     fin = std::max(fin, nombre(champ(r, "seconds")));
@@ -427,36 +690,41 @@ std::string sectionConvergence(const json& r, const std::optional<double>& meill
     bas -= marge;
     haut += marge;
 
-    const double gauche = 70, droite = LARGEURGRAPHIQUE - 20,
-                 dessus = 8 + 12.0 * std::max<std::size_t>(debuts.size(), 1);
-    const double dessous = dessus + 256, hauteur = dessous + 40;
-    auto px = [&](double t) { return gauche + t / fin * (droite - gauche); };
+    const double gauche = 70, droite = LARGEURGRAPHIQUE - 130,
+                 dessus = 8 + 14.0 * std::max<std::size_t>(debuts.size(), 1);
+    const double dessous = dessus + 256, hauteur = dessous + 42;
+    const AxeTemps temps = axeTemps(gauche, droite, fin, instants);
+    auto px = [&](double t) { return temps.x(t); };
     auto py = [&](double c) { return dessous - (c - bas) / (haut - bas) * (dessous - dessus); };
-    s << "<p>Le meilleur coût trouvé depuis le début de l'exécution ; les lignes pointillées séparent les étapes.</p>\n"
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << decimal(LARGEURGRAPHIQUE, 0) << "\" height=\""
+    s << "<p>Le meilleur coût trouvé depuis le début de l'exécution ; les lignes pointillées séparent les étapes";
+    if (temps.debutLog > 0)
+        s << " ; le temps est en échelle logarithmique à partir de " << decimalCourt(temps.debutLog)
+          << " s, pour que les premières étapes, courtes, se lisent";
+    s << "." << (note.empty() ? "" : " " + echapperXML(note))
+      << "</p>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << decimal(LARGEURGRAPHIQUE, 0) << "\" height=\""
       << decimal(hauteur, 0) << "\" viewBox=\"0 0 " << decimal(LARGEURGRAPHIQUE, 0) << " " << decimal(hauteur, 0)
       << "\">\n<rect x=\"" << gauche << "\" y=\"" << dessus << "\" width=\"" << decimal(droite - gauche, 1)
       << "\" height=\"" << decimal(dessous - dessus, 1) << "\" fill=\"#fbfbf8\" stroke=\"#ddd\"/>\n";
-    // Each stage label goes on the first line it does not overlap: short
-    // stages stack their labels instead of writing them over one another.
+    // Each stage label goes on the first row above the plot where it does not
+    // overlap another: short stages stack their labels.
     std::vector<double> finLignes;
     for (const auto& [debut, nom] : debuts) {
         const double x = px(debut);
         std::size_t ligne = 0;
         while (ligne < finLignes.size() && finLignes[ligne] > x) ++ligne;
         if (ligne == finLignes.size()) finLignes.push_back(0);
-        finLignes[ligne] = x + 8 + 6.5 * static_cast<double>(nom.size());
+        finLignes[ligne] = x + 10 + 7.0 * static_cast<double>(largeurTexte(nom));
         s << "<g class=\"frontiere\"><line x1=\"" << decimal(x, 1) << "\" y1=\""
-          << decimal(dessus - 2 - 12.0 * (ligne + 1), 1) << "\" x2=\"" << decimal(x, 1) << "\" y2=\""
+          << decimal(dessus - 2 - 14.0 * (ligne + 1), 1) << "\" x2=\"" << decimal(x, 1) << "\" y2=\""
           << decimal(dessous, 1) << "\" stroke=\"#888\" stroke-dasharray=\"3 3\"/><text x=\"" << decimal(x + 3, 1)
-          << "\" y=\"" << decimal(dessus - 4 - 12.0 * ligne, 1) << "\" font-size=\"11\" fill=\"#444\">"
+          << "\" y=\"" << decimal(dessus - 5 - 14.0 * ligne, 1) << "\" font-size=\"11\" fill=\"#444\">"
           << echapperXML(nom) << "</text></g>\n";
     }
     if (meilleurConnu && *meilleurConnu >= bas && *meilleurConnu <= haut)
         s << "<g class=\"reference\"><line x1=\"" << gauche << "\" y1=\"" << decimal(py(*meilleurConnu), 1)
           << "\" x2=\"" << droite << "\" y2=\"" << decimal(py(*meilleurConnu), 1)
-          << "\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\"/><text x=\"" << decimal(droite - 4, 1) << "\" y=\""
-          << decimal(py(*meilleurConnu) - 4, 1) << "\" text-anchor=\"end\" font-size=\"11\" fill=\"#2ca02c\">"
+          << "\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\"/><text x=\"" << decimal(droite + 6, 1) << "\" y=\""
+          << decimal(py(*meilleurConnu) + 4, 1) << "\" font-size=\"11\" fill=\"#2ca02c\">"
           << "meilleure connue " << texteCout(*meilleurConnu) << "</text></g>\n";
     s << "<path class=\"meilleur-cout\" fill=\"none\" stroke=\"#d62728\" stroke-width=\"2\" d=\"M";
     for (std::size_t i = 0; i < ameliorations.size(); ++i) {
@@ -471,33 +739,46 @@ std::string sectionConvergence(const json& r, const std::optional<double>& meill
           << decimal(py(nombre(champ(a, "cost"))), 1) << "\" r=\"3\"><title>" << entier(champ(a, "cost")) << " à "
           << secondes(nombre(champ(a, "seconds"))) << " (" << echapperXML(texte(champ(a, "stage")))
           << ")</title></circle>";
-    s << "</g>\n<g font-size=\"11\" fill=\"#555\">";
-    const std::vector<double> temps = graduations(0, fin, 10), couts = graduations(bas, haut, 6);
-    for (double t : temps)
-        s << "<text x=\"" << decimal(px(t), 1) << "\" y=\"" << decimal(dessous + 15, 1) << "\" text-anchor=\"middle\">"
-          << decimal(t, chiffresPas(temps)) << "</text>";
+    s << "</g>\n<g class=\"graduations\" font-size=\"11\" fill=\"#555\">";
+    for (const auto& [t, etiquette] : graduationsTemps(temps))
+        s << "<line x1=\"" << decimal(px(t), 1) << "\" y1=\"" << decimal(dessous, 1) << "\" x2=\"" << decimal(px(t), 1)
+          << "\" y2=\"" << decimal(dessous + 4, 1) << "\" stroke=\"#999\"/><text x=\"" << decimal(px(t), 1) << "\" y=\""
+          << decimal(dessous + 18, 1) << "\" text-anchor=\"middle\">" << etiquette << "</text>";
+    const std::vector<double> couts = graduations(bas, haut, 6);
     for (double c : couts)
         s << "<text x=\"" << decimal(gauche - 6, 1) << "\" y=\"" << decimal(py(c) + 4, 1) << "\" text-anchor=\"end\">"
           << decimal(c, chiffresPas(couts)) << "</text>";
-    s << "<text x=\"" << decimal(droite, 1) << "\" y=\"" << decimal(dessous + 32, 1)
-      << "\" text-anchor=\"end\">secondes depuis le début de l'exécution</text></g>\n</svg>\n</section>\n";
+    s << "<text x=\"" << decimal(droite, 1) << "\" y=\"" << decimal(dessous + 35, 1) << "\" text-anchor=\"end\">"
+      << (temps.debutLog > 0 ? "secondes depuis le début de l'exécution (échelle logarithmique)"
+                             : "secondes depuis le début de l'exécution")
+      << "</text></g>\n</svg>\n</section>\n";
     return s.str();
 }
 
-std::string sectionRoutes(const std::vector<EntreeLegende>& legende, int capacite, int cout) {
+std::string sectionRoutes(const std::vector<EntreeLegende>& legende, int capacite, int cout,
+                          const std::optional<NonArrondis>& nonArrondi) {
     std::ostringstream s;
     s << "<section id=\"tournees\">\n<h2>Meilleure solution</h2>\n<p>Les tournées comme le fichier .sol les "
-         "donne, clients numérotés de même.</p>\n<table id=\"routes\">\n<thead><tr><th>Route</th><th>Clients</th>"
-         "<th>Charge</th><th>Coût</th></tr></thead>\n<tbody>\n";
+         "donne, clients numérotés de même.";
+    if (nonArrondi)
+        s << " Leur coût sur les distances non arrondies, celles de la meilleure connue, puis sur les distances "
+             "arrondies que le solveur optimise et que le fichier .sol donne.";
+    s << "</p>\n<table id=\"routes\">\n<thead><tr><th>Route</th><th>Clients</th><th>Charge</th>"
+      << (nonArrondi ? "<th>Coût non arrondi</th><th>Coût arrondi</th>" : "<th>Coût</th>")
+      << "</tr></thead>\n<tbody>\n";
     int charge = 0;
-    for (const EntreeLegende& e : legende) {
-        s << "<tr data-route=\"" << e.numero << "\"><td>Route #" << e.numero << "</td><td class=\"clients\">"
-          << listeClients(e.clients) << "</td><td class=\"n\">" << e.charge << "/" << capacite
-          << "</td><td class=\"n\">" << e.cout << "</td></tr>\n";
+    for (std::size_t k = 0; k < legende.size(); ++k) {
+        const EntreeLegende& e = legende[k];
+        s << "<tr data-route=\"" << e.numero << "\"><td>" << pastille(e) << "Route #" << e.numero
+          << "</td><td class=\"clients\">" << listeClients(e.clients) << "</td><td class=\"n\">" << e.charge << "/"
+          << capacite << "</td>";
+        if (nonArrondi) s << "<td class=\"n\">" << decimal(nonArrondi->routes[k], 2) << "</td>";
+        s << "<td class=\"n\">" << e.cout << "</td></tr>\n";
         charge += e.charge;
     }
-    s << "</tbody>\n<tfoot><tr><th>Cost</th><th></th><th class=\"n\">" << charge << "</th><th class=\"n\">" << cout
-      << "</th></tr></tfoot>\n</table>\n</section>\n";
+    s << "</tbody>\n<tfoot><tr><th>Cost</th><th></th><th class=\"n\">" << charge << "</th>";
+    if (nonArrondi) s << "<th class=\"n\">" << decimal(nonArrondi->total, 2) << "</th>";
+    s << "<th class=\"n\">" << cout << "</th></tr></tfoot>\n</table>\n</section>\n";
     return s.str();
 }
 
@@ -544,12 +825,24 @@ std::string tableTriable(const std::string& id, const std::vector<std::string>& 
 std::string textePage(const json& r, const Instance& instance, const SolutionVRP& meilleure,
                       const OptionsPage& options) {
     const std::vector<EntreeLegende> legende = legendeCarte(instance, meilleure);
-    const std::string titre =
-        texte(champ(champ(r, "instance"), "name")) + " — coût " + std::to_string(meilleure.coutTotal);
     const Reference reference = referenceDe(r);
-    return document(titre, enTete(r, legende, options, reference) + sectionCarte(instance, legende) +
-                               sectionEtapes(r, reference.cout) + sectionConvergence(r, reference.cout) +
-                               sectionRoutes(legende, instance.capacityVehicle, meilleure.coutTotal));
+    const std::optional<NonArrondis> nonArrondi = nonArrondis(r, instance, legende);
+    const std::string titre =
+        texte(champ(champ(r, "instance"), "name")) + " — coût " +
+        deuxCouts(meilleure.coutTotal, nonArrondi ? std::optional(nonArrondi->total) : std::nullopt);
+    // The charts draw the solver's costs, on the instance's own distances: a
+    // best known cost on unrounded ones is not drawn against them, but named.
+    std::optional<double> connuTrace = reference.cout;
+    std::string note;
+    if (reference.cout && reference.nonArrondi) {
+        connuTrace.reset();
+        note = "Ces coûts sont ceux que le solveur optimise, sur les distances arrondies ; la meilleure connue, " +
+               texteCout(*reference.cout) + ", est sur les distances non arrondies : elle n'est pas tracée.";
+    }
+    return document(titre, enTete(r, legende, options, reference, nonArrondi) +
+                               sectionCarte(instance, legende, nonArrondi) + sectionEtapes(r, connuTrace, note) +
+                               sectionConvergence(r, connuTrace, note) +
+                               sectionRoutes(legende, instance.capacityVehicle, meilleure.coutTotal, nonArrondi));
 }
 
 SolutionVRP solutionDesRoutes(const Instance& instance, const std::vector<std::vector<int>>& routes,
