@@ -306,7 +306,8 @@ TEST(Page, MontreCeQueDitLeCompteRendu) {
     const SolutionVRP meilleure = solutionLarge(instance);
     ASSERT_EQ(test::verifierSolution(instance, meilleure), "");
     CompteRendu c = compteRenduDe(instance, meilleure, "/x/fixture.vrp");
-    c.ecart = calculerEcart(instance, meilleure, MeilleurConnu{meilleure.coutTotal - 10.0, false, "fixture.sol"});
+    c.ecart = calculerEcart(instance, meilleure,
+                            MeilleurConnu{meilleure.coutTotal - 10.0, false, "fixture.sol", std::nullopt});
     const json r = enregistrement(c);
     const std::string page = textePage(r, instance, meilleure);
     auto racine = lirePage(page);
@@ -400,7 +401,8 @@ TEST(Page, EnTeteSelonLExecution) {
     for (const Cas& c : cas) {
         CompteRendu compteRendu = c.compteRendu;
         if (c.meilleurConnu)
-            compteRendu.ecart = calculerEcart(instance, meilleure, MeilleurConnu{*c.meilleurConnu, false, "f.sol"});
+            compteRendu.ecart =
+                calculerEcart(instance, meilleure, MeilleurConnu{*c.meilleurConnu, false, "f.sol", std::nullopt});
         const std::string page = textePage(enregistrement(compteRendu), instance, meilleure);
         auto racine = lirePage(page);
         ASSERT_TRUE(racine) << c.nom;
@@ -551,6 +553,17 @@ TEST(Carte, FichierCarteAvecLegende) {
                   std::string::npos)
             << entrees[k]->texte;
     }
+    // The same colours as the page: each route's line, its legend mark and its customers.
+    const auto chemins = racine->tous("path", "tournee");
+    for (std::size_t k = 0; k < entrees.size(); ++k) {
+        const std::string couleur = chemins[k]->attribut("stroke");
+        EXPECT_EQ(couleur, couleurTournee(static_cast<int>(k)));
+        EXPECT_EQ(entrees[k]->tous("line").at(0)->attribut("stroke"), couleur);
+    }
+    for (const Element* client : racine->tous("circle", "client")) {
+        const int route = std::stoi(client->attribut("data-route"));
+        EXPECT_EQ(client->attribut("fill"), couleurTournee(route - 1));
+    }
     const Element* fond = racine->tous("rect", "fond").at(0);
     const double rapport = std::stod(fond->attribut("width")) / std::stod(fond->attribut("height"));
     EXPECT_GT(rapport, 2.5) << "the field is about four times wider than high";
@@ -599,7 +612,7 @@ TEST(Page, MeilleurConnuDeLEntreeStandard) {
     fs::current_path(dossier);
     const auto aCote = chercherMeilleurConnu("q.vrp", "q", {});
     const auto entree = chercherMeilleurConnu("-", "q", {});
-    const auto table = chercherMeilleurConnu("-", "q", {{"q", MeilleurConnu{11, false, "bks"}}});
+    const auto table = chercherMeilleurConnu("-", "q", {{"q", MeilleurConnu{11, false, "bks", std::nullopt}}});
     fs::current_path(ici);
     fs::remove_all(dossier);
     ASSERT_TRUE(aCote.has_value());
@@ -714,6 +727,67 @@ TEST(Lot, ResumeTriableAvecLiens) {
     EXPECT_EQ(page->tous("a").at(0)->attribut("href"), "../lot.html");
     const std::size_t meilleure = pagesInstances(lot)[0].meilleure;
     EXPECT_EQ(page->tous("path", "tournee").size(), lot[meilleure]["best"]["routes"].size());
+}
+
+// The summary's charts: one bar per instance with a gap, grouped by family
+// (the NAME's letters), and a bar below zero that says why; one point of time
+// against size per instance.
+TEST(Lot, GraphiquesDesEcartsParFamille) {
+    const Instance a = instanceLarge();
+    struct Cas {
+        const char* nom;
+        std::optional<double> ecart;
+        std::optional<int> routesConnues;
+        const char* cause;  // shown for a gap below zero
+    };
+    const Cas cas[] = {
+        {"X-n101-k25", 2.0, 26, nullptr},
+        {"E-n30-k3", -5.8, 3, "tournées contre 3 pour la meilleure connue"},
+        {"A-n32-k5", 0.0, 5, nullptr},
+        {"E-n22-k4", -1.0, std::nullopt, "nombre de tournées de la meilleure connue inconnu"},
+        {"E-n51-k5", std::nullopt, std::nullopt, nullptr},
+    };
+    std::vector<std::pair<std::string, const Instance*>> chemins;
+    std::vector<Instance> instances(std::size(cas), a);
+    for (std::size_t k = 0; k < std::size(cas); ++k) {
+        instances[k].nom = cas[k].nom;
+        chemins.emplace_back(std::string(cas[k].nom) + ".vrp", &instances[k]);
+    }
+    auto lot = enregistrementsLot(chemins, 1);
+    for (std::size_t k = 0; k < std::size(cas); ++k) {
+        if (!cas[k].ecart) continue;
+        lot[k]["best_known"] = {{"cost", 100},
+                                {"convention", "rounded"},
+                                {"source", "x.sol"},
+                                {"routes", cas[k].routesConnues ? json(*cas[k].routesConnues) : json(nullptr)}};
+        lot[k]["gap_percent"] = *cas[k].ecart;
+    }
+    const std::string texte = textePageLot(lot, pagesInstances(lot), "lot_instances");
+    auto resume = lirePage(texte);
+    ASSERT_TRUE(resume);
+    attendreAutonome(texte);
+    const Element* ecarts = resume->parId("graphique-ecarts");
+    ASSERT_TRUE(ecarts);
+    const auto barres = ecarts->tous("rect", "barre");
+    ASSERT_EQ(barres.size(), 4u) << "the instance without a best known cost has no bar";
+    // Families in order (A, E, X), instances by size within each.
+    const char* const ordre[] = {"A-n32-k5", "E-n22-k4", "E-n30-k3", "X-n101-k25"};
+    for (std::size_t k = 0; k < barres.size(); ++k)
+        EXPECT_EQ(barres[k]->texte.rfind(ordre[k], 0), 0u) << barres[k]->texte;
+    std::vector<std::string> familles;
+    for (const Element* f : ecarts->tous("text", "famille")) familles.push_back(f->texte);
+    EXPECT_EQ(familles, (std::vector<std::string>{"A", "E", "X"}));
+    EXPECT_EQ(ecarts->tous("rect", "negatif").size(), 2u);
+    const auto lignes = resume->parId("table-instances")->tous("tbody")[0]->tous("tr");
+    for (std::size_t k = 0; k < std::size(cas); ++k) {
+        const std::string cellule = lignes[k]->tous("td")[6]->texte;
+        if (cas[k].cause) {
+            EXPECT_NE(cellule.find(cas[k].cause), std::string::npos) << cas[k].nom << ": " << cellule;
+        } else {
+            EXPECT_EQ(cellule.find("▼"), std::string::npos) << cas[k].nom << ": " << cellule;
+        }
+    }
+    EXPECT_EQ(resume->parId("graphique-durees")->tous("circle", "point").size(), std::size(cas));
 }
 
 // The full quality campaign: hundreds of runs on instances of 250 customers

@@ -87,7 +87,8 @@ nlohmann::json meilleurConnu(const Ecart& ecart) {
     const MeilleurConnu& m = *ecart.connu;
     return {{"cost", m.nonArrondi ? json(m.cout) : json(static_cast<long long>(m.cout))},
             {"convention", m.nonArrondi ? "unrounded" : "rounded"},
-            {"source", m.source}};
+            {"source", m.source},
+            {"routes", m.routes ? json(*m.routes) : json(nullptr)}};
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ std::optional<MeilleurConnu> chercherMeilleurConnu(const std::string& chemin, co
     std::string erreur;
     if (!chargerSolutionCVRPLIB(solution.string(), lue, erreur) || !lue.coutDonne || !(lue.coutAnnonceReel > 0))
         return std::nullopt;
-    return MeilleurConnu{lue.coutAnnonceReel, lue.coutNonEntier, solution.string()};
+    return MeilleurConnu{lue.coutAnnonceReel, lue.coutNonEntier, solution.string(),
+                         static_cast<int>(lue.routes.size())};
 }
 
 Ecart calculerEcart(const Instance& instance, const SolutionVRP& solution, const std::optional<MeilleurConnu>& connu) {

@@ -14,8 +14,9 @@
 
 struct MeilleurConnu {
     double cout = 0;
-    bool nonArrondi = false;  // written with decimals: the unrounded Euclidean convention
-    std::string source;       // the file it was read from
+    bool nonArrondi = false;    // written with decimals: the unrounded Euclidean convention
+    std::string source;         // the file it was read from
+    std::optional<int> routes;  // the routes of that solution, when the file gives them (a .sol file)
 };
 
 // Best known costs given by --bks, by instance name.

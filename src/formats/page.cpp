@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "formats/carte.h"
 #include "model/model.h"
@@ -175,6 +176,7 @@ svg text{font-family:sans-serif}
 .marque.meilleure{fill:#d62728;stroke:#222}
 .marque.hors-echelle{fill:#fff;stroke:#7a9cc6;stroke-width:1.6}
 .marque.meilleure.hors-echelle{fill:#d62728;stroke:#222}
+.cause{color:#b00;font-size:11px;white-space:normal}
 )";
 
 const char* const SCRIPT = R"(
@@ -820,6 +822,184 @@ std::string tableTriable(const std::string& id, const std::vector<std::string>& 
     return s.str();
 }
 
+// ---- The batch's charts ----------------------------------------------------------
+
+// The family of an instance: the letters its NAME begins with (A, CMT,
+// Golden, tai, X...), as CVRPLIB's sets are named.
+std::string familleInstance(const std::string& nom) {
+    std::size_t fin = 0;
+    while (fin < nom.size() && std::isalpha(static_cast<unsigned char>(nom[fin]))) ++fin;
+    return fin == 0 ? "autres" : nom.substr(0, fin);
+}
+
+// An instance of the batch as its charts show it: its best run's gap and
+// routes, the best known solution's routes, and the mean time of its runs.
+struct PointLot {
+    std::string nom, famille;
+    long long clients = 0;
+    std::optional<double> ecart;
+    std::size_t routes = 0;
+    std::optional<long long> routesConnues;
+    double duree = 0;
+};
+
+// Why a run costs less than the best known solution: most often it uses
+// another number of routes (the published solutions of A, B, E, F, M and P
+// keep to the fleet of the instance's name, the solver does not).
+std::string causeEcartNegatif(const PointLot& p) {
+    if (!p.routesConnues) return "nombre de tournées de la meilleure connue inconnu";
+    if (static_cast<long long>(p.routes) != *p.routesConnues)
+        return compte(p.routes, "tournée") + " contre " + std::to_string(*p.routesConnues) +
+               " pour la meilleure connue";
+    return "autant de tournées que la meilleure connue : à vérifier";
+}
+
+// Families in alphabetical order, instances by size then name within each.
+std::vector<PointLot> parFamille(std::vector<PointLot> points) {
+    std::stable_sort(points.begin(), points.end(), [](const PointLot& a, const PointLot& b) {
+        return std::tie(a.famille, a.clients, a.nom) < std::tie(b.famille, b.clients, b.nom);
+    });
+    return points;
+}
+
+std::string couleurFamille(const std::vector<std::string>& familles, const std::string& famille) {
+    return couleurTournee(static_cast<int>(std::find(familles.begin(), familles.end(), famille) - familles.begin()));
+}
+
+// The gap of each instance's best run, one bar per instance, side by side by
+// family, with each family's mean; a bar below zero is marked and says why.
+std::string graphiqueEcarts(const std::vector<PointLot>& points, const std::vector<std::string>& familles) {
+    std::vector<const PointLot*> avec;
+    for (const PointLot& p : points)
+        if (p.ecart) avec.push_back(&p);
+    std::ostringstream s;
+    s << "<h2>Écart par instance</h2>\n";
+    if (avec.empty()) return s.str() + "<p class=\"note\">Aucune instance n'a de meilleure connue.</p>\n";
+    double bas = 0, haut = 1;
+    for (const PointLot* p : avec) {
+        bas = std::min(bas, std::floor(*p->ecart));
+        haut = std::max(haut, std::ceil(*p->ecart));
+    }
+    const double gauche = 60, droite = LARGEURGRAPHIQUE - 20, dessus = 12, dessous = 232;
+    const double pas = (droite - gauche) / static_cast<double>(avec.size());
+    auto py = [&](double e) { return dessous - (e - bas) / (haut - bas) * (dessous - dessus); };
+    s << "<p>L'écart de la meilleure exécution de chaque instance, les instances côte à côte par famille et par "
+         "taille ; en pointillé, la moyenne de la famille. Un écart négatif, marqué ▼, dit sa cause au survol et "
+         "dans le tableau : le plus souvent un autre nombre de tournées que la meilleure connue, que le solveur ne "
+         "borne pas.";
+    if (avec.size() < points.size())
+        s << " " << compte(points.size() - avec.size(), "instance") << " sans meilleure connue n'y figure"
+          << (points.size() - avec.size() > 1 ? "nt" : "") << " pas.";
+    std::ostringstream d;  // the drawing, whose height the rows of family names decide
+    d << "<g fill=\"#555\">";
+    const std::vector<double> g = graduations(bas, haut, 8);
+    for (double v : g)
+        d << "<line x1=\"" << gauche << "\" x2=\"" << droite << "\" y1=\"" << decimal(py(v), 1) << "\" y2=\""
+          << decimal(py(v), 1) << "\" stroke=\"#e4e4e4\"/><text x=\"" << decimal(gauche - 6, 1) << "\" y=\""
+          << decimal(py(v) + 4, 1) << "\" text-anchor=\"end\">" << decimal(v, chiffresPas(g)) << " %</text>";
+    d << "</g>\n";
+    double x = gauche;
+    std::vector<double> finNoms;  // where each row of family names ends
+    for (std::size_t i = 0; i < avec.size();) {
+        const std::string famille = avec[i]->famille, couleur = couleurFamille(familles, famille);
+        const double debut = x;
+        double somme = 0;
+        std::size_t n = 0;
+        for (; i < avec.size() && avec[i]->famille == famille; ++i, ++n, x += pas) {
+            const PointLot& p = *avec[i];
+            const double e = *p.ecart;
+            somme += e;
+            d << "<rect class=\"barre" << (e < 0 ? " negatif" : "") << "\" x=\"" << decimal(x + 0.1 * pas, 1)
+              << "\" y=\"" << decimal(std::min(py(e), py(0)), 1) << "\" width=\"" << decimal(0.8 * pas, 1)
+              << "\" height=\"" << decimal(std::max(std::abs(py(e) - py(0)), 0.5), 1) << "\" fill=\"" << couleur
+              << "\"><title>" << echapperXML(p.nom) << " : " << texteEcart(e)
+              << (e < 0 ? " (" + causeEcartNegatif(p) + ")" : "") << "</title></rect>";
+            if (e < 0)
+                d << "<text class=\"marque-negatif\" x=\"" << decimal(x + 0.5 * pas, 1) << "\" y=\""
+                  << decimal(py(e) + 11, 1) << "\" text-anchor=\"middle\" font-size=\"9\" fill=\"#b00\">▼<title>"
+                  << echapperXML(p.nom) << " : " << echapperXML(causeEcartNegatif(p)) << "</title></text>";
+        }
+        const double moyenne = somme / static_cast<double>(n);
+        d << "\n<line class=\"moyenne\" x1=\"" << decimal(debut, 1) << "\" x2=\"" << decimal(x, 1) << "\" y1=\""
+          << decimal(py(moyenne), 1) << "\" y2=\"" << decimal(py(moyenne), 1)
+          << "\" stroke=\"#222\" stroke-dasharray=\"4 2\"><title>" << echapperXML(famille) << " : moyenne "
+          << texteEcart(moyenne) << "</title></line>";
+        // A family's name under its bars, a row lower when it would touch the one before.
+        const double milieu = (debut + x) / 2, demiLargeur = 3.5 * static_cast<double>(largeurTexte(famille)) + 4;
+        std::size_t rang = 0;
+        while (rang < finNoms.size() && finNoms[rang] > milieu - demiLargeur) ++rang;
+        if (rang == finNoms.size()) finNoms.push_back(0);
+        finNoms[rang] = milieu + demiLargeur;
+        d << "<text class=\"famille\" x=\"" << decimal(milieu, 1) << "\" y=\"" << decimal(dessous + 22 + 13.0 * rang, 1)
+          << "\" text-anchor=\"middle\" fill=\"" << couleur << "\">" << echapperXML(famille) << "</text>\n";
+    }
+    const double hauteur = dessous + 22 + 13.0 * static_cast<double>(finNoms.size()) + 8;
+    d << "<line x1=\"" << gauche << "\" x2=\"" << droite << "\" y1=\"" << decimal(py(0), 1) << "\" y2=\""
+      << decimal(py(0), 1) << "\" stroke=\"#222\"/>\n<text x=\"" << decimal(droite, 1) << "\" y=\""
+      << decimal(hauteur - 4, 1)
+      << "\" text-anchor=\"end\" fill=\"#555\">instances par famille et par taille ; barre : écart de la meilleure "
+         "exécution à la meilleure connue</text>\n";
+    s << "</p>\n<svg id=\"graphique-ecarts\" xmlns=\"http://www.w3.org/2000/svg\" width=\""
+      << decimal(LARGEURGRAPHIQUE, 0) << "\" height=\"" << decimal(hauteur, 0) << "\" viewBox=\"0 0 "
+      << decimal(LARGEURGRAPHIQUE, 0) << " " << decimal(hauteur, 0) << "\" font-size=\"11\">\n"
+      << d.str() << "</svg>\n";
+    return s.str();
+}
+
+// The mean time of each instance's runs against its customers, both on
+// logarithmic axes, in the colour of its family.
+std::string graphiqueDurees(const std::vector<PointLot>& points, const std::vector<std::string>& familles) {
+    double cMin = 1e300, cMax = 0, tMin = 1e300, tMax = 0;
+    for (const PointLot& p : points) {
+        cMin = std::min(cMin, static_cast<double>(std::max(p.clients, 1LL)));
+        cMax = std::max(cMax, static_cast<double>(std::max(p.clients, 1LL)));
+        tMin = std::min(tMin, std::max(p.duree, 1e-3));
+        tMax = std::max(tMax, std::max(p.duree, 1e-3));
+    }
+    const double lx0 = std::floor(std::log10(cMin)), lx1 = std::max(std::ceil(std::log10(cMax)), lx0 + 1);
+    const double ly0 = std::floor(std::log10(tMin)), ly1 = std::max(std::ceil(std::log10(tMax)), ly0 + 1);
+    const double gauche = 70, droite = 780, dessus = 12, dessous = 300, hauteur = 340;
+    auto px = [&](double c) { return gauche + (std::log10(std::max(c, 1.0)) - lx0) / (lx1 - lx0) * (droite - gauche); };
+    auto py = [&](double t) {
+        return dessous - (std::log10(std::max(t, 1e-3)) - ly0) / (ly1 - ly0) * (dessous - dessus);
+    };
+    std::ostringstream s;
+    s << "<h2>Durée selon la taille</h2>\n<p>La durée moyenne des exécutions de chaque instance selon son nombre de "
+         "clients, en échelles logarithmiques, dans la couleur de sa famille.</p>\n"
+      << "<svg id=\"graphique-durees\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << decimal(LARGEURGRAPHIQUE, 0)
+      << "\" height=\"" << decimal(hauteur, 0) << "\" viewBox=\"0 0 " << decimal(LARGEURGRAPHIQUE, 0) << " "
+      << decimal(hauteur, 0) << "\" font-size=\"11\">\n<g fill=\"#555\">";
+    for (double e = ly0; e <= ly1; ++e)
+        s << "<line x1=\"" << gauche << "\" x2=\"" << droite << "\" y1=\"" << decimal(py(std::pow(10, e)), 1)
+          << "\" y2=\"" << decimal(py(std::pow(10, e)), 1) << "\" stroke=\"#e4e4e4\"/><text x=\""
+          << decimal(gauche - 6, 1) << "\" y=\"" << decimal(py(std::pow(10, e)) + 4, 1) << "\" text-anchor=\"end\">"
+          << decimalCourt(std::pow(10, e)) << " s</text>";
+    for (double e = lx0; e <= lx1; ++e)
+        for (double f : {1.0, 2.0, 5.0}) {
+            const double c = f * std::pow(10, e);
+            if (std::log10(c) > lx1 + 1e-9) continue;
+            s << "<line x1=\"" << decimal(px(c), 1) << "\" x2=\"" << decimal(px(c), 1) << "\" y1=\"" << dessus
+              << "\" y2=\"" << dessous << "\" stroke=\"#eee\"/><text x=\"" << decimal(px(c), 1) << "\" y=\""
+              << decimal(dessous + 15, 1) << "\" text-anchor=\"middle\">" << decimalCourt(c) << "</text>";
+        }
+    s << "<text x=\"" << decimal(droite, 1) << "\" y=\"" << decimal(dessous + 32, 1)
+      << "\" text-anchor=\"end\">clients</text></g>\n";
+    for (const PointLot& p : points)
+        s << "<circle class=\"point\" cx=\"" << decimal(px(static_cast<double>(p.clients)), 1) << "\" cy=\""
+          << decimal(py(p.duree), 1) << "\" r=\"4\" fill=\"" << couleurFamille(familles, p.famille)
+          << "\" stroke=\"#222\" stroke-width=\"0.4\"><title>" << echapperXML(p.nom) << " : "
+          << compte(static_cast<std::size_t>(std::max(p.clients, 0LL)), "client") << ", " << secondes(p.duree)
+          << "</title></circle>";
+    s << "\n<g class=\"familles\" font-size=\"12\">";
+    for (std::size_t k = 0; k < familles.size(); ++k)
+        s << "<circle cx=\"" << decimal(droite + 40, 1) << "\" cy=\"" << decimal(dessus + 8 + 18.0 * k, 1)
+          << "\" r=\"5\" fill=\"" << couleurFamille(familles, familles[k]) << "\"/><text x=\""
+          << decimal(droite + 52, 1) << "\" y=\"" << decimal(dessus + 12 + 18.0 * k, 1) << "\">"
+          << echapperXML(familles[k]) << "</text>";
+    s << "</g>\n</svg>\n";
+    return s.str();
+}
+
 }  // namespace
 
 std::string textePage(const json& r, const Instance& instance, const SolutionVRP& meilleure,
@@ -928,6 +1108,7 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
         return pourcent ? Cellule{texteEcart(*pourcent), *pourcent} : manquante();
     };
     std::vector<std::vector<Cellule>> lignesInstances, lignesRuns;
+    std::vector<PointLot> points;
     for (const PageInstance& p : pages) {
         double somme = 0, duree = 0, sommeEcarts = 0;
         int runs = 0, ecarts = 0;
@@ -942,6 +1123,19 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
             }
         }
         const Reference& meilleure = references[p.meilleure];
+        const json& r = enregistrements[p.meilleure];
+        PointLot& point = points.emplace_back();
+        point.nom = p.nom.empty() ? std::filesystem::path(p.chemin).stem().string() : p.nom;
+        point.famille = familleInstance(point.nom);
+        point.clients = entier(champ(champ(r, "instance"), "customers"));
+        point.ecart = meilleure.ecart;
+        point.routes = liste(champ(champ(r, "best"), "routes")).size();
+        if (champ(champ(r, "best_known"), "routes").is_number())
+            point.routesConnues = entier(champ(champ(r, "best_known"), "routes"));
+        point.duree = duree / std::max(runs, 1);
+        Cellule ecartMeilleur = cellule(meilleure.ecart);
+        if (meilleure.ecart && *meilleure.ecart < 0)
+            ecartMeilleur.texte += "<br/><span class=\"cause\">▼ " + echapperXML(causeEcartNegatif(point)) + "</span>";
         lignesInstances.push_back(
             {{nomLie(p), {}},
              nombreCellule(
@@ -950,7 +1144,7 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
              coutCellule(p.meilleure),
              nombreCellule(somme / std::max(runs, 1), meilleure.nonArrondi ? 2 : 1),
              meilleure.cout ? Cellule{texteCout(*meilleure.cout), *meilleure.cout} : manquante(),
-             cellule(meilleure.ecart),
+             ecartMeilleur,
              cellule(ecarts == runs && runs > 0 ? std::optional<double>(sommeEcarts / runs) : std::nullopt),
              nombreCellule(duree / std::max(runs, 1), 1)});
     }
@@ -966,6 +1160,9 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
                               nombreCellule(nombre(champ(r, "seconds")), 1),
                               {arret ? echapperXML(texte(champ(r, "stop_reason"))) : "complète", {}}});
     }
+    std::vector<std::string> familles;
+    for (const PointLot& p : parFamille(points))
+        if (familles.empty() || familles.back() != p.famille) familles.push_back(p.famille);
     std::ostringstream corps;
     corps << "<header id=\"entete\">\n<h1>Lot de " << enregistrements.size() << " exécutions sur " << pages.size()
           << " instances</h1>\n<p>Écart : (coût − meilleure connue) / meilleure connue, la meilleure connue étant "
@@ -979,6 +1176,8 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
                           {"Instance", "Clients", "Exécutions", "Meilleur coût", "Coût moyen", "Meilleure connue",
                            "Écart du meilleur", "Écart moyen", "Durée moyenne (s)"},
                           lignesInstances)
+          << "</section>\n<section id=\"graphiques\">\n"
+          << graphiqueEcarts(parFamille(points), familles) << graphiqueDurees(points, familles)
           << "</section>\n<section id=\"executions\">\n<h2>Toutes les exécutions</h2>\n"
           << tableTriable("table-executions", {"Instance", "Graine", "Coût", "Tournées", "Écart", "Durée (s)", "Arrêt"},
                           lignesRuns)
