@@ -479,6 +479,45 @@ TEST_F(Lot, MeilleursCoutsConnusDonnesParFichier) {
     }
 }
 
+// The .sol file beside an instance, as CVRPLIB's tools write it ("Cost: N"),
+// gives the best known cost; one that gives none is said on standard error,
+// once for a batch, and the run goes on without a gap.
+TEST_F(Lot, FichierSolDeMeilleurConnuACoteDeLInstance) {
+    const fs::path instance = dossier_ / "E-n13-k4.vrp", sol = dossier_ / "E-n13-k4.sol";
+    fs::copy_file(e13_, instance);
+    std::ostringstream cite;
+    cite << "'" << sol.string() << "'";
+    struct Cas {
+        const char* nom;
+        std::string texte, avertissement;  // empty: a best known cost is found
+    } cas[] = {{"deux-points", "Route #1: 1 2\nCost: 250\n", ""},
+               {"sans coût", "Route #1: 1 2\n", cite.str() + " n'a pas de ligne « Cost »"},
+               {"coût illisible", "Cost deux cents\n", cite.str() + ", ligne 1 : « Cost » sans coût lisible"}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::ofstream(sol) << c.texte;
+        const fs::path record = dossier_ / (std::string(c.nom) + ".json"),
+                       lignes = dossier_ / (std::string(c.nom) + ".jsonl");
+        const Execution seule = lancer({"--seed", "1", "--json", record.string(), instance.string()}, "");
+        const Execution lot = lancer({"--seeds", "1-3", "--json-lines", lignes.string(), instance.string()});
+        ASSERT_EQ(seule.statut, 0) << seule.erreurs;
+        ASSERT_EQ(lot.statut, 0) << lot.erreurs;
+        const json r = json::parse(test::lireTout(record));
+        if (c.avertissement.empty()) {
+            EXPECT_EQ(r["best_known"]["cost"], 250);
+            EXPECT_EQ(r["best_known"]["routes"], 1);
+            EXPECT_EQ(seule.erreurs.find("vrp : "), std::string::npos) << seule.erreurs;
+            continue;
+        }
+        EXPECT_TRUE(r["best_known"].is_null());
+        for (const Execution* e : {&seule, &lot}) {
+            const std::size_t trouve = e->erreurs.find(c.avertissement);
+            EXPECT_NE(trouve, std::string::npos) << e->erreurs;
+            EXPECT_EQ(trouve, e->erreurs.rfind(c.avertissement)) << "once, not once a run: " << e->erreurs;
+        }
+    }
+}
+
 TEST_F(Lot, LigneDeCommandeDUnLot) {
     struct Cas {
         std::vector<std::string> arguments;

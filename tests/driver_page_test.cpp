@@ -602,24 +602,36 @@ TEST(Page, SolutionDesRoutesDUnCompteRendu) {
 }
 
 // The best known cost beside an instance, but none beside standard input,
-// whatever file the working folder holds; a --bks table still names it.
+// whatever file the working folder holds; a --bks table still names it. A
+// .sol file beside the instance that gives no cost is said, not passed over.
 TEST(Page, MeilleurConnuDeLEntreeStandard) {
     const fs::path dossier = fs::temp_directory_path() / ("vrp_page_" + std::to_string(::getpid()));
     fs::create_directories(dossier);
     std::ofstream(dossier / "-.sol") << "Route #1: 1\nCost 12\n";
-    std::ofstream(dossier / "q.sol") << "Route #1: 1\nCost 12\n";
+    std::ofstream(dossier / "q.sol") << "Route #1: 1\nRoute #2: 2 3\nCost: 12\n";
+    std::ofstream(dossier / "sans.sol") << "Route #1: 1\n";
+    std::ofstream(dossier / "illisible.sol") << "Route #1: 1\nCost douze\n";
     const fs::path ici = fs::current_path();
     fs::current_path(dossier);
-    const auto aCote = chercherMeilleurConnu("q.vrp", "q", {});
+    std::string avertissement, sans, illisible;
+    const auto aCote = chercherMeilleurConnu("q.vrp", "q", {}, &avertissement);
     const auto entree = chercherMeilleurConnu("-", "q", {});
     const auto table = chercherMeilleurConnu("-", "q", {{"q", MeilleurConnu{11, false, "bks", std::nullopt}}});
+    const auto absent = chercherMeilleurConnu("nulle.vrp", "nulle", {}, &avertissement);
+    EXPECT_FALSE(chercherMeilleurConnu("sans.vrp", "sans", {}, &sans).has_value());
+    EXPECT_FALSE(chercherMeilleurConnu("illisible.vrp", "illisible", {}, &illisible).has_value());
     fs::current_path(ici);
     fs::remove_all(dossier);
     ASSERT_TRUE(aCote.has_value());
     EXPECT_EQ(aCote->cout, 12);
+    EXPECT_EQ(aCote->routes, 2);
     EXPECT_FALSE(entree.has_value());
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->cout, 11);
+    EXPECT_FALSE(absent.has_value());
+    EXPECT_EQ(avertissement, "") << "no file beside the instance: nothing to say";
+    EXPECT_NE(sans.find("'sans.sol' n'a pas de ligne « Cost »"), std::string::npos) << sans;
+    EXPECT_NE(illisible.find("'illisible.sol', ligne 2 : « Cost » sans coût lisible"), std::string::npos) << illisible;
 }
 
 // ---- Batches ----------------------------------------------------------------------

@@ -148,15 +148,35 @@ TEST_F(Programme, ArgumentsRefuses) {
     EXPECT_NE(aide.sortie.find("Usage : vrp"), std::string::npos);
 }
 
+// A file that cannot be opened: the report's message, and nothing after it.
+// Without an instance on the command line, standard error then says where the
+// default one is looked for and that a path can be given.
 TEST_F(Programme, FichierAbsentSeulementLeMessage) {
-    fs::path absent = dossier_ / "absent.txt";
-    Execution e = lancer("'" + absent.string() + "'");
-    EXPECT_EQ(e.statut, 255);
-    // The banner comes first, as in every run; nothing follows the message.
-    std::string message = "Echec de l'ouverture du fichier" + absent.string() + "\n";
-    ASSERT_GE(e.sortie.size(), message.size());
-    EXPECT_EQ(e.sortie.substr(e.sortie.size() - message.size()), message);
-    EXPECT_EQ(e.sortie.find("Run production"), std::string::npos);
+    const fs::path absent = dossier_ / "absent.txt";
+    struct Cas {
+        std::string commande, chemin;
+        bool aide;  // the help on standard error
+    } cas[] = {{"cd '" + dossier_.string() + "' && '" VRP_BINARY "' '" + absent.string() + "'", absent.string(), false},
+               {"cd '" + dossier_.string() + "' && '" VRP_BINARY "' --seed 1",
+                "instances/plus de 200 villes/VRP_DLP_18.txt", true}};
+    for (const Cas& c : cas) {
+        Execution e = test::executerCommande(c.commande, dossier_);
+        EXPECT_EQ(e.statut, 255) << c.commande;
+        // The banner comes first, as in every run; nothing follows the message.
+        std::string message = "Echec de l'ouverture du fichier" + c.chemin + "\n";
+        ASSERT_GE(e.sortie.size(), message.size());
+        EXPECT_EQ(e.sortie.substr(e.sortie.size() - message.size()), message);
+        EXPECT_EQ(e.sortie.find("Run production"), std::string::npos);
+        if (!c.aide) {
+            EXPECT_EQ(e.erreurs, "") << c.commande;
+            continue;
+        }
+        EXPECT_NE(e.erreurs.find("'" + c.chemin + "' est introuvable depuis le dossier courant '" +
+                                 fs::canonical(dossier_).string() + "'"),
+                  std::string::npos)
+            << e.erreurs;
+        EXPECT_NE(e.erreurs.find("donnez le chemin d'une instance"), std::string::npos) << e.erreurs;
+    }
 }
 
 TEST_F(Programme, FichierDeSortieImpossibleRapportComplet) {

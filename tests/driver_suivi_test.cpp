@@ -169,6 +169,11 @@ TEST_F(Suivi, LaLimiteDeTempsRendUnRapportCompletEtUneSolutionRealisable) {
     // The stopped run is far from the two minutes of a complete one.
     EXPECT_LT(r["seconds"].get<double>(), 60.0);
     EXPECT_NE(e.erreurs.find(", arrêtée : limite de temps\n"), std::string::npos) << e.erreurs;
+    // The report says it too, once, after the parameters: its numbers are those of a shorter search.
+    const std::string arret =
+        "  NBRBRANCHESREGRESSIONRECURSIVE = 4\nExécution arrêtée avant son terme : limite de temps\n\n\n";
+    EXPECT_NE(e.sortie.find(arret), std::string::npos);
+    EXPECT_EQ(e.sortie.find("avant son terme"), e.sortie.rfind("avant son terme"));
 }
 
 TEST_F(Suivi, UneLimiteLongueNeChangeRien) {
@@ -178,6 +183,7 @@ TEST_F(Suivi, UneLimiteLongueNeChangeRien) {
     ASSERT_EQ(sans.statut, 0);
     ASSERT_EQ(avec.statut, 0);
     EXPECT_EQ(test::sansHeures(avec.sortie), test::sansHeures(sans.sortie));
+    EXPECT_EQ(avec.sortie.find("avant son terme"), std::string::npos) << "a complete run says nothing of a stop";
 }
 
 TEST_F(Suivi, UnSignalArreteLaRechercheEtEcritLaSolution) {
@@ -189,6 +195,7 @@ TEST_F(Suivi, UnSignalArreteLaRechercheEtEcritLaSolution) {
     attendreRapportComplet(p.lu);
     EXPECT_TRUE(faisable(INSTANCE_PAR_DEFAUT, solution));
     EXPECT_NE(test::lireTout(dossier_ / "erreurs.txt").find(", arrêtée : signal SIGINT\n"), std::string::npos);
+    EXPECT_NE(p.lu.find("\nExécution arrêtée avant son terme : signal SIGINT\n"), std::string::npos);
 }
 
 TEST_F(Suivi, LeCompteRenduDitCeQueDisentLeRapportEtLaSolution) {

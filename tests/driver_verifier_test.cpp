@@ -51,6 +51,10 @@ TEST_F(Verificateur, AccepteUneSolutionSaine) {
     EXPECT_NE(sortie.find("OK"), std::string::npos);
     // The bench reads the recomputed cost from this line.
     EXPECT_EQ(sortie, "OK : 4 clients, coût 140\n");
+    // The cost after a colon, as vrplib and PyVRP write it.
+    EXPECT_EQ(verifier("Route #1: 1 4\nRoute #2: 2 3\nCost: 140\n", sortie), 0) << sortie;
+    EXPECT_EQ(sortie, "OK : 4 clients, coût 140\n");
+    EXPECT_EQ(verifier("Route #1: 1 4\nRoute #2: 2 3\nCost: 141\n", sortie), 1) << sortie;
 }
 
 TEST_F(Verificateur, NommeChaqueViolation) {

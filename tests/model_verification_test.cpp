@@ -152,6 +152,10 @@ TEST(VerificationFichier, ChaqueViolationEstNommee) {
     const CasFichier cas[] = {
         {"saine", "Route #1: 1 4\nRoute #2: 2 3\nCost 140\n", {}},
         {"saine, fins de ligne CRLF et commentaire", "Route #1: 1 4\r\nRoute #2: 2 3\r\nCost 140\r\nTime 3\r\n", {}},
+        {"coût après deux-points, comme vrplib l'écrit", "Route #1: 1 4\nRoute #2: 2 3\nCost: 140\n", {}},
+        {"deux-points collés au coût", "Route #1: 1 4\nRoute #2: 2 3\nCost :140\n", {}},
+        {"un mot qui commence par Cost est un commentaire", "Route #1: 1 4\nRoute #2: 2 3\nCosts 7\nCost 140\n", {}},
+        {"deux-points sans coût", "Route #1: 1 4\nRoute #2: 2 3\nCost:\n", {"ligne 3 : coût illisible"}},
         {"client manquant", "Route #1: 1 4\nRoute #2: 2\nCost 120\n", {"client 3 non servi"}},
         {"client deux fois",
          "Route #1: 1 4\nRoute #2: 2 3\nRoute #3: 1\nCost 160\n",

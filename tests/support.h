@@ -233,8 +233,8 @@ inline std::string sansHeures(const std::string& texte) {
     std::istringstream lignes(texte);
     std::string ligne, resultat;
     while (std::getline(lignes, ligne))
-        if (ligne.rfind("Exécution ", 0) != 0 && ligne.rfind("Compilation ", 0) != 0 &&
-            ligne.find("a donc été exécuté") == std::string::npos)
+        if (ligne.rfind("Exécution lancée ", 0) != 0 && ligne.rfind("Exécution achevée ", 0) != 0 &&
+            ligne.rfind("Compilation ", 0) != 0 && ligne.find("a donc été exécuté") == std::string::npos)
             resultat += ligne + "\n";
     return resultat;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <optional>
@@ -59,6 +60,17 @@ bool ecrireFichiersDemandes(const Options& options, const Instance& instance, co
     return reussi;
 }
 
+// Without an instance on the command line, the default one is looked for from
+// the working folder: after the report's own message, say where and what to type.
+void direInstanceParDefautAbsente() {
+    std::error_code code;
+    const std::string ici = std::filesystem::current_path(code).string();
+    std::cerr << "vrp : aucune instance donnée, et l'instance par défaut '" << CHEMIN_INSTANCE_PAR_DEFAUT
+              << "' est introuvable depuis le dossier courant" << (code ? "" : " '" + ici + "'")
+              << " ; donnez le chemin d'une instance (vrp [OPTIONS] INSTANCE) ou lancez vrp depuis le dossier qui "
+                 "contient instances/ (vrp --help pour l'aide)\n";
+}
+
 }  // namespace
 
 int lancerProgramme(int argc, char** argv) {
@@ -91,6 +103,7 @@ int lancerProgramme(int argc, char** argv) {
     const ExecutionFaite faite = executerDemande(demande, std::cout, appelant);
     if (faite.statut != 0) {
         if (faite.statut == STATUT_FICHIER_INVALIDE && !faite.erreur.empty()) std::cerr << faite.erreur << "\n";
+        if (faite.statut == STATUT_FICHIER_ABSENT && options.instanceParDefaut) direInstanceParDefautAbsente();
         std::cout.flush();
         std::cout.rdbuf(tamponInitial);
         return faite.statut;
@@ -101,6 +114,7 @@ int lancerProgramme(int argc, char** argv) {
         afficherStatistiques(faite.bilan, std::cerr);
         rapportEcrit = fluxEcritEnEntier(std::cerr, "la sortie d'erreur") && rapportEcrit;
     }
+    if (!faite.avertissement.empty()) std::cerr << "vrp : " << faite.avertissement << "\n";
     if (!options.silencieux) std::cerr << ligneResume(faite.compteRendu) << "\n";
     if (!rapportEcrit) return STATUT_SORTIE_PERDUE;
     if (!faite.fichiersEcrits) return STATUT_ECRITURE;

@@ -38,7 +38,7 @@ ExecutionFaite executerDemande(const DemandeExecution& demande, std::ostream& fl
     BilanEtapes& bilan = faite.bilan;
     executerEtapes(instance, parametres, contenants, [&bilan](Etape etape) { noterEtape(bilan, etape); });
     const RaisonArret raison = arreterSurveillance(surveillance);
-    afficherRapportFinal(demande.chemin, instance, parametres, contenants);
+    afficherRapportFinal(demande.chemin, instance, parametres, contenants, texteRaisonArret(raison));
     noterCouts(bilan, contenants);
 
     const SolutionVRP& meilleure = contenants.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle.solutions[0];
@@ -60,7 +60,8 @@ ExecutionFaite executerDemande(const DemandeExecution& demande, std::ostream& fl
     if (demande.chercherEcart) {
         static const TableMeilleursConnus aucune;
         const TableMeilleursConnus& table = demande.meilleursConnus ? *demande.meilleursConnus : aucune;
-        c.ecart = calculerEcart(instance, meilleure, chercherMeilleurConnu(demande.chemin, c.nom, table));
+        c.ecart = calculerEcart(instance, meilleure,
+                                chercherMeilleurConnu(demande.chemin, c.nom, table, &faite.avertissement));
     }
     if (appelant.fichiers) faite.fichiersEcrits = appelant.fichiers(instance, meilleure, c);
     libererContenants(contenants, parametres);

@@ -46,8 +46,9 @@ struct ExecutionFaite {
     int statut = 0;
     std::string erreur;  // the message of a file that cannot be opened or is refused
     bool fichiersEcrits = true;
-    CompteRendu compteRendu;  // once the stages have run
-    BilanEtapes bilan;        // the figures of each stage (--stats)
+    std::string avertissement;  // a .sol file beside the instance that gives no best known cost, for standard error
+    CompteRendu compteRendu;    // once the stages have run
+    BilanEtapes bilan;          // the figures of each stage (--stats)
 };
 
 // Runs on the calling thread, its report sent to `flux`.

@@ -169,6 +169,7 @@ struct EtatLot {
     std::vector<nlohmann::json> enregistrements;  // for --html: this batch's runs, recorded earlier or now
     bool refusees = false, fichiersEcrits = true;
     int faites = 0, interrompues = 0;
+    std::set<std::string> avertissements;  // said once each, not once a run
 };
 
 void dire(FluxPartage& erreurs, const std::string& message) { erreurs.ecrire("vrp : " + message + "\n"); }
@@ -205,6 +206,8 @@ void terminerCouple(EtatLot& e, const ExecutionFaite& faite, const std::string& 
     LigneLot ligne;
     ligneDeEnregistrement(r, ligne);
     std::lock_guard<std::mutex> garde(e.verrou);
+    if (!faite.avertissement.empty() && e.avertissements.insert(faite.avertissement).second)
+        dire(e.erreurs, faite.avertissement);
     std::string raison;
     if (!ecrits && !o.fichierEnregistrements.empty()) {
         dire(e.erreurs, c.nom + " graine " + std::to_string(c.graine) +

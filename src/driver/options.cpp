@@ -415,7 +415,8 @@ int lireOptions(int argc, char** argv, Options& options) {
             return refuser(conflit + " ; rien n'est fait");
         return -1;
     }
-    if (options.instances.empty()) options.instances.push_back(CHEMIN_INSTANCE_PAR_DEFAUT);
+    options.instanceParDefaut = options.instances.empty();
+    if (options.instanceParDefaut) options.instances.push_back(CHEMIN_INSTANCE_PAR_DEFAUT);
     options.chemin = options.instances.front();
 
     const std::string conflit =

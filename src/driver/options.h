@@ -26,6 +26,7 @@ inline const char* const CHEMIN_INSTANCE_PAR_DEFAUT = "instances/plus de 200 vil
 
 struct Options {
     std::string chemin = CHEMIN_INSTANCE_PAR_DEFAUT;  // the instance file, as printed in the reports
+    bool instanceParDefaut = false;                   // no instance given: chemin is the default one
     bool graineDonnee = false;                        // false: the generator is seeded with the clock
     unsigned int graine = 0;
     std::string fichierSolution;           // --sol, empty when not asked for

@@ -52,7 +52,7 @@ bool lireTableMeilleursConnus(const std::string& chemin, TableMeilleursConnus& t
 }
 
 std::optional<MeilleurConnu> chercherMeilleurConnu(const std::string& chemin, const std::string& nom,
-                                                   const TableMeilleursConnus& table) {
+                                                   const TableMeilleursConnus& table, std::string* avertissement) {
     if (auto trouve = table.find(nom); trouve != table.end()) return trouve->second;
     if (chemin == CHEMIN_ENTREE_STANDARD) return std::nullopt;  // nothing lies beside standard input
     const std::filesystem::path solution = std::filesystem::path(chemin).replace_extension(".sol");
@@ -62,8 +62,18 @@ std::optional<MeilleurConnu> chercherMeilleurConnu(const std::string& chemin, co
         return std::nullopt;
     SolutionCVRPLIB lue;
     std::string erreur;
-    if (!chargerSolutionCVRPLIB(solution.string(), lue, erreur) || !lue.coutDonne || !(lue.coutAnnonceReel > 0))
+    if (chargerSolutionCVRPLIB(solution.string(), lue, erreur)) {
+        std::ostringstream faute;
+        if (lue.ligneCout == 0) faute << "'" << solution.string() << "' n'a pas de ligne « Cost »";
+        else if (!lue.coutDonne || !(lue.coutAnnonceReel > 0))
+            faute << "'" << solution.string() << "', ligne " << lue.ligneCout
+                  << " : « Cost » sans coût lisible au-dessus de 0";
+        erreur = faute.str();
+    }
+    if (!erreur.empty()) {
+        if (avertissement) *avertissement = erreur + " : pas de meilleur coût connu pour cette instance";
         return std::nullopt;
+    }
     return MeilleurConnu{lue.coutAnnonceReel, lue.coutNonEntier, solution.string(),
                          static_cast<int>(lue.routes.size())};
 }

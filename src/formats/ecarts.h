@@ -31,9 +31,12 @@ bool lireTableMeilleursConnus(const std::string& chemin, TableMeilleursConnus& t
 // The best known cost of an instance: from the table by its name, else from
 // the last "Cost" line of the regular file beside it with the extension
 // ".sol" (CVRPLIB's layout), else none; an instance read from standard
-// input has no file beside it.
+// input has no file beside it. A .sol file that is there but gives no cost
+// (unreadable, or without a readable "Cost" line) puts the reason, a French
+// sentence naming the file, in `avertissement` when it is given.
 std::optional<MeilleurConnu> chercherMeilleurConnu(const std::string& chemin, const std::string& nom,
-                                                   const TableMeilleursConnus& table);
+                                                   const TableMeilleursConnus& table,
+                                                   std::string* avertissement = nullptr);
 
 struct Ecart {
     std::optional<MeilleurConnu> connu;

@@ -1,5 +1,5 @@
 // Reading of CVRPLIB solution files: "Route #k: c1 c2 ..." lines, then
-// "Cost N". Any other line is a comment.
+// "Cost N" (or "Cost: N"). Any other line is a comment.
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -61,6 +61,12 @@ std::string cite(std::string_view mot) {
     return "« " + extrait + " »";
 }
 
+// Whether the line begins with the keyword, as a word of its own or before punctuation.
+bool commencePar(std::string_view contenu, std::string_view motCle) {
+    return contenu.substr(0, motCle.size()) == motCle &&
+           (contenu.size() == motCle.size() || !std::isalpha(static_cast<unsigned char>(contenu[motCle.size()])));
+}
+
 std::string prefixe(int ligne) { return "ligne " + std::to_string(ligne) + " : "; }
 
 void lireRoute(std::string_view apresRoute, int ligne, SolutionCVRPLIB& solution) {
@@ -85,13 +91,18 @@ void lireRoute(std::string_view apresRoute, int ligne, SolutionCVRPLIB& solution
     solution.routes.push_back(std::move(route));
 }
 
-void lireCout(const std::vector<std::string_view>& motsLigne, int ligne, SolutionCVRPLIB& solution) {
+// What follows "Cost": the cost, after a colon or not ("Cost 784", "Cost: 784",
+// as vrplib and PyVRP write it).
+void lireCout(std::string_view apresCout, int ligne, SolutionCVRPLIB& solution) {
     if (solution.ligneCout != 0)
         solution.illisibles.push_back(prefixe(ligne) + "seconde ligne « Cost », après celle de la ligne " +
                                       std::to_string(solution.ligneCout));
     solution.ligneCout = ligne;
+    apresCout = sansBlancs(apresCout);
+    if (!apresCout.empty() && apresCout.front() == ':') apresCout.remove_prefix(1);
+    const std::vector<std::string_view> motsCout = mots(apresCout);
     CoutEcrit cout;
-    solution.coutDonne = motsLigne.size() == 2 && lireCoutEcrit(motsLigne[1], cout);
+    solution.coutDonne = motsCout.size() == 1 && lireCoutEcrit(motsCout[0], cout);
     solution.coutNonEntier = solution.coutDonne && cout.nonEntier;
     solution.coutAnnonce = solution.coutDonne && !cout.nonEntier ? cout.entier : 0;
     solution.coutAnnonceReel = solution.coutDonne ? cout.valeur : 0;
@@ -120,12 +131,11 @@ SolutionCVRPLIB lireSolutionCVRPLIB(const std::string& texte) {
         const std::string_view contenu = sansBlancs(std::string_view(texte).substr(debut, fin - debut));
         debut = fin + 1;
         ++ligne;
-        constexpr std::string_view ROUTE = "Route";
-        const std::vector<std::string_view> motsLigne = mots(contenu);
-        if (contenu.substr(0, ROUTE.size()) == ROUTE &&
-            (contenu.size() == ROUTE.size() || !std::isalpha(static_cast<unsigned char>(contenu[ROUTE.size()]))))
-            lireRoute(contenu.substr(ROUTE.size()), ligne, solution);
-        else if (!motsLigne.empty() && motsLigne[0] == "Cost") lireCout(motsLigne, ligne, solution);
+        constexpr std::string_view ROUTE = "Route", COST = "Cost";
+        if (commencePar(contenu, ROUTE)) lireRoute(contenu.substr(ROUTE.size()), ligne, solution);
+        else if (commencePar(contenu, COST) &&
+                 (contenu.size() == COST.size() || contenu[COST.size()] == ':' || estBlanc(contenu[COST.size()])))
+            lireCout(contenu.substr(COST.size()), ligne, solution);
     }
     return solution;
 }

@@ -76,7 +76,8 @@ void afficherBanniere() {
               << "\n\n\n";
 }
 
-void afficherParametres(const std::string& chemin, const Instance& instance, const Parametres& p) {
+void afficherParametres(const std::string& chemin, const Instance& instance, const Parametres& p,
+                        const std::string& arret) {
     rapport() << "\n\nProgramme exécuté sur l'instance '" << chemin << "' (" << instance.nbrNoeuds
               << ") avec les paramètres suivants :\n\n";
     rapport() << "         GROSSEOPTI_TSP_INITIALE = " << (p.grosseOptiTspInitiale ? "true" : "false") << "\n"
@@ -86,12 +87,13 @@ void afficherParametres(const std::string& chemin, const Instance& instance, con
               << "    NBRDERUNSREGRESSIONRECURSIVE = " << p.nbrDeRunsRegressionRecursive << "\n"
               << "   PROFONDEURREGRESSIONRECURSIVE = " << p.profondeurRegressionRecursive << "\n"
               << "  NBRBRANCHESREGRESSIONRECURSIVE = " << p.nbrBranchesRegressionRecursive << "\n";
+    if (!arret.empty()) rapport() << "Exécution arrêtée avant son terme : " << arret << "\n";
     rapport() << "\n\n";
 }
 
 void afficherRapportFinal(const std::string& chemin, const Instance& instance, const Parametres& parametres,
-                          ContenantsExecution& c) {
-    afficherParametres(chemin, instance, parametres);
+                          ContenantsExecution& c, const std::string& arret) {
+    afficherParametres(chemin, instance, parametres, arret);
 
     trierContenantTSP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT);
     afficherContenantTSP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT);
