@@ -236,6 +236,7 @@ TEST_P(RegressionDifferentielle, IdentiqueALaVersionSimpleEtToujoursValide) {
     for (unsigned g = 1; g <= cas.graines; ++g) {
         Instance instance = test::instanceDuCas(cas, g);
         SolutionVRP rapide = finsBrouillees(test::solutionAleatoire(instance, g * 31 + cas.clients));
+        test::limiterDurees(cas, instance, rapide, g);
         SolutionVRP simple = rapide;
         // Several regressions in a row, so later calls start from moved solutions.
         for (unsigned k = 0; k < 20; ++k) {
@@ -258,6 +259,7 @@ TEST(TirerSommets, CommeLaVersionSimple) {
         for (unsigned g = 1; g <= cas.graines; ++g) {
             Instance instance = test::instanceDuCas(cas, g);
             SolutionVRP solution = finsBrouillees(test::solutionAleatoire(instance, g * 31 + cas.clients));
+            test::limiterDurees(cas, instance, solution, g);
             int rapide[4], simple[4];
             ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
                 g, solution, solution,

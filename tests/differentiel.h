@@ -20,13 +20,15 @@ namespace test {
 // ---- The cases ----------------------------------------------------------------------
 
 // A random instance (instanceAleatoire) of `clients` customers with quantities
-// 1..maxQuantite and that capacity, compared on seeds 1..graines.
+// 1..maxQuantite and that capacity, compared on seeds 1..graines; with
+// `limite`, service times and a duration limit that binds (limiterDurees).
 struct CasDifferentiel {
     int clients;
     bool symetrique;
     int maxQuantite;
     int capacite;
     unsigned graines;
+    bool limite = false;
 };
 
 // From no customer to the largest instance; tight capacities at 20 and 25
@@ -39,12 +41,21 @@ inline const std::vector<CasDifferentiel> casDifferentiels = {
     {120, true, 10, 30, 2},  {258, false, 10, 30, 2}, {258, true, 10, 30, 2},
 };
 
-// The cases of clientsMin to clientsMax customers, for the comparisons that
-// need customers or whose plain version is too slow beyond.
+// With a duration limit, for the stages that keep to it: tight and loose capacities.
+inline const std::vector<CasDifferentiel> casDifferentielsLimites = {
+    {3, true, 10, 30, 12, true},
+    {12, false, 10, 30, 12, true},
+    {25, true, 20, 40, 12, true},
+    {40, false, 10, 100, 12, true},
+};
+
+// The cases of clientsMin to clientsMax customers, with and without a limit,
+// for the comparisons that need customers or whose plain version is too slow beyond.
 inline std::vector<CasDifferentiel> casDifferentielsDe(int clientsMin, int clientsMax) {
     std::vector<CasDifferentiel> cas;
-    for (const CasDifferentiel& c : casDifferentiels)
-        if (c.clients >= clientsMin && c.clients <= clientsMax) cas.push_back(c);
+    for (const auto* table : {&casDifferentiels, &casDifferentielsLimites})
+        for (const CasDifferentiel& c : *table)
+            if (c.clients >= clientsMin && c.clients <= clientsMax) cas.push_back(c);
     return cas;
 }
 
@@ -54,12 +65,43 @@ inline Instance instanceDuCas(const CasDifferentiel& cas, unsigned graine) {
                              cas.maxQuantite, cas.capacite);
 }
 
+// For a case with a duration limit: service times that bring every tour of the
+// solution to the length of the longest, and that length, plus a slack of 0,
+// 3 or 6 with the seed, as the limit (at least what every customer needs
+// alone): the solution keeps within it, and most moves that lengthen a tour or
+// bring it more service are refused.
+inline void limiterDurees(const CasDifferentiel& cas, Instance& instance, const SolutionVRP& solution,
+                          unsigned graine) {
+    if (!cas.limite) return;
+    long long longueur = 0;
+    for (int t = 0; t < solution.nbrTournees; ++t)
+        longueur = std::max<long long>(longueur, solution.tournees[t].coutTotal);
+    instance.durees.service.assign(instance.nbrNoeuds + 1, 0);
+    for (int t = 0; t < solution.nbrTournees; ++t) {
+        const SolutionTSP& tour = solution.tournees[t];
+        const long long reste = longueur - tour.coutTotal;
+        for (int p = 1; p <= tour.nbrSommets; ++p)
+            instance.durees.service[tour.sommets[p]] =
+                static_cast<int>(reste / tour.nbrSommets + (p == 1 ? reste % tour.nbrSommets : 0));
+    }
+    long long limite = longueur + 3 * (graine % 3);
+    for (int v = 1; v <= instance.nbrNoeuds; ++v)
+        limite = std::max<long long>(limite,
+                                     distance(instance, 0, v) + distance(instance, v, 0) + instance.durees.service[v]);
+    instance.durees.limitee = true;
+    instance.durees.limite = static_cast<double>(limite);
+    instance.durees.limiteUnites = limite;
+}
+
 // A solution of that instance for the passes between tours: 2 to 8 tours
 // (fewer on small instances), tour 0 left empty for even seeds, and a capacity
 // drawn to leave the tours some room (written into the instance).
 inline SolutionVRP solutionDuCas(Instance& instance, const CasDifferentiel& cas, unsigned graine) {
     const unsigned etendue = static_cast<unsigned>(std::clamp(cas.clients - 2, 1, 7));
-    return solutionEtCapaciteAleatoires(instance, 2 + static_cast<int>(graine % etendue), graine, graine % 2 == 0);
+    SolutionVRP solution =
+        solutionEtCapaciteAleatoires(instance, 2 + static_cast<int>(graine % etendue), graine, graine % 2 == 0);
+    limiterDurees(cas, instance, solution, graine);
+    return solution;
 }
 
 // "n30_asym": the name of a case among the parameters of a test.
@@ -67,6 +109,7 @@ inline std::string nomDuCas(const CasDifferentiel& cas) {
     std::string nom("n");  // appended piece by piece: GCC 12 warns wrongly on "n" + std::string
     nom += std::to_string(cas.clients);
     nom += cas.symetrique ? "_sym" : "_asym";
+    if (cas.limite) nom += "_limite";
     return nom;
 }
 inline std::string nomDuParametre(const ::testing::TestParamInfo<CasDifferentiel>& info) {
@@ -75,7 +118,8 @@ inline std::string nomDuParametre(const ::testing::TestParamInfo<CasDifferentiel
 
 inline void PrintTo(const CasDifferentiel& cas, std::ostream* sortie) {
     *sortie << cas.clients << " clients, " << (cas.symetrique ? "symétrique" : "asymétrique") << ", quantités 1.."
-            << cas.maxQuantite << ", capacité " << cas.capacite << ", graines 1.." << cas.graines;
+            << cas.maxQuantite << ", capacité " << cas.capacite << ", graines 1.." << cas.graines
+            << (cas.limite ? ", durée limitée" : "");
 }
 
 // ---- The comparison ---------------------------------------------------------------------

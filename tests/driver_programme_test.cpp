@@ -265,6 +265,8 @@ struct CasNoyaux {
 const CasNoyaux casNoyaux[] = {
     {"petite", "--graine 7 --clients 12", 3},
     {"asymetrique60", "--graine 60 --clients 60 --asymetrie 40 --par-tournee 4", 2},
+    // The duration limit binds: 4 tours where the capacity alone gives 3.
+    {"dureeLimitee", "--graine 9 --clients 18 --format vrp --par-tournee 9 --duree-max 1600 --service 30", 4},
 };
 
 void PrintTo(const CasNoyaux& cas, std::ostream* sortie) {

@@ -50,6 +50,7 @@ struct Cas {
     bool symetrique = true;
     Quantites quantites = Quantites::aleatoires;
     Capacite capacite = Capacite::moyenne;
+    bool limite = false;  // service times and a duration limit
     unsigned graineInstance = 0;
     unsigned graineRun = 0;
 };
@@ -61,7 +62,7 @@ std::string description(const Cas& c) {
     std::ostringstream o;
     o << "n=" << c.n << " distances=" << d[static_cast<int>(c.distances)] << (c.symetrique ? " sym" : " asym")
       << " quantites=" << q[static_cast<int>(c.quantites)] << " capacite=" << k[static_cast<int>(c.capacite)]
-      << " graineInstance=" << c.graineInstance << " seed=" << c.graineRun;
+      << (c.limite ? " limite" : "") << " graineInstance=" << c.graineInstance << " seed=" << c.graineRun;
     return o.str();
 }
 
@@ -81,6 +82,7 @@ Cas casNumero(int r, int nMax) {
     c.symetrique = (i / 2) % 2 == 0;
     c.quantites = static_cast<Quantites>(i % 17 == 8 ? 3 : (i / 3) % 3);
     c.capacite = static_cast<Capacite>((i / 5) % 3);
+    c.limite = (i / 7) % 2 == 1;
     // One tour through many customers is the slow case of the second cycle
     // (a run of 40 customers in one tour takes minutes): it is swept up to
     // 20 customers.
@@ -145,7 +147,22 @@ Instance instanceDuCas(const Cas& c) {
         // At least one customer fills a vehicle alone.
         q[1 + suivant(n)] = capacite;
     }
-    return test::instanceDe(m, q, capacite);
+    Instance instance = test::instanceDe(m, q, capacite);
+    if (c.limite) {
+        // Service times of 0 to 9, and a limit from what the farthest customer
+        // needs alone (a customer can then only be served alone) to two or
+        // three of them in a tour. Drawn last: the rest of the case is the same.
+        instance.durees.service.assign(n + 1, 0);
+        long long seul = 0;
+        for (int v = 1; v <= n; ++v) {
+            instance.durees.service[v] = suivant(10);
+            seul = std::max<long long>(seul, m[0][v] + m[v][0] + instance.durees.service[v]);
+        }
+        instance.durees.limitee = true;
+        instance.durees.limiteUnites = seul + suivant(3) * seul / 2;
+        instance.durees.limite = static_cast<double>(instance.durees.limiteUnites);
+    }
+    return instance;
 }
 
 // ---- Watchdog -----------------------------------------------------------------
@@ -280,7 +297,8 @@ TEST(Proprietes, ExecutionsCompletesSurPetitesInstances) {
 // distances, customers on the depot, asymmetric matrices, customers that fill
 // a vehicle alone and a capacity that one vehicle's worth of customers fills.
 TEST(Proprietes, LesFamillesCouvrentLesCasLimites) {
-    int distancesNulles = 0, surLeDepot = 0, asymetriques = 0, pleinesSeules = 0, quantitesNulles = 0, unClient = 0;
+    int distancesNulles = 0, surLeDepot = 0, asymetriques = 0, pleinesSeules = 0, quantitesNulles = 0, unClient = 0,
+        limitees = 0;
     for (int r = 0; r < RUNS_PAR_DEFAUT; ++r) {
         const Cas c = casNumero(r, NMAX);
         const Instance in = instanceDuCas(c);
@@ -296,6 +314,12 @@ TEST(Proprietes, LesFamillesCouvrentLesCasLimites) {
         for (int v = 1; v <= n; ++v) pleine |= in.quantites[v] == in.capacityVehicle, zero |= in.quantites[v] == 0;
         distancesNulles += nulle, surLeDepot += depot, asymetriques += asym, pleinesSeules += pleine;
         quantitesNulles += zero;
+        // A limit that binds: the tour through all customers does not keep to it.
+        if (in.durees.limitee && n > 1) {
+            long long tous = 0;
+            for (int v = 0; v <= n; ++v) tous += distance(in, v, v < n ? v + 1 : 0) + serviceClient(in, v);
+            limitees += tous > in.durees.limiteUnites;
+        }
     }
     EXPECT_GT(distancesNulles, RUNS_PAR_DEFAUT / 4);
     EXPECT_GT(surLeDepot, RUNS_PAR_DEFAUT / 10);
@@ -303,6 +327,7 @@ TEST(Proprietes, LesFamillesCouvrentLesCasLimites) {
     EXPECT_GT(pleinesSeules, RUNS_PAR_DEFAUT / 4);
     EXPECT_GT(quantitesNulles, RUNS_PAR_DEFAUT / 10);
     EXPECT_GT(unClient, 10);
+    EXPECT_GT(limitees, RUNS_PAR_DEFAUT / 5);
 }
 
 }  // namespace

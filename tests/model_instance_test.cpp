@@ -206,9 +206,24 @@ std::vector<Refus> refusCVRPLIB() {
         {"type TSP", vrp({{"tete", "NAME : t\nTYPE : TSP\nDIMENSION : 4\n"}}),
          "TYPE « TSP » : ce solveur ne traite que le type CVRP"},
         {"sans type", vrp({{"tete", "NAME : t\nDIMENSION : 4\n"}}), "TYPE manquant"},
-        {"longueur de tournée", vrp({{"capacite", "CAPACITY : 6\nDISTANCE : 100\n"}}),
-         "DISTANCE : contrainte que ce solveur ne traite pas"},
-        {"temps de service", vrp({{"capacite", "CAPACITY : 6\nSERVICE_TIME : 10\n"}}), "SERVICE_TIME : contrainte"},
+        {"limite de durée négative", vrp({{"capacite", "CAPACITY : 6\nDISTANCE : -1\n"}}), "DISTANCE « -1 » négatif"},
+        {"limite de durée illisible", vrp({{"capacite", "CAPACITY : 6\nDISTANCE : 1e\n"}}),
+         "DISTANCE « 1e » n'est pas un nombre"},
+        {"client trop loin pour la limite", vrp({{"capacite", "CAPACITY : 6\nDISTANCE : 11\n"}}),
+         "client 3 : seul dans sa tournée, il lui faut 12 (aller et retour 12, service 0), au-delà de la limite de "
+         "durée 11"},
+        {"client trop loin avec son service", vrp({{"capacite", "CAPACITY : 6\nDISTANCE : 12\nSERVICE_TIME : 1\n"}}),
+         "client 3 : seul dans sa tournée, il lui faut 13 (aller et retour 12, service 1)"},
+        {"service non entier sur distances entières", vrp({{"capacite", "CAPACITY : 6\nSERVICE_TIME : 0.5\n"}}),
+         "temps de service 0.5 du nœud 2 non entier, sur des distances entières"},
+        {"service et section de services",
+         vrp({{"capacite", "CAPACITY : 6\nSERVICE_TIME : 1\n"},
+              {"fin", "SERVICE_TIME_SECTION\n1 0\n2 1\n3 1\n4 1\nEOF\n"}}),
+         "SERVICE_TIME et SERVICE_TIME_SECTION à la fois"},
+        {"service au dépôt", vrp({{"fin", "SERVICE_TIME_SECTION\n1 2\n2 1\n3 1\n4 1\nEOF\n"}}),
+         "temps de service 2 donné au dépôt (sommet 1)"},
+        {"section de services tronquée", vrp({{"fin", "SERVICE_TIME_SECTION\n1 0\n2 1\n"}}),
+         "il manque un numéro de nœud de SERVICE_TIME_SECTION"},
         {"fenêtres de temps", vrp({{"fin", "TIME_WINDOW_SECTION\n1 0 10\nEOF\n"}}), "TIME_WINDOW_SECTION : contrainte"},
         {"nombre de véhicules", vrp({{"capacite", "CAPACITY : 6\nVEHICLES : 2\n"}}), "VEHICLES : contrainte"},
         {"deux dépôts", vrp({{"depot", "DEPOT_SECTION\n1\n2\n-1\n"}}), "plusieurs dépôts"},
@@ -364,6 +379,119 @@ TEST(InstanceCVRPLIB, ReglesCeilEtPseudoEuclidienne) {
             0)
             << erreur;
         EXPECT_EQ(matrice(instance), c.attendue);
+    }
+}
+
+// DISTANCE and the service times in units of the distances: as written on the
+// file's integers, in thousandths under --distances exact, the limit rounded
+// down (a duration there is a whole number of units).
+TEST(InstanceCVRPLIB, DureesEnUnitesDesDistances) {
+    const struct {
+        const char* nom;
+        std::string entete, fin;
+        ModeDistances mode;
+        bool limitee;
+        std::int64_t limite;
+        std::vector<int> service;  // by vertex
+    } cas[] = {
+        {"limite et service uniforme",
+         "DISTANCE : 30.5\nSERVICE_TIME : 2\n",
+         "",
+         ModeDistances::arrondies,
+         true,
+         30,
+         {0, 2, 2, 2}},
+        {"en millièmes",
+         "DISTANCE : 30.5\nSERVICE_TIME : 2\n",
+         "",
+         ModeDistances::exactes,
+         true,
+         30500,
+         {0, 2000, 2000, 2000}},
+        {"section de services",
+         "DISTANCE : 40\n",
+         "SERVICE_TIME_SECTION\n4 0\n3 1.25\n2 2.5\n1 0\n",
+         ModeDistances::exactes,
+         true,
+         40000,
+         {0, 2500, 1250, 0}},
+        {"services sans limite", "SERVICE_TIME : 3\n", "", ModeDistances::arrondies, false, 0, {0, 3, 3, 3}},
+        {"ni l'un ni l'autre", "", "", ModeDistances::arrondies, false, 0, {}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Instance instance;
+        std::string erreur;
+        ASSERT_EQ(lireInstanceCVRPLIB(vrp({{"capacite", "CAPACITY : 6\n" + c.entete}, {"fin", c.fin + "EOF\n"}}),
+                                      instance, erreur, ChoixDistances{c.mode, {}}),
+                  0)
+            << erreur;
+        EXPECT_EQ(instance.durees.limitee, c.limitee);
+        EXPECT_EQ(instance.durees.limiteUnites, c.limite);
+        EXPECT_EQ(instance.durees.service, c.service);
+    }
+}
+
+// --distances exact: the unrounded Euclidean distances in thousandths, to the
+// nearest (sqrt(37) = 6.0828 -> 6083, sqrt(8) -> 2828, sqrt(61) -> 7810); auto
+// asks the best known cost of the instance by its NAME.
+TEST(InstanceCVRPLIB, DistancesExactesEnMilliemes) {
+    const std::vector<std::vector<int>> exacte = {
+        {0, 5000, 6000, 6083}, {5000, 0, 5000, 2828}, {6000, 5000, 0, 7810}, {6083, 2828, 7810, 0}};
+    std::string demande;
+    const auto selon = [&demande](bool nonArrondi) {
+        return ChoixDistances{ModeDistances::selonMeilleurConnu, [&demande, nonArrondi](const std::string& nom) {
+                                  demande = nom;
+                                  return nonArrondi;
+                              }};
+    };
+    const struct {
+        const char* nom;
+        ChoixDistances choix;
+        int echelle;
+    } cas[] = {
+        {"exact", ChoixDistances{ModeDistances::exactes, {}}, ECHELLEEXACTE},
+        {"auto, meilleur connu à décimales", selon(true), ECHELLEEXACTE},
+        {"auto, meilleur connu entier", selon(false), 1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Instance instance;
+        std::string erreur;
+        demande.clear();
+        ASSERT_EQ(chargerInstance(fixture("quatre_euc2d.vrp"), instance, erreur, c.choix), 0) << erreur;
+        EXPECT_EQ(instance.echelle, c.echelle);
+        EXPECT_EQ(matrice(instance), c.echelle == 1 ? MATRICEQUATRE : exacte);
+        EXPECT_EQ(demande, c.choix.mode == ModeDistances::selonMeilleurConnu ? "quatre" : "");
+    }
+}
+
+TEST(InstanceRefus, DistancesExactesImpossibles) {
+    const ChoixDistances exactes{ModeDistances::exactes, {}};
+    const struct {
+        const char* nom;
+        std::string texte;
+        const char* attendu;
+    } cas[] = {
+        {"CEIL_2D", vrp({{"poids", "EDGE_WEIGHT_TYPE : CEIL_2D\n"}}),
+         "--distances exact : les distances non arrondies sont euclidiennes, et ce fichier n'a pas EDGE_WEIGHT_TYPE : "
+         "EUC_2D"},
+        {"matrice", test::lireTout(fixture("quatre_lower_row.vrp")), "ce fichier n'a pas EDGE_WEIGHT_TYPE : EUC_2D"},
+        {"format natif", test::lireTout(fixture("quatre.txt")),
+         "--distances exact : le format natif donne ses distances sans coordonnées"},
+        // 4e8 thousandths over 6 edges pass 32 bits; as integers they do not.
+        {"borne des coûts", vrp({{"coordonnees", "NODE_COORD_SECTION\n1 0 0\n2 4e5 0\n3 6 0\n4 1 6\n"}}),
+         "distances trop grandes : 6 arêtes de longueur 400000000 millièmes dépasseraient un coût de 32 bits"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const std::string chemin = fichierTemporaire(c.texte);
+        Instance instance;
+        std::string erreur;
+        EXPECT_EQ(chargerInstance(chemin, instance, erreur, exactes), STATUT_FICHIER_INVALIDE);
+        EXPECT_NE(erreur.find(c.attendu), std::string::npos) << erreur;
+        EXPECT_EQ(chargerInstance(chemin, instance, erreur), 0) << erreur;
+        fs::remove(chemin);
     }
 }
 
@@ -571,6 +699,28 @@ TEST(InstanceCVRPLIB, InstancesPubliquesChargeesEtSolutionsAuCoutAnnonce) {
         }
     }
     EXPECT_GT(vus, 0);
+}
+
+// CMT1's best known routes on --distances exact: their length in thousandths
+// is the published cost, to half a thousandth an edge and the published
+// rounding.
+TEST(InstanceCVRPLIB, CoutPublieDeCMT1EnMilliemes) {
+    Instance instance;
+    std::string erreur;
+    ASSERT_EQ(chargerInstance((test::dossierCVRPLIB() / "CMT1.vrp").string(), instance, erreur,
+                              ChoixDistances{ModeDistances::exactes, {}}),
+              0)
+        << erreur;
+    const SolutionPubliee publiee = lireSolution(test::dossierCVRPLIB() / "CMT1.sol");
+    ASSERT_TRUE(publiee.nonEntier);
+    long long milliemes = 0;
+    int aretes = 0;
+    for (const std::vector<int>& tournee : publiee.tournees) {
+        int precedent = 0;
+        for (int c : tournee) milliemes += distance(instance, precedent, c), precedent = c, ++aretes;
+        milliemes += distance(instance, precedent, 0), ++aretes;
+    }
+    EXPECT_NEAR(static_cast<double>(milliemes) / ECHELLEEXACTE, publiee.coutReel, 0.0005 * aretes + 0.0005);
 }
 
 }  // namespace

@@ -330,6 +330,70 @@ TEST(VerificationFichier, CoutADecimalesSurDistancesNonArrondies) {
     EXPECT_TRUE(cmt1.nonArrondi);
 }
 
+// ---- Durations -----------------------------------------------------------------------
+
+// Depot (0, 0), customers at (1, 1) and (1, -1), one minute of service each: the
+// tour through both is 4.828427 long unrounded (4 rounded, 4828 thousandths),
+// 6.828427 with its service.
+std::string texteDiagonale(const std::string& limite) {
+    return "NAME : diagonale\nTYPE : CVRP\nDIMENSION : 3\nEDGE_WEIGHT_TYPE : EUC_2D\nCAPACITY : 9\nDISTANCE : " +
+           limite +
+           "\nSERVICE_TIME : 1\nNODE_COORD_SECTION\n1 0 0\n2 1 1\n3 1 -1\nDEMAND_SECTION\n1 0\n2 1\n3 1\n"
+           "DEPOT_SECTION\n1\n-1\nEOF\n";
+}
+
+// The limit just met and just passed, on each convention: in memory and in a
+// file with an integer cost on the instance's distances (in thousandths under
+// --distances exact), in a file with a cost with decimals on unrounded ones,
+// within half a thousandth an edge.
+TEST(VerificationDurees, JusteDansLaLimiteEtJusteAuDela) {
+    const struct {
+        const char* nom;
+        std::string limite;
+        ModeDistances distances;
+        const char* cout;  // of the file, or null for the solution in memory
+        Violations attendues;
+    } cas[] = {
+        {"en mémoire, à la limite", "6", ModeDistances::arrondies, nullptr, {}},
+        {"en mémoire, une unité de trop",
+         "5.9",
+         ModeDistances::arrondies,
+         nullptr,
+         {"tournée 0 : durée 6 (longueur 4, service 2) au-delà de la limite 5"}},
+        {"en mémoire en millièmes", "6.8284", ModeDistances::exactes, nullptr, {}},
+        {"en mémoire en millièmes, un de trop",
+         "6.8279",
+         ModeDistances::exactes,
+         nullptr,
+         {"tournée 0 : durée 6.828 (longueur 4.828, service 2.000) au-delà de la limite 6.827"}},
+        {"coût entier, à la limite", "6", ModeDistances::arrondies, "4", {}},
+        {"coût entier, une unité de trop",
+         "5.9",
+         ModeDistances::arrondies,
+         "4",
+         {"tournée #1 : durée 6 (longueur 4, service 2) au-delà de la limite 5"}},
+        {"non arrondi, dans l'écart toléré", "6.8280", ModeDistances::arrondies, "4.828", {}},
+        {"non arrondi, au-delà de l'écart toléré",
+         "6.8265",
+         ModeDistances::arrondies,
+         "4.828",
+         {"tournée #1 : durée 6.8284 (longueur 4.8284 sur les distances euclidiennes non arrondies, service 2.000) "
+          "au-delà de la limite 6.8265 (écart toléré 0.0015)"}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Instance instance;
+        std::string erreur;
+        ASSERT_EQ(lireInstanceCVRPLIB(texteDiagonale(c.limite), instance, erreur, ChoixDistances{c.distances, {}}), 0)
+            << erreur;
+        const Verification v =
+            c.cout == nullptr ? verifierSolutionVRP(instance, test::solutionDe(instance, {{1, 2}}))
+                              : verifierSolutionCVRPLIB(
+                                    instance, lireSolutionCVRPLIB(std::string("Route #1: 1 2\nCost ") + c.cout + "\n"));
+        EXPECT_EQ(v.violations, c.attendues);
+    }
+}
+
 TEST(VerificationFichier, CoutADecimalesSansCoordonnees) {
     // An explicit matrix gives no unrounded distance to check a real cost on.
     const Verification v =

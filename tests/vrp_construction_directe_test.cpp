@@ -178,7 +178,7 @@ TEST(ConstructionDirecte, ValeursNonNumeriquesEtInfinies) {
 }
 
 TEST(ConstructionDirecte, IdentiqueALaDescriptionSurDesInstancesAleatoires) {
-    int nbrTournees = 0, nbrInstances = 0;
+    int nbrTournees = 0, nbrInstances = 0, avecLimite = 0;
     for (unsigned graine = 1; graine <= 300; ++graine) {
         int n = 1 + static_cast<int>(graine * 13 % 120);
         bool symetrique = graine % 2 == 0;
@@ -192,6 +192,20 @@ TEST(ConstructionDirecte, IdentiqueALaDescriptionSurDesInstancesAleatoires) {
         instance.symetrique = matriceSymetrique(instance);
         if (graine % 5 == 0)
             for (int v = 1; v <= n; v += 3) instance.quantites[v] = 0;
+        // One instance in three with service times and a duration limit from
+        // what the farthest customer needs alone to a few edges more.
+        if (graine % 3 == 1) {
+            instance.durees.service.assign(n + 1, 0);
+            long long seul = 0;
+            for (int v = 1; v <= n; ++v) {
+                instance.durees.service[v] = static_cast<int>((graine + v) % 4);
+                seul = std::max<long long>(
+                    seul, distance(instance, 0, v) + distance(instance, v, 0) + instance.durees.service[v]);
+            }
+            instance.durees.limitee = true;
+            instance.durees.limiteUnites = seul + (graine / 3 % 4) * maxDistance;
+            ++avecLimite;
+        }
 
         SolutionVRP rapide, reference;
         creerSolutionVRP(rapide);
@@ -211,6 +225,7 @@ TEST(ConstructionDirecte, IdentiqueALaDescriptionSurDesInstancesAleatoires) {
         }
     }
     EXPECT_GT(nbrTournees, nbrInstances);  // the comparison covers several tours per instance
+    EXPECT_EQ(avecLimite, 100);
 }
 
 }  // namespace

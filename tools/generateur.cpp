@@ -41,6 +41,9 @@ const std::string AIDE =
     "  --asymetrie A       ajoute à chaque distance de j à i (i < j) un entier tiré de 0 à A (0 par défaut)\n"
     "  --format F          natif (par défaut) ou vrp (CVRPLIB EUC_2D, avec les coordonnées ;\n"
     "                      sans --asymetrie)\n"
+    "  --duree-max D       durée maximale d'une tournée (DISTANCE, entier > 0 ; format vrp seulement) :\n"
+    "                      sa longueur plus les temps de service de ses clients\n"
+    "  --service S         temps de service de chaque client (SERVICE_TIME, entier >= 0 ; format vrp seulement)\n"
     "  --sortie FICHIER    écrit dans FICHIER au lieu de la sortie standard\n"
     "  --help              affiche cette aide\n"
     "\n"
@@ -60,6 +63,8 @@ struct Options {
     double parTournee = 10.0;
     int asymetrie = 0;
     bool formatVRP = false;
+    long long dureeMax = 0;  // 0: none
+    long long service = -1;  // -1: none
     std::string sortie;
 };
 
@@ -146,6 +151,12 @@ Options lireOptions(int argc, char** argv) {
             if (valeur == "natif") o.formatVRP = false;
             else if (valeur == "vrp") o.formatVRP = true;
             else refuser("format inconnu : " + valeur);
+        } else if (option == "--duree-max") {
+            if (!lireEntier(valeur, 1, 1000000000, o.dureeMax))
+                refuser("durée maximale invalide (1 à 1000000000) : " + valeur);
+        } else if (option == "--service") {
+            if (!lireEntier(valeur, 0, 1000000, o.service))
+                refuser("temps de service invalide (0 à 1000000) : " + valeur);
         } else if (option == "--sortie") {
             o.sortie = valeur;
         } else {
@@ -155,6 +166,8 @@ Options lireOptions(int argc, char** argv) {
     if (!o.aGraine) refuser("--graine manquante");
     if (o.clients == 0) refuser("--clients manquant");
     if (o.formatVRP && o.asymetrie > 0) refuser("le format vrp (EUC_2D) ne peut pas porter d'asymétrie");
+    if (!o.formatVRP && (o.dureeMax > 0 || o.service >= 0))
+        refuser("--duree-max et --service demandent --format vrp (le format natif ne porte pas de durées)");
     return o;
 }
 
@@ -273,7 +286,10 @@ void ecrireInstance(const Options& o, std::ostream& texte) {
         // The depot is node 1 and customer v node v + 1; the reader rounds the
         // Euclidean distances as computed above.
         texte << "NAME : G-n" << n + 1 << "-s" << o.graine << "\nTYPE : CVRP\nDIMENSION : " << n + 1
-              << "\nEDGE_WEIGHT_TYPE : EUC_2D\nCAPACITY : " << capacite << "\nNODE_COORD_SECTION\n";
+              << "\nEDGE_WEIGHT_TYPE : EUC_2D\nCAPACITY : " << capacite << "\n";
+        if (o.dureeMax > 0) texte << "DISTANCE : " << o.dureeMax << "\n";
+        if (o.service >= 0) texte << "SERVICE_TIME : " << o.service << "\n";
+        texte << "NODE_COORD_SECTION\n";
         for (int v = 0; v <= n; ++v) texte << v + 1 << " " << points[v].x << " " << points[v].y << "\n";
         texte << "DEMAND_SECTION\n";
         for (int v = 0; v <= n; ++v) texte << v + 1 << " " << (v ? q[v] : 0) << "\n";

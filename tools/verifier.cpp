@@ -1,7 +1,7 @@
 // Checks a solution file in the CVRPLIB format ("Route #k: c1 c2 ...", then
 // "Cost N") against an instance, with the checker of the library: every
-// customer served exactly once, every route within the vehicle capacity, and
-// the stated cost equal to the true one: exactly for an integer cost (the
+// customer served exactly once, every route within the vehicle capacity and
+// the instance's route-duration limit, and the stated cost equal to the true one: exactly for an integer cost (the
 // instance's own distances), within 0.01 or half a unit of its last digit for
 // a cost with decimals (unrounded Euclidean distances of the coordinates, the
 // convention of the CMT, Golden and Taillard files). For an instance with

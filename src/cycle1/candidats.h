@@ -34,7 +34,11 @@ inline void rechercherSaufPreuve(const Instance& instance, SolutionTSP& candidat
 // and tourB, are evaluated and re-optimised by the intra-tour search, and
 // replace the tours when their stored costs sum strictly below the tours' (an
 // equal total is refused; the sums in 64 bits, as two tour costs may pass 32
-// bits together); `acceptes` counts the replacements.
+// bits together) and, with a duration limit, both keep within it; `acceptes`
+// counts the replacements. The limit is judged on the re-optimised candidates,
+// which are what would replace the tours (the search only shortens a tour, so
+// it can bring a candidate back within the limit), and only once the costs
+// would keep them: a refused try never reads it.
 //
 // `preuveA` and `preuveB`, when given, say whether that candidate's order is
 // already known to be one that the search leaves unchanged (rechercheLocaleTSP
@@ -47,6 +51,7 @@ inline bool garderSiMoinsCher(const Instance& instance, SolutionTSP& tourA, Solu
     rechercherSaufPreuve(instance, candidatB, preuveB);
     if (std::int64_t{candidatA.coutTotal} + candidatB.coutTotal >= std::int64_t{tourA.coutTotal} + tourB.coutTotal)
         return false;
+    if (!tourneeDansLaLimite(instance, candidatA) || !tourneeDansLaLimite(instance, candidatB)) return false;
     copierTournee(tourA, candidatA);
     copierTournee(tourB, candidatB);
     ++acceptes;

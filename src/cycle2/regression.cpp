@@ -11,7 +11,15 @@
 // anything the call decides which kinds can ever end it; it returns untouched
 // when none can, and a kind 0 drawn when no pair passes the capacity test ends
 // its attempt at once. Where a move exists the draws are unchanged.
+//
+// With a duration limit, a pair of the exchange is acceptable only if both
+// tours keep within the limit after it, as within the capacity (a refused pair
+// is drawn again); an inversion or a relocation that would put a tour beyond it
+// is not made, and the call still ends with the tours as they were, as a
+// relocation the destination cannot carry does.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "cycle1/cycle1.h"
 #include "cycle2/cycle2.h"
@@ -19,20 +27,72 @@
 
 namespace {
 
-// Whether some pair of positions satisfies every condition of the pair draw
-// (the exchange's capacity test, applied as it is when both are in one tour).
+// The durations of a solution's tours (stored length and service time), for
+// the limit's tests of the pair draw: the solution does not change while it
+// draws. Empty without a limit, and then every pair keeps within it.
+class DureesPaires {
+public:
+    DureesPaires(const Instance& instance, const SolutionVRP& solution) : instance_(instance) {
+        if (!instance.durees.limitee) return;
+        for (int t = 0; t < solution.nbrTournees; ++t) {
+            const SolutionTSP& tour = solution.tournees[t];
+            durees_.push_back(tour.coutTotal + serviceTournee(instance, tour));
+        }
+    }
+    // The customers at p1 of tour t1 and p2 of tour t2 (t1 may be t2, p1 != p2) exchanged.
+    bool tiennent(const SolutionVRP& solution, int t1, int t2, int p1, int p2) const {
+        if (durees_.empty()) return true;
+        const SolutionTSP& a = solution.tournees[t1];
+        const SolutionTSP& b = solution.tournees[t2];
+        if (t1 == t2) return dansLaLimite(durees_[t1] + allongementPermutation(a, minimum(p1, p2), maximum(p1, p2)));
+        return dansLaLimite(durees_[t1] + allongementRemplacement(a, p1, b.sommets[p2])) &&
+               dansLaLimite(durees_[t2] + allongementRemplacement(b, p2, a.sommets[p1]));
+    }
+
+private:
+    bool dansLaLimite(std::int64_t duree) const { return duree <= instance_.durees.limiteUnites; }
+    std::int64_t d(int i, int j) const { return distance(instance_, i, j); }
+    // The customer at p replaced by w: its two edges and its service time.
+    std::int64_t allongementRemplacement(const SolutionTSP& tour, int p, int w) const {
+        const int* s = tour.sommets.data();
+        return d(s[p - 1], w) + d(w, s[p + 1]) - d(s[p - 1], s[p]) - d(s[p], s[p + 1]) + serviceClient(instance_, w) -
+               serviceClient(instance_, s[p]);
+    }
+    // The customers at p < q of one tour exchanged; next to each other, the
+    // edge between them is travelled the other way.
+    std::int64_t allongementPermutation(const SolutionTSP& tour, int p, int q) const {
+        const int* s = tour.sommets.data();
+        if (q == p + 1)
+            return d(s[p - 1], s[q]) + d(s[q], s[p]) + d(s[p], s[q + 1]) - d(s[p - 1], s[p]) - d(s[p], s[q]) -
+                   d(s[q], s[q + 1]);
+        return allongementRemplacement(tour, p, s[q]) + allongementRemplacement(tour, q, s[p]);
+    }
+
+    const Instance& instance_;
+    std::vector<std::int64_t> durees_;
+};
+
+// Every condition of the pair draw: the exchange's capacity test, applied as
+// it is when both are in one tour, and the duration limit.
+bool paireAcceptable(const Instance& instance, const SolutionVRP& solution, const DureesPaires& durees, int t1, int t2,
+                     int p1, int p2) {
+    const SolutionTSP& a = solution.tournees[t1];
+    const SolutionTSP& b = solution.tournees[t2];
+    return echangeTientLaCapacite(instance, a.quantiteCollectee, a.sommets[p1], b.quantiteCollectee, b.sommets[p2]) &&
+           durees.tiennent(solution, t1, t2, p1, p2);
+}
+
+// Whether some pair of positions satisfies every condition of the pair draw.
 // The conditions are symmetric in the two positions, so t1 <= t2 suffices; the
 // search stops at the first pair found.
-bool existePaireEchangeable(const Instance& instance, const SolutionVRP& solution) {
+bool existePaireEchangeable(const Instance& instance, const SolutionVRP& solution, const DureesPaires& durees) {
     for (int t1 = 0; t1 < solution.nbrTournees; ++t1) {
         const SolutionTSP& a = solution.tournees[t1];
         for (int t2 = t1; t2 < solution.nbrTournees; ++t2) {
             const SolutionTSP& b = solution.tournees[t2];
             for (int p1 = 1; p1 <= a.nbrSommets; ++p1) {
                 for (int p2 = (t1 == t2 ? p1 + 1 : 1); p2 <= b.nbrSommets; ++p2) {
-                    if (echangeTientLaCapacite(instance, a.quantiteCollectee, a.sommets[p1], b.quantiteCollectee,
-                                               b.sommets[p2]))
-                        return true;
+                    if (paireAcceptable(instance, solution, durees, t1, t2, p1, p2)) return true;
                 }
             }
         }
@@ -41,7 +101,8 @@ bool existePaireEchangeable(const Instance& instance, const SolutionVRP& solutio
 }
 
 // The pair draw itself; ends only if some pair is acceptable.
-void tirerPaire(const Instance& instance, const SolutionVRP& solution, int& t1, int& t2, int& p1, int& p2) {
+void tirerPaire(const Instance& instance, const SolutionVRP& solution, const DureesPaires& durees, int& t1, int& t2,
+                int& p1, int& p2) {
     const int nbrTournees = solution.nbrTournees;
     for (;;) {
         do {
@@ -55,8 +116,7 @@ void tirerPaire(const Instance& instance, const SolutionVRP& solution, int& t1, 
             p1 = tirage() % a.nbrSommets + 1;
             p2 = tirage() % b.nbrSommets + 1;
         } while (t1 == t2 && p1 == p2);
-        if (echangeTientLaCapacite(instance, a.quantiteCollectee, a.sommets[p1], b.quantiteCollectee, b.sommets[p2]))
-            return;
+        if (paireAcceptable(instance, solution, durees, t1, t2, p1, p2)) return;
     }
 }
 
@@ -77,17 +137,46 @@ void appliquerPermutation(const Instance& instance, SolutionVRP& solution, int t
     if (t1 != t2) evaluerSolutionTSP(instance, b, false);
 }
 
+// With a duration limit, the tours a move touches as they were before it, so
+// that a move that puts one of them beyond the limit is undone; nothing is kept
+// without a limit.
+class AvantMouvement {
+public:
+    AvantMouvement(const Instance& instance, SolutionTSP& a, SolutionTSP* b = nullptr)
+        : instance_(instance), a_(a), b_(b) {
+        if (!instance.durees.limitee) return;
+        avantA_ = a;
+        if (b != nullptr) avantB_ = *b;
+    }
+    // The move made and its tours evaluated: undone when one of them passes the limit.
+    void defaireSiHorsLimite() {
+        if (!instance_.durees.limitee) return;
+        if (tourneeDansLaLimite(instance_, a_) && (b_ == nullptr || tourneeDansLaLimite(instance_, *b_))) return;
+        a_ = std::move(avantA_);
+        if (b_ != nullptr) *b_ = std::move(avantB_);
+    }
+
+private:
+    const Instance& instance_;
+    SolutionTSP& a_;
+    SolutionTSP* b_;
+    SolutionTSP avantA_, avantB_;
+};
+
 // Kind 1: edges (lo-1, lo) and (hi, hi+1) become (lo-1, hi) and (lo, hi+1), and
 // the stretch between is travelled backward.
 void appliquerInversion(const Instance& instance, SolutionTSP& tour, int p, int q) {
+    AvantMouvement avant(instance, tour);
     const int lo = minimum(p, q);
     const int hi = maximum(p, q);
     std::reverse(tour.sommets.begin() + lo, tour.sommets.begin() + hi + 1);
     evaluerSolutionTSP(instance, tour, false);
+    avant.defaireSiHorsLimite();
 }
 
 // Kind 2 inside one tour: the customer at p moves to q, those between shift by one.
 void appliquerDeplacementIntra(const Instance& instance, SolutionTSP& tour, int p, int q) {
+    AvantMouvement avant(instance, tour);
     int* s = tour.sommets.data();
     const int v = s[p];
     if (p < q) {
@@ -97,17 +186,19 @@ void appliquerDeplacementIntra(const Instance& instance, SolutionTSP& tour, int 
     }
     s[q] = v;
     evaluerSolutionTSP(instance, tour, false);
+    avant.defaireSiHorsLimite();
 }
 
 // Kind 2 between tours: the customer at p of `source` is inserted at q of
-// `destination` (1..n_b + 1). Returns false, changing nothing, when the
-// destination cannot take its quantity, or cannot hold one more customer with
-// its closing depot in its storage (never so on an instance that fits).
-bool appliquerDeplacementInter(const Instance& instance, SolutionTSP& source, SolutionTSP& destination, int p, int q) {
+// `destination` (1..n_b + 1). Changes nothing when the destination cannot take
+// its quantity, or cannot hold one more customer with its closing depot in its
+// storage (never so on an instance that fits).
+void appliquerDeplacementInter(const Instance& instance, SolutionTSP& source, SolutionTSP& destination, int p, int q) {
     const int v = source.sommets[p];
-    if (destination.quantiteCollectee + instance.quantites[v] > instance.capacityVehicle) return false;
+    if (destination.quantiteCollectee + instance.quantites[v] > instance.capacityVehicle) return;
     const int nb = destination.nbrSommets;
-    if (static_cast<std::size_t>(nb) + 3 > destination.sommets.size()) return false;
+    if (static_cast<std::size_t>(nb) + 3 > destination.sommets.size()) return;
+    AvantMouvement avant(instance, source, &destination);
     int* d = destination.sommets.data();
     for (int i = nb + 2; i >= q + 1; --i) d[i] = d[i - 1];
     d[q] = v;
@@ -117,7 +208,7 @@ bool appliquerDeplacementInter(const Instance& instance, SolutionTSP& source, So
     source.nbrSommets -= 1;
     evaluerSolutionTSP(instance, source, false);
     evaluerSolutionTSP(instance, destination, false);
-    return true;
+    avant.defaireSiHorsLimite();
 }
 
 // Which kinds can ever end the call on this solution (decided without a draw).
@@ -142,11 +233,12 @@ TypesPossibles typesPossibles(const SolutionVRP& solution) {
 void tirerSommets(const Instance& instance, const SolutionVRP& solution, int& tirageTournee1, int& tirageTournee2,
                   int& tirageIndiceSommetTournee1, int& tirageIndiceSommetTournee2) {
     // Without an acceptable pair the draws would never end: nothing is drawn.
-    if (!existePaireEchangeable(instance, solution)) {
+    const DureesPaires durees(instance, solution);
+    if (!existePaireEchangeable(instance, solution, durees)) {
         tirageTournee1 = tirageTournee2 = tirageIndiceSommetTournee1 = tirageIndiceSommetTournee2 = -1;
         return;
     }
-    tirerPaire(instance, solution, tirageTournee1, tirageTournee2, tirageIndiceSommetTournee1,
+    tirerPaire(instance, solution, durees, tirageTournee1, tirageTournee2, tirageIndiceSommetTournee1,
                tirageIndiceSommetTournee2);
 }
 
@@ -158,14 +250,16 @@ void regressionAleatoire(const Instance& instance, SolutionVRP& solution) {
     ++statistiques.regressions;
     // Decided at the first draw of kind 0; the solution is the same at every attempt.
     enum class Paire { inconnue, oui, non } paire = Paire::inconnue;
+    const DureesPaires durees(instance, solution);
     const int nbrTournees = solution.nbrTournees;
     for (;;) {
         const int type = tirage() % 3;
         if (type == 0) {
-            if (paire == Paire::inconnue) paire = existePaireEchangeable(instance, solution) ? Paire::oui : Paire::non;
+            if (paire == Paire::inconnue)
+                paire = existePaireEchangeable(instance, solution, durees) ? Paire::oui : Paire::non;
             if (paire == Paire::non) continue;
             int t1, t2, p1, p2;
-            tirerPaire(instance, solution, t1, t2, p1, p2);
+            tirerPaire(instance, solution, durees, t1, t2, p1, p2);
             appliquerPermutation(instance, solution, t1, t2, p1, p2);
             break;
         }

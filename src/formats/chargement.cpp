@@ -21,10 +21,10 @@ bool estEnTeteCVRPLIB(lecture::Lecteur& lecteur) {
     return c != std::char_traits<char>::eof() && std::isalpha(c);
 }
 
-int lireFlux(std::istream& flux, Instance& instance, std::string& erreur) {
+int lireFlux(std::istream& flux, Instance& instance, std::string& erreur, const ChoixDistances& choix) {
     lecture::Lecteur lecteur(flux);
-    return estEnTeteCVRPLIB(lecteur) ? lecture::lireFluxCVRPLIB(lecteur, instance, erreur)
-                                     : lecture::lireFluxNative(lecteur, instance, erreur);
+    return estEnTeteCVRPLIB(lecteur) ? lecture::lireFluxCVRPLIB(lecteur, instance, erreur, choix)
+                                     : lecture::lireFluxNative(lecteur, instance, erreur, choix);
 }
 
 std::string messageRefus(const std::string& chemin, const std::string& probleme) {
@@ -33,7 +33,8 @@ std::string messageRefus(const std::string& chemin, const std::string& probleme)
 
 // `annonce` is printed once the file is open, before any value is read. The
 // path "-" is standard input.
-int chargerFichier(const std::string& chemin, Instance& instance, std::string& erreur, bool annoncer) {
+int chargerFichier(const std::string& chemin, Instance& instance, std::string& erreur, bool annoncer,
+                   const ChoixDistances& choix) {
     std::ifstream fichier;
     const bool entreeStandard = chemin == CHEMIN_ENTREE_STANDARD;
     if (!entreeStandard && !lecture::ouvrirEnLecture(chemin, fichier)) {
@@ -44,7 +45,7 @@ int chargerFichier(const std::string& chemin, Instance& instance, std::string& e
     std::string probleme;
     int statut = 0;
     try {
-        statut = lireFlux(entreeStandard ? std::cin : fichier, instance, probleme);
+        statut = lireFlux(entreeStandard ? std::cin : fichier, instance, probleme, choix);
     } catch (const std::bad_alloc&) {
         // The matrices are reserved with their own message; this is any other allocation.
         probleme = "mémoire insuffisante pour lire l'instance";
@@ -56,12 +57,13 @@ int chargerFichier(const std::string& chemin, Instance& instance, std::string& e
 
 }  // namespace
 
-int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur) {
-    return chargerFichier(chemin, instance, erreur, false);
+int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur, const ChoixDistances& choix) {
+    return chargerFichier(chemin, instance, erreur, false, choix);
 }
 
-int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur) {
-    const int statut = chargerFichier(chemin, instance, erreur, true);
+int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur,
+                            const ChoixDistances& choix) {
+    const int statut = chargerFichier(chemin, instance, erreur, true, choix);
     if (statut == STATUT_FICHIER_ABSENT) rapport() << erreur << "\n" << std::flush;
     return statut;
 }

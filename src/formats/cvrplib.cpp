@@ -1,10 +1,13 @@
 // The TSPLIB/CVRPLIB .vrp reader. The depot becomes vertex 0, the other nodes
 // follow in the order of their numbers, and numeroFichier keeps each node's
-// number. Anything the solver cannot honour (a route length, service times,
-// time windows, several depots, another problem type) is refused, never dropped.
+// number. A route-duration limit (DISTANCE) and service times (SERVICE_TIME,
+// SERVICE_TIME_SECTION) become the instance's durations. Anything the solver
+// cannot honour (time windows, a fleet size, several depots, another problem
+// type) is refused, never dropped.
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +43,9 @@ struct FichierVRP {
     std::vector<int> poids;               // its values in the order of the file (poidsEntre reads them)
     std::vector<int> demandes;            // empty when no DEMAND_SECTION
     int depot = 0;                        // 0 until DEPOT_SECTION
+    std::optional<double> limiteDuree;    // DISTANCE
+    std::optional<double> service;        // SERVICE_TIME, of every customer
+    std::vector<double> services;         // SERVICE_TIME_SECTION, by node; empty without it
 };
 
 // Values of an EDGE_WEIGHT_SECTION of format `format` over d nodes.
@@ -97,6 +103,8 @@ private:
     bool lireDimension(FichierVRP& f);
     bool lireCoordonnees(FichierVRP& f, bool garder, const std::string& section);
     bool lireDemandes(FichierVRP& f);
+    bool lireDuree(std::optional<double>& lue, const std::string& motCle);
+    bool lireServices(FichierVRP& f);
     bool lireDepot(FichierVRP& f);
     bool lirePoids(FichierVRP& f);
 
@@ -179,6 +187,31 @@ bool LecteurVRP::lireDemandes(FichierVRP& f) {
     return true;
 }
 
+// DISTANCE or SERVICE_TIME: a real of at least 0.
+bool LecteurVRP::lireDuree(std::optional<double>& lue, const std::string& motCle) {
+    std::string texte;
+    double v = 0;
+    if (!valeur(texte, motCle)) return false;
+    if (!enReel(texte, v)) return refuser(motCle + " « " + texteLisible(texte) + " » n'est pas un nombre");
+    if (v < 0) return refuser(motCle + " « " + texteLisible(texte) + " » négatif");
+    lue = v;
+    return true;
+}
+
+bool LecteurVRP::lireServices(FichierVRP& f) {
+    if (!exigerDimension(f, "SERVICE_TIME_SECTION")) return false;
+    f.services.assign(f.dimension + 1, 0);
+    std::vector<bool> vu(f.dimension + 1, false);
+    for (int k = 0; k < f.dimension; ++k) {
+        int noeud = 0;
+        if (!numeroNoeud(f, noeud, "SERVICE_TIME_SECTION")) return false;
+        if (vu[noeud]) return refuser("nœud " + std::to_string(noeud) + " répété dans SERVICE_TIME_SECTION");
+        vu[noeud] = true;
+        if (!reel(f.services[noeud], "le temps de service du nœud " + std::to_string(noeud))) return false;
+    }
+    return true;
+}
+
 bool LecteurVRP::lireDepot(FichierVRP& f) {
     if (!exigerDimension(f, "DEPOT_SECTION")) return false;
     int noeud = 0;
@@ -251,9 +284,8 @@ FormatPoids formatPoidsDe(const std::string& texte) {
 }
 
 bool estContrainteNonModelisee(const std::string& motCle) {
-    static const char* const contraintes[] = {
-        "DISTANCE",       "SERVICE_TIME",     "VEHICLES",           "TIME_WINDOW_SECTION", "SERVICE_TIME_SECTION",
-        "PICKUP_SECTION", "BACKHAUL_SECTION", "FIXED_EDGES_SECTION"};
+    static const char* const contraintes[] = {"VEHICLES", "TIME_WINDOW_SECTION", "PICKUP_SECTION", "BACKHAUL_SECTION",
+                                              "FIXED_EDGES_SECTION"};
     for (const char* c : contraintes)
         if (motCle == c) return true;
     return false;
@@ -279,7 +311,9 @@ bool LecteurVRP::lire(FichierVRP& f) {
         vus.push_back(motCle);
 
         if (estContrainteNonModelisee(motCle))
-            return refuser(motCle + " : contrainte que ce solveur ne traite pas (il ne connaît que la capacité)");
+            return refuser(motCle +
+                           " : contrainte que ce solveur ne traite pas (il ne connaît que la capacité et la durée des "
+                           "tournées)");
         if (motCle == "NAME") {
             if (!valeur(f.nom, motCle)) return false;
         } else if (motCle == "COMMENT" || motCle == "DISPLAY_DATA_TYPE") {
@@ -321,6 +355,12 @@ bool LecteurVRP::lire(FichierVRP& f) {
             if (!lireDemandes(f)) return false;
         } else if (motCle == "DEPOT_SECTION") {
             if (!lireDepot(f)) return false;
+        } else if (motCle == "DISTANCE") {
+            if (!lireDuree(f.limiteDuree, motCle)) return false;
+        } else if (motCle == "SERVICE_TIME") {
+            if (!lireDuree(f.service, motCle)) return false;
+        } else if (motCle == "SERVICE_TIME_SECTION") {
+            if (!lireServices(f)) return false;
         } else if (motCle == "EDGE_WEIGHT_SECTION") {
             if (!lirePoids(f)) return false;
         } else {
@@ -332,12 +372,16 @@ bool LecteurVRP::lire(FichierVRP& f) {
 // TSPLIB's nearest integer of a real distance.
 int nint(double x) { return static_cast<int>(x + 0.5); }
 
-// The distance of two nodes by the rule of the file, or -1 when it does not fit 32 bits.
-std::int64_t distanceCalculee(TypePoids type, const Coordonnee& a, const Coordonnee& b) {
+// The distance of two nodes by the rule of the file, or in thousandths of
+// their unrounded Euclidean distance when `exacte`; -1 when it does not fit 32 bits.
+std::int64_t distanceCalculee(TypePoids type, bool exacte, const Coordonnee& a, const Coordonnee& b) {
     const double dx = a.x - b.x;
     const double dy = a.y - b.y;
     double d = 0;
-    switch (type) {
+    switch (exacte ? TypePoids::aucun : type) {
+        case TypePoids::aucun:
+            d = std::sqrt(dx * dx + dy * dy) * ECHELLEEXACTE + 0.5;
+            break;
         case TypePoids::euc2d:
             d = std::sqrt(dx * dx + dy * dy) + 0.5;
             break;
@@ -360,7 +404,7 @@ std::int64_t distanceCalculee(TypePoids type, const Coordonnee& a, const Coordon
 
 }  // namespace
 
-int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
+int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur, const ChoixDistances& choix) {
     FichierVRP f;
     LecteurVRP lecteurVRP(lecteur, erreur);
     if (!lecteurVRP.lire(f)) return STATUT_FICHIER_INVALIDE;
@@ -377,6 +421,12 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
     if (f.typePoids != TypePoids::explicite && f.coordonnees.empty()) return refus("NODE_COORD_SECTION manquante");
     if (f.demandes.empty()) return refus("DEMAND_SECTION manquante");
     if (f.depot == 0) return refus("DEPOT_SECTION manquante");
+    if (f.service && !f.services.empty()) return refus("SERVICE_TIME et SERVICE_TIME_SECTION à la fois");
+    const bool exactes = distancesExactesSelon(choix, f.nom);
+    if (exactes && f.typePoids != TypePoids::euc2d)
+        return refus(demandeDistancesExactes(choix) +
+                     " : les distances non arrondies sont euclidiennes, et ce fichier n'a pas EDGE_WEIGHT_TYPE : "
+                     "EUC_2D");
 
     // Vertex 0 is the depot, then the other nodes by increasing number.
     const int d = f.dimension;
@@ -385,6 +435,7 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
     lue.nbrNoeuds = d - 1;
     lue.dimension = d;
     lue.capacityVehicle = f.capacite;
+    lue.echelle = exactes ? ECHELLEEXACTE : 1;
     lue.numeroFichier.push_back(f.depot);
     for (int noeud = 1; noeud <= d; ++noeud)
         if (noeud != f.depot) lue.numeroFichier.push_back(noeud);
@@ -407,20 +458,31 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur) {
             const int b = lue.numeroFichier[j];
             const std::int64_t dij = f.typePoids == TypePoids::explicite
                                          ? poidsEntre(f, a, b)
-                                         : distanceCalculee(f.typePoids, f.coordonnees[a], f.coordonnees[b]);
+                                         : distanceCalculee(f.typePoids, exactes, f.coordonnees[a], f.coordonnees[b]);
             if (dij < 0 && f.typePoids != TypePoids::explicite)
                 return refus("distance du nœud " + std::to_string(a) + " au nœud " + std::to_string(b) +
                              " trop grande pour un entier de 32 bits");
             lue.distances[static_cast<std::size_t>(i) * d + j] = static_cast<int>(dij);
         }
 
+    // A service time for every vertex, the depot's as the file gives it (validerInstance wants 0).
+    std::vector<double> services;
+    if (f.service) {
+        services.assign(d, *f.service);
+        services[0] = 0;
+    } else if (!f.services.empty()) {
+        services.resize(d);
+        for (int v = 0; v < d; ++v) services[v] = f.services[lue.numeroFichier[v]];
+    }
+    if (std::string probleme = fixerDurees(lue, f.limiteDuree, services); !probleme.empty()) return refus(probleme);
     return remettreInstance(lue, instance, erreur);
 }
 
 }  // namespace lecture
 
-int lireInstanceCVRPLIB(const std::string& texte, Instance& instance, std::string& erreur) {
+int lireInstanceCVRPLIB(const std::string& texte, Instance& instance, std::string& erreur,
+                        const ChoixDistances& choix) {
     std::istringstream flux(texte);
     lecture::Lecteur lecteur(flux);
-    return lecture::lireFluxCVRPLIB(lecteur, instance, erreur);
+    return lecture::lireFluxCVRPLIB(lecteur, instance, erreur, choix);
 }

@@ -14,8 +14,9 @@ namespace lecture {
 
 // Return 0 with the instance filled, or STATUT_FICHIER_INVALIDE with the
 // problem in `erreur` and the instance untouched.
-int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur);
-int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur);
+// `choix` says how distances are measured (ChoixDistances of model.h).
+int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur, const ChoixDistances& choix = {});
+int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur, const ChoixDistances& choix = {});
 
 // How both readers end: the instance read is checked and, when valid, noted
 // as symmetric or not and handed over; returned as the readers return.

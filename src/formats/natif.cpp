@@ -23,7 +23,7 @@ bool lireValeur(Lecteur& lecteur, int& valeur, const std::string& quoi, std::str
 
 }  // namespace
 
-int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur) {
+int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur, const ChoixDistances& choix) {
     Instance lue;
     int n = 0;
     if (!lireValeur(lecteur, n, "le nombre de clients", erreur)) return STATUT_FICHIER_INVALIDE;
@@ -84,14 +84,18 @@ int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur) {
             return STATUT_FICHIER_INVALIDE;
         }
     // Values after the last pair are not read.
+    if (distancesExactesSelon(choix, "")) {
+        erreur = demandeDistancesExactes(choix) + " : le format natif donne ses distances sans coordonnées";
+        return STATUT_FICHIER_INVALIDE;
+    }
 
     return remettreInstance(lue, instance, erreur);
 }
 
 }  // namespace lecture
 
-int lireInstanceNative(const std::string& texte, Instance& instance, std::string& erreur) {
+int lireInstanceNative(const std::string& texte, Instance& instance, std::string& erreur, const ChoixDistances& choix) {
     std::istringstream flux(texte);
     lecture::Lecteur lecteur(flux);
-    return lecture::lireFluxNative(lecteur, instance, erreur);
+    return lecture::lireFluxNative(lecteur, instance, erreur, choix);
 }

@@ -2,7 +2,11 @@
 // instance loader, the cost evaluation and the console reports.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/types.h"
 
@@ -55,26 +59,56 @@ bool reserverMatrice(std::vector<int>& matrice, std::size_t entrees, int nbrClie
 // The refusal of a number of customers outside 1..NBRMAXCLIENTS, else empty.
 std::string problemeNbrClients(int nbrClients);
 
+// How the distances of an instance are measured (--distances): the file's own
+// (for coordinates, Euclidean distances rounded as the file says), unrounded
+// Euclidean distances in thousandths (ECHELLEEXACTE; EUC_2D coordinates only),
+// or, per instance, the convention of its best known cost: unrounded when that
+// cost is written with decimals.
+enum class ModeDistances { arrondies, exactes, selonMeilleurConnu };
+struct ChoixDistances {
+    ModeDistances mode = ModeDistances::arrondies;
+    // For selonMeilleurConnu: whether the best known cost of the instance of
+    // this NAME (empty when the file has none) is written with decimals.
+    std::function<bool(const std::string& nom)> meilleurConnuNonArrondi;
+};
+// Whether `choix` asks for unrounded distances for the instance of that NAME.
+bool distancesExactesSelon(const ChoixDistances& choix, const std::string& nom);
+// How the refusal of an instance that cannot have them names the request.
+std::string demandeDistancesExactes(const ChoixDistances& choix);
+
 // Reads a native or CVRPLIB file into the instance without ending the process.
 // Returns 0, or one of the statuses above with a French message in `erreur`.
-int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur);
+int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur,
+                    const ChoixDistances& choix = {});
 // The instance path that reads standard input.
 inline constexpr const char* CHEMIN_ENTREE_STANDARD = "-";
 // The loader of a run that goes on whatever the file: prints "Fichier <path>
 // ouvert" on the run's report once the file is open, or the message of a file
 // that cannot be opened (the report of such a run); returns 0, or the status
 // with the message in `erreur` (a refusal is left to the caller to print).
-int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur);
+int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur,
+                            const ChoixDistances& choix = {});
 // The loader of a run alone: as above, then a refusal's message on standard
 // error, and the process ends with the status of any failure.
 void lireInstance(const std::string& chemin, Instance& instance);
 
 // The native format read from text: N, capacity, depot, matrix, N pairs.
-int lireInstanceNative(const std::string& texte, Instance& instance, std::string& erreur);
+int lireInstanceNative(const std::string& texte, Instance& instance, std::string& erreur,
+                       const ChoixDistances& choix = {});
 // A TSPLIB/CVRPLIB .vrp text.
-int lireInstanceCVRPLIB(const std::string& texte, Instance& instance, std::string& erreur);
+int lireInstanceCVRPLIB(const std::string& texte, Instance& instance, std::string& erreur,
+                        const ChoixDistances& choix = {});
 // Checks an instance read from any format; returns an empty text when valid.
+// With a limit on durations, every customer must fit in a tour of its own.
 std::string validerInstance(const Instance& instance);
+// Sets the durations of an instance whose `echelle` is set from the values of
+// its file, in the instance's units: the limit (none when absent) and the
+// service time of every vertex (none when empty). Empty, or the reason they
+// cannot be counted in units of its distances (a service time finer than them).
+std::string fixerDurees(Instance& instance, std::optional<double> limite, const std::vector<double>& service);
+// A length or a duration in units of `distances`, written in the instance's
+// units: an integer, or three decimals on thousandths.
+std::string texteEnUnites(const Instance& instance, std::int64_t valeur);
 // d(i, j) == d(j, i) for every pair of vertices.
 bool matriceSymetrique(const Instance& instance);
 // The number of vertex v for the outside world (the file's own numbering).
@@ -90,6 +124,29 @@ inline int numeroSolution(const Instance& instance, int v) {
 // ---- Evaluation ------------------------------------------------------------
 void evaluerSolutionTSP(const Instance& instance, SolutionTSP& tour, bool afficher);
 void evaluerSolutionVRP(const Instance& instance, SolutionVRP& solution, bool verbeux);
+
+// ---- Durations -------------------------------------------------------------
+// The service time of vertex v, in units of distances.
+inline int serviceClient(const Instance& instance, int v) {
+    return instance.durees.service.empty() ? 0 : instance.durees.service[v];
+}
+// The service time of the tour's customers, in units of distances.
+std::int64_t serviceTournee(const Instance& instance, const SolutionTSP& tour);
+// A tour of stored length `longueur` whose customers take `service`: within the
+// limit (always so without one).
+inline bool dureeDansLaLimite(const Instance& instance, std::int64_t longueur, std::int64_t service) {
+    return !instance.durees.limitee || longueur + service <= instance.durees.limiteUnites;
+}
+// Customer v in a tour of its own within the limit: validerInstance demands it
+// of every customer.
+inline bool seulDansLaLimite(const Instance& instance, int v) {
+    return dureeDansLaLimite(instance, std::int64_t{distance(instance, 0, v)} + distance(instance, v, 0),
+                             serviceClient(instance, v));
+}
+// The tour's stored length and its service time within the limit.
+inline bool tourneeDansLaLimite(const Instance& instance, const SolutionTSP& tour) {
+    return !instance.durees.limitee || dureeDansLaLimite(instance, tour.coutTotal, serviceTournee(instance, tour));
+}
 
 // ---- Console reports (standard output) ---------------------------------------
 std::string espace(const std::string& nom);

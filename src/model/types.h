@@ -15,6 +15,19 @@ inline constexpr int NBRMAXCLIENTS = 46339;
 static_assert(std::int64_t{NBRMAXCLIENTS + 1} * (NBRMAXCLIENTS + 1) - 1 <= std::numeric_limits<int>::max() &&
               std::int64_t{NBRMAXCLIENTS + 2} * (NBRMAXCLIENTS + 2) - 1 > std::numeric_limits<int>::max());
 
+// Distances in thousandths: the precision of unrounded Euclidean distances.
+inline constexpr int ECHELLEEXACTE = 1000;
+
+// Route durations (CVRPLIB's DISTANCE and SERVICE_TIME): a tour's duration is
+// its length plus the service times of its customers, and may not pass the
+// limit. The cost of a tour stays its length.
+struct DureesTournees {
+    bool limitee = false;           // the file gives a limit (DISTANCE)
+    double limite = 0;              // as written, in the instance's units
+    std::int64_t limiteUnites = 0;  // in units of `distances`, rounded down: a duration there is an integer
+    std::vector<int> service;       // per vertex in units of `distances`, 0 for the depot; empty: none
+};
+
 // The problem solved by one run. Vertex 0 is the depot, 1..nbrNoeuds the customers.
 struct Instance {
     int nbrNoeuds = 0;           // number of customers N
@@ -31,6 +44,11 @@ struct Instance {
     // search then leaves out the terms of a reversal that only an asymmetric
     // matrix has. False is always safe, and is what an instance built by hand has.
     bool symetrique = false;
+    // One unit of the instance (of its coordinates or of its matrix) is `echelle`
+    // units of `distances`: 1 on the file's own distances, ECHELLEEXACTE for
+    // unrounded Euclidean distances counted in thousandths (--distances exact).
+    int echelle = 1;
+    DureesTournees durees;
 };
 
 // Distance from vertex i to vertex j, in the direction of travel.

@@ -21,12 +21,22 @@ struct TourneeVue {
     long long quantite = 0;    // stored quantity
 };
 
+// What the duration limit is checked on, once the convention of the cost is known.
+struct DureeTournee {
+    std::string nom;
+    long long longueur = 0;          // on the instance's distances
+    double longueurNonArrondie = 0;  // when the instance has coordinates
+    long long service = 0;           // in units of the instance's distances
+    int aretes = 0;
+};
+
 // Figures recomputed over the tours, and whether every tour could be recomputed.
 struct Totaux {
     long long cout = 0;
     long long quantite = 0;
     bool complets = true;
     double coutNonArrondi = 0;  // when the instance has coordinates
+    std::vector<DureeTournee> durees;
 };
 
 template <typename... Morceaux>
@@ -75,7 +85,13 @@ void verifierTournee(const Instance& instance, const TourneeVue& tour, std::vect
             texte(tour.nom, " : quantité enregistrée ", tour.quantite, ", quantité recalculée ", quantite));
     totaux.cout += cout;
     totaux.quantite += quantite;
-    if (aDesCoordonnees(instance)) totaux.coutNonArrondi += longueurNonArrondie(instance, s);
+    DureeTournee duree{tour.nom, cout, 0, 0, dernier};
+    if (aDesCoordonnees(instance)) {
+        duree.longueurNonArrondie = longueurNonArrondie(instance, s);
+        totaux.coutNonArrondi += duree.longueurNonArrondie;
+    }
+    for (int i = 1; i < dernier; ++i) duree.service += serviceClient(instance, s[i]);
+    totaux.durees.push_back(duree);
 }
 
 // A real cost printed with `decimales` digits after its point (at least 2).
@@ -83,6 +99,34 @@ std::string texteReel(double valeur, int decimales) {
     std::ostringstream o;
     o << std::fixed << std::setprecision(std::max(decimales, 2)) << valeur;
     return o.str();
+}
+
+// Every tour's duration within the limit, on the instance's distances or on
+// unrounded ones. On those a tour may pass the limit by half a thousandth an
+// edge: --distances exact counts each distance to the nearest thousandth, and
+// keeps the sum of those within the limit.
+void verifierDurees(const Instance& instance, const Totaux& totaux, bool nonArrondi,
+                    std::vector<std::string>& violations) {
+    const DureesTournees& durees = instance.durees;
+    if (!durees.limitee) return;
+    for (const DureeTournee& d : totaux.durees) {
+        if (!nonArrondi) {
+            if (d.longueur + d.service > durees.limiteUnites)
+                violations.push_back(texte(d.nom, " : durée ", texteEnUnites(instance, d.longueur + d.service),
+                                           " (longueur ", texteEnUnites(instance, d.longueur), ", service ",
+                                           texteEnUnites(instance, d.service), ") au-delà de la limite ",
+                                           texteEnUnites(instance, durees.limiteUnites)));
+            continue;
+        }
+        const double service = static_cast<double>(d.service) / instance.echelle;
+        const double tolerance = toleranceDureeNonArrondie(d.aretes);
+        if (!(d.longueurNonArrondie + service <= durees.limite + tolerance))
+            violations.push_back(texte(d.nom, " : durée ", texteReel(d.longueurNonArrondie + service, 4), " (longueur ",
+                                       texteReel(d.longueurNonArrondie, 4),
+                                       " sur les distances euclidiennes non arrondies, service ", texteReel(service, 3),
+                                       ") au-delà de la limite ", std::setprecision(10), durees.limite,
+                                       " (écart toléré ", texteReel(tolerance, 4), ")"));
+    }
 }
 
 // The stated cost against the recomputed one, on the convention of its writing.
@@ -163,6 +207,7 @@ Verification verifierSolutionVRP(const Instance& instance, const SolutionVRP& so
     }
     const Totaux totaux = verifierTournees(
         instance, vues, [](int v) { return v; }, violations);
+    verifierDurees(instance, totaux, false, violations);
     verification.coutRecalcule = totaux.cout;
     if (lisibles && totaux.complets) {
         if (solution.coutTotal != totaux.cout)
@@ -208,12 +253,17 @@ Verification verifierSolutionCVRPLIB(const Instance& instance, const SolutionCVR
     // A cost is only compared with routes read whole.
     if (solution.coutDonne && solution.routesEntieres && connus && totaux.complets)
         verifierCoutAnnonce(instance, solution, totaux, verification);
+    // The durations on the convention of the stated cost, when it can be held.
+    verifierDurees(instance, totaux, solution.coutDonne && solution.coutNonEntier && aDesCoordonnees(instance),
+                   violations);
     return verification;
 }
 
 double toleranceCoutNonEntier(int decimales) {
     return std::max(0.01, 0.5 * std::pow(10.0, -static_cast<double>(decimales)));
 }
+
+double toleranceDureeNonArrondie(int aretes) { return 0.0005 * aretes + 1e-9; }
 
 double longueurNonArrondie(const Instance& instance, const std::vector<int>& sommets) {
     double longueur = 0;

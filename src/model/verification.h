@@ -49,8 +49,9 @@ struct SolutionCVRPLIB {
 
 // The checks on a solution held in memory: slot and tour sizes, the depot at
 // both ends of every tour in use and nowhere else, vertices of the instance,
-// each customer exactly once, loads within the capacity, stored tour costs and
-// quantities, and the solution's totals, equal to the recomputed ones.
+// each customer exactly once, loads within the capacity, durations (length on
+// the instance's distances and service times) within the limit, stored tour
+// costs and quantities, and the solution's totals, equal to the recomputed ones.
 // Customers are named by their vertex number.
 Verification verifierSolutionVRP(const Instance& instance, const SolutionVRP& solution);
 
@@ -58,14 +59,20 @@ Verification verifierSolutionVRP(const Instance& instance, const SolutionVRP& so
 // numbers of the instance, no empty route, each customer exactly once, loads
 // within the capacity, and a "Cost" line stating the recomputed cost: exactly
 // for an integer, within toleranceCoutNonEntier of the unrounded length for a
-// cost with decimals (which needs the instance's coordinates). Customers are
-// named by their number in the file.
+// cost with decimals (which needs the instance's coordinates). Durations are
+// within the limit on the same convention: on the instance's distances, or on
+// unrounded ones within toleranceDureeNonArrondie. Customers are named by their
+// number in the file.
 Verification verifierSolutionCVRPLIB(const Instance& instance, const SolutionCVRPLIB& solution);
 
 // How far a cost written with `decimales` digits after its point may be from
 // the recomputed unrounded length: 0.01, or half a unit of its last digit when
 // that is larger.
 double toleranceCoutNonEntier(int decimales);
+// How far the duration of a tour of `aretes` edges may pass the limit on
+// unrounded distances: half a thousandth an edge, what counting each distance
+// to the nearest thousandth (--distances exact) can hide.
+double toleranceDureeNonArrondie(int aretes);
 
 // Whether the instance has coordinates, from which unrounded lengths are computed.
 inline bool aDesCoordonnees(const Instance& instance) {

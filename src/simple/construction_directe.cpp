@@ -49,6 +49,18 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
         --aPlacer;
         int dseed = d(0, s);
         for (;;) {
+            // With a duration limit, slot n of customer m is admissible when the
+            // tour with m inserted there, evaluated from scratch, keeps within it.
+            std::vector<std::vector<bool>> admissible(N + 1, std::vector<bool>(t.nbrSommets + 1, true));
+            if (instance.durees.limitee)
+                for (int m = 1; m <= N; ++m)
+                    for (int n = 0; n <= t.nbrSommets && restants[m]; ++n) {
+                        SolutionTSP avec = t;
+                        for (int p = t.nbrSommets + 1; p >= n + 1; --p) avec.sommets[p + 1] = avec.sommets[p];
+                        avec.sommets[n + 1] = m;
+                        avec.nbrSommets += 1;
+                        admissible[m][n] = simple::dansLaLimite(instance, avec);
+                    }
             std::vector<bool> eligibles(N + 1, false);
             int nbr = 0;
             for (int m = 0; m <= N; ++m) {
@@ -57,7 +69,9 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
                 float facteur = dseed == 0 ? 1.0f : static_cast<float>((6 * std::int64_t{dmin}) / dseed + 1);
                 bool ok = facteur * static_cast<float>(dseed) >= E ||
                           (lointain && 0.5f * static_cast<float>(dseed) >= static_cast<float>(d(m, s)));
-                if (ok) eligibles[m] = true, ++nbr;
+                bool unCreneau = false;
+                for (int n = 0; n <= t.nbrSommets; ++n) unCreneau = unCreneau || admissible[m][n];
+                if (ok && unCreneau) eligibles[m] = true, ++nbr;
             }
             for (int m = 0; m <= N; ++m) {
                 if (!eligibles[m]) continue;
@@ -71,11 +85,12 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
             int premier = 0;
             while (!eligibles[premier]) ++premier;
             int cm = premier, cn = 0;
-            float best = table[premier][0];
+            while (!admissible[premier][cn]) ++cn;
+            float best = table[premier][cn];
             for (int m = premier; m <= N; ++m) {
                 if (!eligibles[m]) continue;
                 for (int n = 0; n <= t.nbrSommets; ++n)
-                    if (table[m][n] > best) best = table[m][n], cm = m, cn = n;
+                    if (admissible[m][n] && table[m][n] > best) best = table[m][n], cm = m, cn = n;
             }
             for (int p = t.nbrSommets + 1; p >= cn + 1; --p) t.sommets[p + 1] = t.sommets[p];
             t.sommets[cn + 1] = cm;

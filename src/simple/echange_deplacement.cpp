@@ -11,7 +11,8 @@ namespace {
 
 // Two candidate tours, built from tourA and tourB: re-evaluated, re-optimised,
 // and kept in their place when their summed cost is strictly below that of the
-// two tours (summed in 64 bits). `acceptes` counts the kept pairs.
+// two tours (summed in 64 bits) and, with a duration limit, each re-optimised
+// candidate keeps within it. `acceptes` counts the kept pairs.
 bool garderSiMoinsCher(const Instance& instance, SolutionTSP& tourA, SolutionTSP& tourB, SolutionTSP& candidatA,
                        SolutionTSP& candidatB, std::uint64_t& acceptes) {
     evaluerSolutionTSP(instance, candidatA, false);
@@ -19,7 +20,8 @@ bool garderSiMoinsCher(const Instance& instance, SolutionTSP& tourA, SolutionTSP
     simple::rechercheLocaleTSP(instance, candidatA);
     simple::rechercheLocaleTSP(instance, candidatB);
     bool accepte =
-        std::int64_t{candidatA.coutTotal} + candidatB.coutTotal < std::int64_t{tourA.coutTotal} + tourB.coutTotal;
+        std::int64_t{candidatA.coutTotal} + candidatB.coutTotal < std::int64_t{tourA.coutTotal} + tourB.coutTotal &&
+        simple::dansLaLimite(instance, candidatA) && simple::dansLaLimite(instance, candidatB);
     if (accepte) {
         tourA = candidatA;
         tourB = candidatB;

@@ -2,17 +2,36 @@
 // works on a full copy of the solution, copied back when the attempt ends the
 // call. The kinds that can never end the call on the solution are decided
 // first, without a draw, so that the call ends wherever the fast one does.
+// With a duration limit, a pair of the exchange must keep both tours within it,
+// and an inversion or relocation that would not is left unmade.
+#include <utility>
+
 #include "model/execution.h"
 #include "simple/simple.h"
 
 namespace {
 
-// The capacity test of the pair draw, also when both positions are in one tour.
+// The capacity test of the pair draw, also when both positions are in one
+// tour, and with a duration limit both tours after the exchange, made on copies
+// and evaluated from scratch, within it.
 bool paireAcceptable(const Instance& instance, const SolutionVRP& s, int t1, int t2, int p1, int p2) {
     const SolutionTSP& a = s.tournees[t1];
     const SolutionTSP& b = s.tournees[t2];
-    return simple::echangeTientLaCapacite(instance, a.quantiteCollectee, a.sommets[p1], b.quantiteCollectee,
-                                          b.sommets[p2]);
+    if (!simple::echangeTientLaCapacite(instance, a.quantiteCollectee, a.sommets[p1], b.quantiteCollectee,
+                                        b.sommets[p2]))
+        return false;
+    if (!instance.durees.limitee) return true;
+    SolutionVRP apres = s;
+    std::swap(apres.tournees[t1].sommets[p1], apres.tournees[t2].sommets[p2]);
+    return simple::dansLaLimite(instance, apres.tournees[t1]) && simple::dansLaLimite(instance, apres.tournees[t2]);
+}
+
+// A move made on tours of the working copy that puts one of them beyond the
+// duration limit is not made: they become again those of the solution.
+void defaireSiHorsLimite(const SolutionVRP& solution, SolutionVRP& copie, const Instance& instance, int a, int b) {
+    if (simple::dansLaLimite(instance, copie.tournees[a]) && simple::dansLaLimite(instance, copie.tournees[b])) return;
+    copierSolutionTSP(copie.tournees[a], solution.tournees[a]);
+    copierSolutionTSP(copie.tournees[b], solution.tournees[b]);
 }
 
 // Every (t1, t2, p1, p2) that the pair draw could return.
@@ -105,6 +124,7 @@ void regressionAleatoire(const Instance& instance, SolutionVRP& solution) {
                 for (int i = lo; i <= hi; ++i)
                     solutionVRPtemp.tournees[t].sommets[hi + lo - i] = solution.tournees[t].sommets[i];
                 evaluerSolutionTSP(instance, solutionVRPtemp.tournees[t], false);
+                defaireSiHorsLimite(solution, solutionVRPtemp, instance, t, t);
                 fini = true;
             }
         } else if (type == 2) {
@@ -127,6 +147,7 @@ void regressionAleatoire(const Instance& instance, SolutionVRP& solution) {
                     for (int i = p; i >= q + 1; --i) ta.sommets[i] = ta.sommets[i - 1];
                 ta.sommets[q] = v;
                 evaluerSolutionTSP(instance, ta, false);
+                defaireSiHorsLimite(solution, solutionVRPtemp, instance, a, a);
                 fini = true;
             } else if (a != b && ta.nbrSommets >= 1) {
                 int na = ta.nbrSommets, nb = tb.nbrSommets;
@@ -141,6 +162,7 @@ void regressionAleatoire(const Instance& instance, SolutionVRP& solution) {
                     ta.nbrSommets -= 1;
                     evaluerSolutionTSP(instance, ta, false);
                     evaluerSolutionTSP(instance, tb, false);
+                    defaireSiHorsLimite(solution, solutionVRPtemp, instance, a, b);
                 }
                 fini = true;
             }

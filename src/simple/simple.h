@@ -12,6 +12,17 @@
 
 namespace simple {
 
+// A tour's duration, its length and its customers' service times recomputed
+// from the instance, within the limit; true without one.
+inline bool dansLaLimite(const Instance& instance, const SolutionTSP& tour) {
+    if (!instance.durees.limitee) return true;
+    long long duree = 0;
+    for (int i = 0; i <= tour.nbrSommets; ++i) duree += distance(instance, tour.sommets[i], tour.sommets[i + 1]);
+    if (!instance.durees.service.empty())
+        for (int i = 1; i <= tour.nbrSommets; ++i) duree += instance.durees.service[tour.sommets[i]];
+    return duree <= instance.durees.limiteUnites;
+}
+
 // ---- Giant tours ----------------------------------------------------------------
 bool tenterPermutation(const Instance& instance, int p1, int p2, SolutionTSP& tour);
 bool tenterInversion(const Instance& instance, int p1, int p2, SolutionTSP& tour);

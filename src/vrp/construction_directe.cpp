@@ -1,6 +1,7 @@
 // The direct construction: tours built one after the other from a seed, grown by
 // weighted cheapest insertion among the customers of a zone about the depot and
-// the seed. Deterministic; prints nothing.
+// the seed and, with a duration limit, into the slots that keep the tour within
+// it. Deterministic; prints nothing.
 #include <cstdint>
 #include <vector>
 
@@ -40,9 +41,48 @@ int choisirGraine(const Instance& instance, const std::vector<char>& sommetsRest
     return s;
 }
 
-}  // namespace
+// The duration limit as the insertion steps read it: the length and service
+// time of the tour being built, and whether a customer inserted into a slot
+// keeps the tour within the limit. Without a limit (the instantiation on
+// false) every slot is admissible and the checks fold away.
+template <bool LIMITE>
+struct DureeEnConstruction {
+    const Instance& instance;
+    std::int64_t longueur = 0;  // of the tour as it stands, depot to depot
+    std::int64_t service = 0;   // of its customers
 
-void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance, SolutionVRP& solution) {
+    void commencer(int s) {
+        if constexpr (LIMITE) {
+            longueur = std::int64_t{distance(instance, 0, s)} + distance(instance, s, 0);
+            service = serviceClient(instance, s);
+        }
+    }
+    // m in slot n, between a and b: the edge a-b replaced by a-m and m-b.
+    std::int64_t allongement(int a, int b, int m) const {
+        return std::int64_t{distance(instance, a, m)} + distance(instance, m, b) - distance(instance, a, b);
+    }
+    bool admissible(const int* sommets, int n, int m) const {
+        if constexpr (!LIMITE) return true;
+        return dureeDansLaLimite(instance, longueur + allongement(sommets[n], sommets[n + 1], m),
+                                 service + serviceClient(instance, m));
+    }
+    // Some slot of the tour of `nbrSommets` customers admits m.
+    bool unCreneau(const int* sommets, int nbrSommets, int m) const {
+        if constexpr (!LIMITE) return true;
+        for (int n = 0; n <= nbrSommets; ++n)
+            if (admissible(sommets, n, m)) return true;
+        return false;
+    }
+    void inserer(const int* sommets, int n, int m) {
+        if constexpr (LIMITE) {
+            longueur += allongement(sommets[n], sommets[n + 1], m);
+            service += serviceClient(instance, m);
+        }
+    }
+};
+
+template <bool LIMITE>
+void construire(const Instance& instance, SolutionVRP& solution) {
     solution.nom = "solutionVRPsommetsLointainsPuisCheapestInsertion";
     solution.nbrTournees = 0;
     const int n = instance.nbrNoeuds;
@@ -78,6 +118,8 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
         tour.quantiteCollectee = instance.quantites[s];
         sommetsRestants[s] = false;
         --nbrAPlacer;
+        DureeEnConstruction<LIMITE> duree{instance};
+        duree.commencer(s);
 
         const int dseed = depuisDepot[s];
         // Zone: the ellipse with foci depot and seed of string length factor * dseed
@@ -95,21 +137,25 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
                 float e = static_cast<float>(distance(instance, m, 0) + distance(instance, m, s));
                 bool dansZone = longueurEllipse >= e ||
                                 (modeGrainesLointaines && rayonCercle >= static_cast<float>(distance(instance, m, s)));
-                if (dansZone) sommetsEligibles[nbrEligibles++] = m;
+                // With a duration limit, a customer that no slot admits is not eligible.
+                if (dansZone && duree.unCreneau(sommets, tour.nbrSommets, m)) sommetsEligibles[nbrEligibles++] = m;
             }
             if (nbrEligibles == 0) break;
 
-            // Largest weighted value over (customer, slot), scanned in increasing
-            // order with a strict comparison: ties go to the lowest customer, then
-            // the lowest slot. The first pair is the starting choice, so a NaN there
-            // (a slot whose two new edges have length 0) is kept; elsewhere a NaN
-            // never replaces the choice and never blocks a later pair.
+            // Largest weighted value over the admissible (customer, slot) pairs,
+            // scanned in increasing order with a strict comparison: ties go to the
+            // lowest customer, then the lowest slot. The first pair is the starting
+            // choice, so a NaN there (a slot whose two new edges have length 0) is
+            // kept; elsewhere a NaN never replaces the choice and never blocks a
+            // later pair.
             int choixM = sommetsEligibles[0];
             int choixN = 0;
-            float meilleur = coutRelatifPondere(instance, sommets[0], sommets[1], choixM);
+            while (!duree.admissible(sommets, choixN, choixM)) ++choixN;
+            float meilleur = coutRelatifPondere(instance, sommets[choixN], sommets[choixN + 1], choixM);
             for (int e = 0; e < nbrEligibles; ++e) {
                 const int m = sommetsEligibles[e];
-                for (int p = (e == 0 ? 1 : 0); p <= tour.nbrSommets; ++p) {
+                for (int p = (e == 0 ? choixN + 1 : 0); p <= tour.nbrSommets; ++p) {
+                    if (!duree.admissible(sommets, p, m)) continue;
                     float valeur = coutRelatifPondere(instance, sommets[p], sommets[p + 1], m);
                     if (valeur > meilleur) {
                         meilleur = valeur;
@@ -120,6 +166,7 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
             }
 
             // Insert at position choixN + 1, the closing depot shifted too.
+            duree.inserer(sommets, choixN, choixM);
             for (int p = tour.nbrSommets + 1; p > choixN; --p) sommets[p + 1] = sommets[p];
             sommets[choixN + 1] = choixM;
             ++tour.nbrSommets;
@@ -136,4 +183,11 @@ void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance
     }
     solution.nbrTournees = k;
     evaluerSolutionVRP(instance, solution, false);
+}
+
+}  // namespace
+
+void construireVRPsommetsLointainsPuisCheapestInsertion(const Instance& instance, SolutionVRP& solution) {
+    if (instance.durees.limitee) construire<true>(instance, solution);
+    else construire<false>(instance, solution);
 }

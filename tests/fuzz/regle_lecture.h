@@ -76,7 +76,9 @@ inline std::uint64_t plusLongueSuiteDeBlancs(const std::string& texte, std::uint
 inline bool memeInstance(const Instance& a, const Instance& b) {
     return a.nbrNoeuds == b.nbrNoeuds && a.capacityVehicle == b.capacityVehicle && a.dimension == b.dimension &&
            a.distances == b.distances && a.quantites == b.quantites && a.x == b.x && a.y == b.y &&
-           a.numeroFichier == b.numeroFichier && a.nom == b.nom;
+           a.numeroFichier == b.numeroFichier && a.nom == b.nom && a.echelle == b.echelle &&
+           a.durees.limitee == b.durees.limitee && a.durees.limiteUnites == b.durees.limiteUnites &&
+           a.durees.service == b.durees.service;
 }
 
 // The rule on the text itself (read by `lireTexte`), then on the prolonged
@@ -85,14 +87,16 @@ inline bool memeInstance(const Instance& a, const Instance& b) {
 // between words (`neutre`), it reads as the text does.
 template <class LireTexte, class LireFlux>
 bool lecturesConformes(const std::string& texte, LireTexte lireTexte, LireFlux lireFlux, bool (*neutre)(char)) {
-    Instance instance;
-    std::string erreur;
-    const int statut = lireTexte(texte, instance, erreur);
-    if (!lectureConforme(statut, instance, erreur)) return false;
-
-    // Lengths from the text, so that a fuzz input keeps its meaning.
+    // Lengths and the convention of distances from the text, so that a fuzz input keeps its meaning.
     std::uint64_t empreinte = 1469598103934665603ull;
     for (char c : texte) empreinte = (empreinte ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    const ChoixDistances choix{empreinte % 4 == 0 ? ModeDistances::exactes : ModeDistances::arrondies, {}};
+
+    Instance instance;
+    std::string erreur;
+    const int statut = lireTexte(texte, instance, erreur, choix);
+    if (!lectureConforme(statut, instance, erreur)) return false;
+
     const std::uint64_t repetitions = empreinte % (2 * BLANCSMAXFUZZ + 2);
     const std::size_t morceau = 1 + (empreinte >> 32) % 64;
 
@@ -101,7 +105,7 @@ bool lecturesConformes(const std::string& texte, LireTexte lireTexte, LireFlux l
     lecture::Lecteur lecteur(flux, BLANCSMAXFUZZ);
     Instance prolongee;
     std::string erreurProlongee;
-    const int statutProlonge = lireFlux(lecteur, prolongee, erreurProlongee);
+    const int statutProlonge = lireFlux(lecteur, prolongee, erreurProlongee, choix);
     if (!lectureConforme(statutProlonge, prolongee, erreurProlongee)) return false;
 
     const bool blancsAjoutes = repetitions == 0 || (!texte.empty() && neutre(texte.back()));
