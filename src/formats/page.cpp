@@ -1170,14 +1170,13 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
              "arrondies ou non), et les coûts sont donnés sur la même convention (deux décimales sur les distances non "
              "arrondies) ; l'écart moyen "
              "est la moyenne des écarts des exécutions. Cliquez un titre de colonne pour trier ; le nom d'une "
-             "instance mène à la page de sa meilleure exécution.</p>\n</header>\n<section id=\"instances\">\n"
-             "<h2>Par instance</h2>\n"
+             "instance mène à la page de sa meilleure exécution.</p>\n</header>\n<section id=\"graphiques\">\n"
+          << graphiqueEcarts(parFamille(points), familles) << graphiqueDurees(points, familles)
+          << "</section>\n<section id=\"instances\">\n<h2>Par instance</h2>\n"
           << tableTriable("table-instances",
                           {"Instance", "Clients", "Exécutions", "Meilleur coût", "Coût moyen", "Meilleure connue",
                            "Écart du meilleur", "Écart moyen", "Durée moyenne (s)"},
                           lignesInstances)
-          << "</section>\n<section id=\"graphiques\">\n"
-          << graphiqueEcarts(parFamille(points), familles) << graphiqueDurees(points, familles)
           << "</section>\n<section id=\"executions\">\n<h2>Toutes les exécutions</h2>\n"
           << tableTriable("table-executions", {"Instance", "Graine", "Coût", "Tournées", "Écart", "Durée (s)", "Arrêt"},
                           lignesRuns)
