@@ -765,7 +765,7 @@ std::string sectionRoutes(const std::vector<EntreeLegende>& legende, int capacit
     if (nonArrondi)
         s << " Leur coût sur les distances non arrondies, celles de la meilleure connue, puis sur les distances "
              "arrondies que le solveur optimise et que le fichier .sol donne.";
-    s << "</p>\n<table id=\"routes\">\n<thead><tr><th>Route</th><th>Clients</th><th>Charge</th>"
+    s << "</p>\n<table id=\"routes\">\n<thead><tr><th>Tournée</th><th>Clients</th><th>Charge</th>"
       << (nonArrondi ? "<th>Coût non arrondi</th><th>Coût arrondi</th>" : "<th>Coût</th>")
       << "</tr></thead>\n<tbody>\n";
     int charge = 0;
@@ -778,7 +778,7 @@ std::string sectionRoutes(const std::vector<EntreeLegende>& legende, int capacit
         s << "<td class=\"n\">" << e.cout << "</td></tr>\n";
         charge += e.charge;
     }
-    s << "</tbody>\n<tfoot><tr><th>Cost</th><th></th><th class=\"n\">" << charge << "</th>";
+    s << "</tbody>\n<tfoot><tr><th>Total</th><th></th><th class=\"n\">" << charge << "</th>";
     if (nonArrondi) s << "<th class=\"n\">" << decimal(nonArrondi->total, 2) << "</th>";
     s << "<th class=\"n\">" << cout << "</th></tr></tfoot>\n</table>\n</section>\n";
     return s.str();
