@@ -482,6 +482,49 @@ TEST(Page, ExecutionArreteeTot) {
     EXPECT_FALSE(std::regex_search(page, std::regex("(^|[^A-Za-z])-?(nan|inf)([^A-Za-z]|$)")));
 }
 
+// The charts' axes follow the run: a logarithmic time axis when the first
+// stages are a sliver of the run, a cost axis fitted to the routing
+// solutions' spread with the far ones drawn past a break, each stage's best
+// always on the axis.
+TEST(Page, AxesSelonLExecution) {
+    const Instance instance = instanceLarge();
+    const SolutionVRP meilleure = solutionLarge(instance);
+    struct Cas {
+        const char* nom;
+        std::vector<double> secondes;  // of each stage
+        std::vector<int> production;   // the costs of the routing stage's solutions
+        bool logarithmique;
+        std::size_t horsEchelle;
+    };
+    const Cas cas[] = {
+        {"étapes égales", {0.5, 0.5, 0.5, 0.5}, {900, 880, 880, 950, 990}, false, 0},
+        {"premières étapes courtes", {2e-6, 1e-5, 0.2, 10}, {900, 880, 880, 950, 990}, true, 0},
+        {"une solution très chère", {0.5, 0.5, 0.5, 0.5}, {900, 880, 880, 950, 990, 5000, 6000}, false, 2},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        CompteRendu compteRendu = compteRenduDe(instance, meilleure, "f.vrp");
+        for (std::size_t k = 0; k < c.secondes.size(); ++k) compteRendu.etapes[k].secondes = c.secondes[k];
+        compteRendu.etapes[1].couts = c.production;
+        compteRendu.ameliorations = {{1.5e-6, 1, 990}, {1e-5, 1, 880}, {0.1, 2, 850}, {5, 3, meilleure.coutTotal}};
+        auto racine = lirePage(textePage(enregistrement(compteRendu), instance, meilleure));
+        ASSERT_TRUE(racine);
+        const Element* convergence = racine->parId("convergence");
+        EXPECT_EQ(convergence->texte.find("logarithmique") != std::string::npos, c.logarithmique);
+        // The time labels read in increasing order, none twice.
+        std::vector<double> temps;
+        for (const Element* t : convergence->tous("g", "graduations").at(0)->tous("text"))
+            if (std::isdigit(static_cast<unsigned char>(t->texte[0]))) temps.push_back(std::stod(t->texte));
+        ASSERT_GE(temps.size(), 3u);
+        EXPECT_TRUE(std::adjacent_find(temps.begin(), temps.end(), std::greater_equal<double>()) == temps.end());
+        // The far solutions are marked, the stages' bests never.
+        const Element* etapes = racine->parId("etapes");
+        EXPECT_EQ(etapes->tous("circle", "hors-echelle").size(), c.horsEchelle);
+        for (const Element* m : etapes->tous("circle", "meilleure")) EXPECT_FALSE(m->aClasse("hors-echelle"));
+        EXPECT_EQ(etapes->tous("circle", "marque").size(), 4 + c.production.size() + 2 + 3);
+    }
+}
+
 // ---- The map ------------------------------------------------------------------------
 
 // The canvas takes the points' aspect, every point lies inside it, and flat

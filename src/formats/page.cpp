@@ -50,7 +50,11 @@ std::string decimal(double valeur, int chiffres) {
 }
 // A decimal number without its trailing zeros: "0.001", "20".
 std::string decimalCourt(double valeur) {
-    std::string s = decimal(valeur, 6);
+    // Enough digits for the first significant one of a small value, and two more.
+    const int chiffres =
+        valeur > 0 && valeur < 1 ? std::min(12, 2 - static_cast<int>(std::floor(std::log10(valeur)))) : 6;
+    std::string s = decimal(valeur, chiffres);
+    if (s.find('.') == std::string::npos) return s;
     s.erase(s.find_last_not_of('0') + 1);
     if (s.back() == '.') s.pop_back();
     return s;
@@ -365,7 +369,7 @@ std::string enTete(const json& r, const std::vector<EntreeLegende>& legende, con
     if (reference.cout && reference.ecart) {
         h << " · écart <b>" << texteEcart(*reference.ecart) << "</b> à la meilleure connue ("
           << texteCout(*reference.cout);
-        if (reference.nonArrondi) h << ", sur les distances non arrondies comme l'écart";
+        if (reference.nonArrondi) h << ", sur les distances non arrondies";
         h << ")";
     }
     h << " · " << compte(static_cast<std::size_t>(std::max(0LL, entier(champ(instance, "customers")))), "client")
