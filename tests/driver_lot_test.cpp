@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -107,12 +108,13 @@ protected:
         test::DossierTemporaire::TearDown();
     }
 
-    // Runs the solver; standard output and error kept apart. `avant` is a
-    // shell command run first in the same shell, such as a size limit.
+    // Runs the solver; standard output and error kept apart. `avant` comes
+    // first on the same shell line: commands ending with ';' (a size limit, a
+    // redirection of standard input), or a word such as "timeout 60".
     Execution lancer(const std::vector<std::string>& arguments, const std::string& avant = "") {
         std::string ligne = std::string("'") + VRP_BINARY + "'";
         for (const std::string& a : arguments) ligne += " '" + a + "'";
-        return test::executerCommande(avant.empty() ? ligne : "(" + avant + "; " + ligne + ")", dossier_);
+        return test::executerCommande("(" + avant + " " + ligne + ")", dossier_);
     }
 
     // Two small public instances, three seeds, in three jobs.
@@ -572,15 +574,15 @@ TEST_F(Lot, UnCompteRenduNEstEcritQueLorsqueLesFichiersDeLExecutionLeSont) {
         fs::path fichier;                 // --json-lines; empty: lignes
     };
     const std::vector<Cas> cas = {
-        {"rapports au-delà d'une taille limite", "ulimit -f 8", {"--reports", rapports.string()}, {}, {}},
+        {"rapports au-delà d'une taille limite", "ulimit -f 8;", {"--reports", rapports.string()}, {}, {}},
         {"une solution qu'un dossier empêche",
-         "mkdir -p '" + (sol / "P-n16-k8.seed1.sol").string() + "'",
+         "mkdir -p '" + (sol / "P-n16-k8.seed1.sol").string() + "';",
          {"--sol", sol.string()},
          {2},
          {}},
         // Nothing runs: the records file cannot be written.
         {"comptes rendus dans un dossier absent", "", {"--sol", sol.string()}, {}, dossier_ / "absent" / "r.jsonl"},
-        {"comptes rendus sur un dossier", "mkdir '" + lignes.string() + "'", {"--sol", sol.string()}, {}, lignes},
+        {"comptes rendus sur un dossier", "mkdir '" + lignes.string() + "';", {"--sol", sol.string()}, {}, lignes},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -676,7 +678,7 @@ TEST_F(Lot, ArretParLaLimiteDeTempsOuParUnSignal) {
 }
 
 // A path that is not UTF-8 (Latin-1 here) cannot stop a run at its record:
-// JSON holds it with U+FFFD in place of the byte.
+// JSON holds it with U+FFFD in place of the byte, and its exact bytes beside.
 TEST_F(Lot, CompteRenduDUnCheminQuiNEstPasEnUTF8) {
     const fs::path latin1 = dossier_ / "caf\xe9.vrp";
     fs::copy_file(e13_, latin1);
@@ -689,7 +691,143 @@ TEST_F(Lot, CompteRenduDUnCheminQuiNEstPasEnUTF8) {
     EXPECT_EQ(json::parse(test::lireTout(seul))["instance"]["path"], attendu);
     const std::vector<json> enregistrements = lireEnregistrements(lignes);
     ASSERT_EQ(enregistrements.size(), 2u);
-    for (const json& r : enregistrements) EXPECT_EQ(r["instance"]["path"], attendu);
+    for (const json& r : enregistrements) {
+        EXPECT_EQ(r["instance"]["path"], attendu);
+        EXPECT_EQ(r["instance"]["path_bytes"], (dossier_ / "caf%E9.vrp").string());
+    }
+    EXPECT_EQ(json::parse(test::lireTout(seul))["instance"]["path_bytes"], (dossier_ / "caf%E9.vrp").string());
+}
+
+// The names of a batch's files and the keys of its records. The same NAME in
+// two instances is refused for the later one in every shard and on every
+// resume; a path keeps its exact bytes in the keys and for the pages; an
+// instance read from standard input is never taken as recorded, nor read
+// again for a page; the files' names are plain and a NAME reaches the
+// terminal and the table without its control bytes.
+TEST_F(Lot, NomsDesFichiersEtClesDesComptesRendus) {
+    const fs::path a = dossier_ / "a", b = dossier_ / "b";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    auto avecNom = [](const std::string& modele, const std::string& nom, const fs::path& chemin) {
+        std::string texte = test::lireTout(modele);
+        texte.replace(0, texte.find('\n') + 1, "NAME : " + nom + "\n");
+        std::ofstream(chemin, std::ios::binary) << texte;
+    };
+    avecNom(e13_, "X", a / "X.vrp");
+    avecNom(p16_, "X", b / "X.vrp");
+    fs::copy_file(e13_, dossier_ / "caf\xe9.vrp");
+    fs::copy_file(p16_, dossier_ / "caf\xe8.vrp");
+    avecNom(e13_, ".cach\xe9", dossier_ / "cache.vrp");
+    avecNom(e13_, "\x1b]0;pris\x07\x1b[2J", dossier_ / "echappe.vrp");
+    const fs::path sol = dossier_ / "sol", lignes = dossier_ / "r.jsonl", page = dossier_ / "lot.html";
+    const std::string ax = (a / "X.vrp").string(), bx = (b / "X.vrp").string();
+    const std::string cafe = (dossier_ / "caf\xe9.vrp").string(), cafe8 = (dossier_ / "caf\xe8.vrp").string();
+
+    struct Etape {
+        std::vector<std::string> arguments;  // after the short parameters
+        std::string avant;                   // a shell command before the solver
+        int statut;
+    };
+    struct Cas {
+        const char* quoi;
+        std::vector<Etape> etapes;
+        std::function<void(const Execution& derniere)> verifier;
+    };
+    const std::string refus = "refusée : même nom « X » que '" + ax + "'";
+    const std::vector<Cas> cas = {
+        {"même NAME, deux tranches",
+         {{{"--seeds", "1", "--shard", "0/2", "--sol", sol.string(), ax, bx}, "", 0},
+          {{"--seeds", "1", "--shard", "1/2", "--sol", sol.string(), ax, bx}, "", 3}},
+         [&](const Execution& e) {
+             EXPECT_NE(e.sortie.find(refus), std::string::npos) << e.sortie;
+             EXPECT_EQ(lireTableau(e.sortie).lignes.size(), 1u);
+             EXPECT_EQ(std::system(("'" VRP_TOOLS_DIR "/verifier' '" + ax + "' '" + (sol / "X.seed1.sol").string() +
+                                    "' >/dev/null")
+                                       .c_str()),
+                       0);
+         }},
+        {"même NAME, ajouté à la reprise",
+         {{{"--seeds", "1-2", "--json-lines", lignes.string(), "--sol", sol.string(), ax}, "", 0},
+          {{"--seeds", "1-2", "--json-lines", lignes.string(), "--resume", "--sol", sol.string(), ax, bx}, "", 3}},
+         [&](const Execution& e) {
+             EXPECT_NE(e.sortie.find(refus), std::string::npos) << e.sortie;
+             EXPECT_EQ(lireEnregistrements(lignes).size(), 2u);
+             for (const char* graine : {"1", "2"})
+                 EXPECT_EQ(std::system(("'" VRP_TOOLS_DIR "/verifier' '" + ax + "' '" +
+                                        (sol / ("X.seed" + std::string(graine) + ".sol")).string() + "' >/dev/null")
+                                           .c_str()),
+                           0);
+         }},
+        {"chemins qui ne diffèrent que par des octets hors UTF-8",
+         {{{"--seeds", "1", "--json-lines", lignes.string(), cafe}, "", 0},
+          {{"--seeds", "1", "--json-lines", lignes.string(), "--resume", cafe8}, "", 0},
+          {{"--merge", lignes.string(), "--html", page.string()}, "", 0}},
+         [&](const Execution& e) {
+             const std::vector<json> r = lireEnregistrements(lignes);
+             ASSERT_EQ(r.size(), 2u);  // the second ran
+             EXPECT_EQ(r[1]["instance"]["name"], "P-n16-k8");
+             EXPECT_EQ(lireTableau(e.sortie).lignes.size(), 2u);
+             // Both read again for their pages.
+             EXPECT_TRUE(fs::exists(dossier_ / "lot_instances" / "E-n13-k4.html"));
+             EXPECT_TRUE(fs::exists(dossier_ / "lot_instances" / "P-n16-k8.html"));
+         }},
+        {"entrée standard",
+         {{{"--seeds", "1", "--json-lines", lignes.string(), "-"}, "exec <'" + e13_ + "';", 0},
+          {{"--seeds", "1", "--json-lines", lignes.string(), "--resume", "-"}, "exec <'" + p16_ + "';", 0},
+          // Standard input left open and empty: reading it would wait for ever.
+          {{"--merge", lignes.string(), "--html", page.string()},
+           "mkfifo '" + (dossier_ / "tube").string() + "'; exec 0<>'" + (dossier_ / "tube").string() +
+               "'; timeout -s KILL 60",
+           0}},
+         [&](const Execution& e) {
+             const std::vector<json> r = lireEnregistrements(lignes);
+             ASSERT_EQ(r.size(), 2u);
+             EXPECT_EQ(r[0]["instance"]["name"], "E-n13-k4");
+             EXPECT_EQ(r[1]["instance"]["name"], "P-n16-k8");
+             EXPECT_EQ(lireTableau(e.sortie).resumes.size(), 2u) << e.sortie;
+             EXPECT_NE(e.erreurs.find("l'instance lue sur l'entrée standard (-) a ses lignes, mais pas de page"),
+                       std::string::npos)
+                 << e.erreurs;
+             EXPECT_TRUE(fs::exists(page));
+             EXPECT_FALSE(fs::exists(dossier_ / "lot_instances"));
+         }},
+        {"NAME caché et hors UTF-8",
+         {{{"--seeds", "1-2", "--sol", sol.string(), "--html", page.string(), (dossier_ / "cache.vrp").string()},
+           "",
+           0}},
+         [&](const Execution&) {
+             for (const char* nom : {"_cach_.seed1.sol", "_cach_.seed2.sol"}) EXPECT_TRUE(fs::exists(sol / nom));
+             EXPECT_TRUE(fs::exists(dossier_ / "lot_instances" / "_cach_.html"));
+         }},
+        {"NAME aux échappements de terminal",
+         {{{"--seeds", "1-2", "--progress", (dossier_ / "echappe.vrp").string()}, "", 0}},
+         [&](const Execution& e) {
+             const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+             for (const std::string& texte : {e.sortie, e.erreurs}) {
+                 EXPECT_EQ(texte.find('\x1b'), std::string::npos) << texte;
+                 EXPECT_EQ(texte.find('\x07'), std::string::npos) << texte;
+             }
+             const std::string nom = r + "]0;pris" + r + r + "[2J";
+             EXPECT_EQ(lireTableau(e.sortie).lignes.at(0).nom, nom);
+             EXPECT_NE(e.erreurs.find("] " + nom + ", graine 1"), std::string::npos) << e.erreurs;
+         }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        std::error_code code;
+        for (const fs::path& p : {sol, lignes, page, dossier_ / "lot_instances", dossier_ / "tube"})
+            fs::remove_all(p, code);
+        Execution derniere;
+        bool attendues = true;
+        for (std::size_t k = 0; k < c.etapes.size() && attendues; ++k) {
+            std::vector<std::string> arguments = c.etapes[k].arguments;
+            if (arguments[0] != "--merge") arguments.insert(arguments.begin(), courtes_.begin(), courtes_.end());
+            derniere = lancer(arguments, c.etapes[k].avant);
+            EXPECT_EQ(derniere.statut, c.etapes[k].statut) << "étape " << k + 1 << " : " << derniere.erreurs;
+            attendues = derniere.statut == c.etapes[k].statut;
+        }
+        if (attendues) c.verifier(derniere);
+    }
 }
 
 // Every run of a batch takes the parameters of --param; a record counts for

@@ -4,6 +4,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "formats/texte.h"
+
 #ifndef VRP_VERSION
 #define VRP_VERSION "inconnue"
 #endif
@@ -93,16 +95,6 @@ nlohmann::json meilleurConnu(const Ecart& ecart) {
 
 }  // namespace
 
-nlohmann::json enregistrementParametres(const Parametres& p) {
-    return {{"GROSSEOPTI_TSP_INITIALE", p.grosseOptiTspInitiale},
-            {"NBRPREMIERCYCLE", p.nbrPremierCycle},
-            {"NBRDEUXIEMECYCLE", p.nbrDeuxiemeCycle},
-            {"NBRSOLUTIONSVRPPOURDEUXIEMECYCLE", p.nbrSolutionsVRPpourDeuxiemeCycle},
-            {"NBRDERUNSREGRESSIONRECURSIVE", p.nbrDeRunsRegressionRecursive},
-            {"PROFONDEURREGRESSIONRECURSIVE", p.profondeurRegressionRecursive},
-            {"NBRBRANCHESREGRESSIONRECURSIVE", p.nbrBranchesRegressionRecursive}};
-}
-
 std::string texteEnregistrement(const nlohmann::json& e, int indentation) {
     return e.dump(indentation, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -122,7 +114,7 @@ nlohmann::json enregistrement(const CompteRendu& c) {
                                  {"stage", a.etape >= 0 ? nomEtape(static_cast<Etape>(a.etape)) : ""},
                                  {"cost", a.cout}});
     return {{"version", VRP_VERSION},
-            {"instance", {{"path", c.chemin}, {"name", c.nom}, {"customers", c.clients}, {"capacity", c.capacite}}},
+            {"instance", instanceEnregistree(c.chemin, c.nom, c.clients, c.capacite)},
             {"seed", c.graine},
             {"seed_from_clock", c.graineHorloge},
             {"parameters", enregistrementParametres(c.parametres)},
@@ -142,8 +134,9 @@ nlohmann::json enregistrement(const CompteRendu& c) {
 
 std::string ligneResume(const CompteRendu& c) {
     std::ostringstream ligne;
-    ligne << c.nom << " : " << c.clients << " clients, coût " << c.meilleurCout << ", " << c.routes.size()
-          << " tournées, " << std::fixed << std::setprecision(1) << c.secondes << " s, graine " << c.graine;
+    ligne << texteAffichable(c.nom) << " : " << c.clients << " clients, coût " << c.meilleurCout << ", "
+          << c.routes.size() << " tournées, " << std::fixed << std::setprecision(1) << c.secondes << " s, graine "
+          << c.graine;
     if (c.raison != RaisonArret::aucune) ligne << ", arrêtée : " << texteRaisonArret(c.raison);
     return ligne.str();
 }

@@ -13,6 +13,7 @@
 
 #include "driver/surveillance.h"
 #include "formats/ecarts.h"
+#include "formats/enregistrement.h"
 #include "model/execution.h"
 #include "model/model.h"
 #include "model/statistiques.h"
@@ -65,8 +66,6 @@ std::string nomInstance(const std::string& chemin, const Instance& instance);
 std::vector<std::vector<int>> routesSolution(const Instance& instance, const SolutionVRP& solution);
 
 nlohmann::json enregistrement(const CompteRendu& compteRendu);
-// The "parameters" object of the record.
-nlohmann::json enregistrementParametres(const Parametres& parametres);
 // A record as one line of text: invalid UTF-8 in a name or a path becomes U+FFFD
 // rather than stopping the run.
 std::string texteEnregistrement(const nlohmann::json& enregistrement, int indentation = -1);

@@ -262,8 +262,12 @@ bool fluxEcritEnEntier(std::ostream& flux, const std::string& nom) {
 }
 
 bool ecrireFichierEntier(const std::string& chemin, const std::string& contenu, std::string& raison) {
-    const fs::path cible = cibleDesLiens(chemin);
+    // What the path leads to as the kernel follows it: /dev/stdout or a
+    // /dev/fd/N of a shell's >(...) are links to a pipe that no path names.
     struct stat ancien {};
+    if (::stat(chemin.c_str(), &ancien) == 0 && !S_ISREG(ancien.st_mode))
+        return ecrireDirectement(chemin, contenu, raison);
+    const fs::path cible = cibleDesLiens(chemin);
     const bool remplace = ::stat(cible.c_str(), &ancien) == 0;
     if (remplace && !S_ISREG(ancien.st_mode)) return ecrireDirectement(cible, contenu, raison);
     // A file its owner made read-only stays so: the rename would not ask.

@@ -4,6 +4,7 @@
 #include "driver/lot.h"
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "driver/fichiers.h"
 #include "driver/lancement.h"
 #include "formats/page.h"
+#include "formats/texte.h"
 #include "model/model.h"
 
 namespace fs = std::filesystem;
@@ -47,16 +49,6 @@ struct Couple {
     long long rang = 0;
 };
 
-// The name of a run's files: NAME, with anything but letters, digits, '.', '-'
-// and '_' replaced, so that a NAME read from a file cannot lead elsewhere.
-std::string nomDeFichier(const std::string& nom) {
-    std::string sur;
-    for (char c : nom)
-        sur.push_back(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_');
-    if (sur.empty() || sur.find_first_not_of('.') == std::string::npos) sur = "instance" + sur;
-    return sur;
-}
-
 std::string nomFichierExecution(const std::string& nom, unsigned int graine, const char* extension) {
     return nomDeFichier(nom) + ".seed" + std::to_string(graine) + extension;
 }
@@ -67,21 +59,13 @@ int nombreDeCoeurs() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// What makes two runs the same run: the instance path as given, the seed, the
-// parameters and the time limit.
-std::string cle(const nlohmann::json& chemin, const nlohmann::json& graine, const nlohmann::json& parametres,
-                const nlohmann::json& limite) {
-    return texteEnregistrement(nlohmann::json::array({chemin, graine, parametres, limite}));
-}
-
-std::string cleDeEnregistrement(const nlohmann::json& r) {
-    return cle(r.at("instance").at("path"), r.at("seed"), r.at("parameters"), r.at("time_limit"));
-}
-
+// The key of a pair's record (cleExecution): the path exactly as given, the
+// parameters, the time limit and the seed.
 std::string cleDuCouple(const std::string& chemin, unsigned int graine, const Parametres& parametres,
                         const Options& options) {
-    return cle(chemin, graine, enregistrementParametres(parametres),
-               options.limiteSecondes ? nlohmann::json(*options.limiteSecondes) : nlohmann::json(nullptr));
+    return cleExecution(cleJeu(chemin, "", enregistrementParametres(parametres),
+                               options.limiteSecondes ? nlohmann::json(*options.limiteSecondes) : nlohmann::json()),
+                        graine);
 }
 
 // The records of a JSON-lines file, each complete line a record; a line that
@@ -99,7 +83,6 @@ bool lireFichierEnregistrements(const std::string& chemin, std::vector<nlohmann:
         bool lisible = !r.is_discarded();
         if (lisible) {
             try {
-                cleDeEnregistrement(r);
                 LigneLot ligne;
                 lisible = ligneDeEnregistrement(r, ligne);
             } catch (const nlohmann::json::exception&) {
@@ -172,7 +155,10 @@ struct EtatLot {
     std::set<std::string> avertissements;  // said once each, not once a run
 };
 
-void dire(FluxPartage& erreurs, const std::string& message) { erreurs.ecrire("vrp : " + message + "\n"); }
+// A message on standard error, any name or path in it made fit for a terminal.
+void dire(FluxPartage& erreurs, const std::string& message) {
+    erreurs.ecrire("vrp : " + texteAffichable(message) + "\n");
+}
 
 void afficherLigne(EtatLot& e, const LigneLot& ligne) {
     e.lignes.push_back(ligne);
@@ -302,11 +288,16 @@ std::vector<Couple> couplesDeLaTranche(const Options& o, const std::vector<unsig
     return couples;
 }
 
-// Refuses the later of two instances whose files would bear the same name.
-void refuserNomsEnDouble(const Options& o, std::vector<InstanceLot>& instances, const std::set<std::size_t>& utiles) {
-    if (o.fichierSolution.empty() && o.dossierRapports.empty()) return;
+// Whether the runs write files named by their instance's NAME.
+bool fichiersNommes(const Options& o) { return !o.fichierSolution.empty() || !o.dossierRapports.empty(); }
+
+// Refuses the later of two instances whose files would bear the same name:
+// every instance of the command line is examined, so that the same one is
+// refused in every shard and on every resume, whichever pairs they run.
+void refuserNomsEnDouble(const Options& o, std::vector<InstanceLot>& instances) {
+    if (!fichiersNommes(o)) return;
     std::map<std::string, std::size_t> parNom;
-    for (std::size_t i : utiles) {
+    for (std::size_t i = 0; i < instances.size(); ++i) {
         InstanceLot& instance = instances[i];
         if (!instance.refus.empty()) continue;
         auto [place, nouveau] = parNom.emplace(nomDeFichier(instance.nom), i);
@@ -340,11 +331,20 @@ bool preparerSorties(const Options& o, FluxPartage& erreurs) {
 // instance's best run, from the records in the order given. False after a
 // message when a file could not be written.
 bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enregistrements, FluxPartage& erreurs) {
+    // A pipe or a device takes the summary only: there is no folder beside it.
+    struct stat etat {};
+    const bool resumeSeul = ::stat(o.fichierPage.c_str(), &etat) == 0 && !S_ISREG(etat.st_mode);
+    if (resumeSeul)
+        dire(erreurs, "--html '" + o.fichierPage +
+                          "' n'est pas un fichier ordinaire : la page du lot seule, sans les pages des instances");
     // Each instance read again for its page: the runs kept none of them.
     std::map<std::string, std::unique_ptr<Instance>> lues;
-    auto instance = [&lues](const std::string& chemin) -> const Instance* {
+    auto instance = [&](const std::string& chemin) -> const Instance* {
         auto [place, nouvelle] = lues.emplace(chemin, nullptr);
-        if (nouvelle) {
+        if (nouvelle && chemin == CHEMIN_ENTREE_STANDARD && !resumeSeul) {
+            // Read once, by the run: reading it again would wait on standard input.
+            dire(erreurs, "--html : l'instance lue sur l'entrée standard (-) a ses lignes, mais pas de page");
+        } else if (nouvelle && !resumeSeul) {
             auto lue = std::make_unique<Instance>();
             creerInstance(*lue);
             std::string erreur;
@@ -411,13 +411,16 @@ ResultatLot executerLot(const Options& o) {
         std::vector<std::string> problemes;
         lireFichierEnregistrements(o.fichierEnregistrements, anciens, problemes);
         for (const std::string& probleme : problemes) dire(e.erreurs, "--resume : " + probleme + " ; ignorée");
-        for (nlohmann::json& r : anciens) dejaFaits.emplace(cleDeEnregistrement(r), std::move(r));
+        for (nlohmann::json& r : anciens) dejaFaits.emplace(cleExecution(r), std::move(r));
     }
 
     std::set<std::size_t> utiles;
     std::vector<LigneLot> reprises;
     for (const Couple& c : couples) {
-        auto trouve = dejaFaits.find(cleDuCouple(o.instances[c.instance], c.graine, e.parametres, o));
+        const std::string& chemin = o.instances[c.instance];
+        // Standard input may hold another instance each time: never taken as recorded.
+        auto trouve = chemin == CHEMIN_ENTREE_STANDARD ? dejaFaits.end()
+                                                       : dejaFaits.find(cleDuCouple(chemin, c.graine, e.parametres, o));
         if (trouve == dejaFaits.end()) {
             utiles.insert(c.instance);
             e.aFaire.push_back(c);
@@ -426,9 +429,13 @@ ResultatLot executerLot(const Options& o) {
             if (!o.fichierPage.empty()) e.enregistrements.push_back(trouve->second);
         }
     }
+    // A batch of one run shows its report; once recorded, its row.
+    e.seul = e.seul && e.aFaire.size() == 1;
     if (!e.seul) {
-        for (std::size_t i : utiles) e.instances[i] = examiner(o.instances[i]);
-        refuserNomsEnDouble(o, e.instances, utiles);
+        for (std::size_t i = 0; i < o.instances.size(); ++i)
+            if (utiles.count(i) || (fichiersNommes(o) && o.instances[i] != CHEMIN_ENTREE_STANDARD))
+                e.instances[i] = examiner(o.instances[i]);
+        refuserNomsEnDouble(o, e.instances);
         e.largeurNom = std::string("instance").size();
         for (const InstanceLot& instance : e.instances) e.largeurNom = std::max(e.largeurNom, instance.nom.size());
         for (const LigneLot& l : reprises) e.largeurNom = std::max(e.largeurNom, l.nom.size());
@@ -473,7 +480,7 @@ ResultatLot executerLot(const Options& o) {
         std::map<std::string, std::size_t> rang;
         for (std::size_t i = 0; i < o.instances.size(); ++i) rang.emplace(o.instances[i], i);
         auto cle = [&rang](const nlohmann::json& r) {
-            const auto it = rang.find(r.at("instance").at("path").get<std::string>());
+            const auto it = rang.find(cheminEnregistre(r));
             return std::make_pair(it == rang.end() ? rang.size() : it->second, r.at("seed").get<unsigned int>());
         };
         std::stable_sort(e.enregistrements.begin(), e.enregistrements.end(),
@@ -507,7 +514,7 @@ std::vector<LigneLot> lignesDesEnregistrements(const std::vector<std::string>& f
         std::vector<nlohmann::json> enregistrements;
         lireFichierEnregistrements(fichier, enregistrements, problemes);
         for (nlohmann::json& r : enregistrements) {
-            if (!vues.insert(cleDeEnregistrement(r)).second) {
+            if (!vues.insert(cleExecution(r)).second) {
                 ++doublons;
                 continue;
             }
@@ -518,7 +525,7 @@ std::vector<LigneLot> lignesDesEnregistrements(const std::vector<std::string>& f
         }
     }
     std::stable_sort(lignes.begin(), lignes.end(), [](const LigneLot& a, const LigneLot& b) {
-        return std::tie(a.nom, a.chemin, a.graine) < std::tie(b.nom, b.chemin, b.graine);
+        return std::tie(a.nom, a.chemin, a.jeu, a.graine) < std::tie(b.nom, b.chemin, b.jeu, b.graine);
     });
     return lignes;
 }
@@ -534,19 +541,27 @@ int fusionnerEnregistrements(const Options& o) {
     std::string tableau = texteEntete(largeur);
     for (const LigneLot& l : lignes) tableau += texteLigne(l, largeur);
     std::string resumes;
-    for (const ResumeInstance& r : resumerLignes(lignes)) resumes += texteResume(r);
+    std::set<std::string> plusieursJeux;
+    for (const ResumeInstance& r : resumerLignes(lignes)) {
+        resumes += texteResume(r);
+        if (!r.jeu.empty()) plusieursJeux.insert(r.nom);
+    }
     if (!resumes.empty()) tableau += "\n" + resumes;
     const bool sortieEcrite = sortie.ecrire(tableau);
     if (!sortieEcrite) dire(erreurs, texteFluxPerdu("la sortie standard"));
+    for (const std::string& nom : plusieursJeux)
+        dire(erreurs,
+             "--merge : " + nom +
+                 " a des exécutions sous plusieurs jeux de paramètres ou limites de temps : une ligne par jeu");
     for (const std::string& probleme : problemes) dire(erreurs, "--merge : " + probleme);
     if (doublons > 0)
         dire(erreurs, "--merge : " + std::to_string(doublons) +
                           (doublons == 1 ? " exécution enregistrée deux fois, comptée une fois"
                                          : " exécutions enregistrées plusieurs fois, comptées une fois"));
-    // The pages in the table's order: instance name, path, seed.
+    // The pages in the table's order: instance name, path, set, seed.
     auto cle = [](const nlohmann::json& r) {
-        return std::make_tuple(r.at("instance").at("name").get<std::string>(),
-                               r.at("instance").at("path").get<std::string>(), r.at("seed").get<unsigned int>());
+        return std::make_tuple(r.at("instance").at("name").get<std::string>(), cheminEnregistre(r), cleJeu(r),
+                               r.at("seed").get<unsigned int>());
     };
     std::stable_sort(enregistrements.begin(), enregistrements.end(),
                      [&cle](const nlohmann::json& a, const nlohmann::json& b) { return cle(a) < cle(b); });

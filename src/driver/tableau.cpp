@@ -5,9 +5,12 @@
 #include <iomanip>
 #include <map>
 #include <numeric>
+#include <set>
 #include <sstream>
 
 #include "driver/lot.h"
+#include "formats/enregistrement.h"
+#include "formats/texte.h"
 
 namespace {
 
@@ -62,8 +65,11 @@ bool ligneDeEnregistrement(const nlohmann::json& r, LigneLot& ligne) {
     try {
         ligne = LigneLot{};
         const nlohmann::json& instance = r.at("instance");
-        ligne.chemin = instance.at("path").get<std::string>();
+        instance.at("path").get<std::string>();
+        ligne.chemin = cheminEnregistre(r);
         ligne.nom = instance.at("name").get<std::string>();
+        ligne.jeu = cleJeu(r);
+        ligne.texteJeu = texteJeu(r);
         ligne.clients = instance.at("customers").get<int>();
         ligne.graine = r.at("seed").get<unsigned int>();
         const nlohmann::json& meilleure = r.at("best");
@@ -86,19 +92,27 @@ bool ligneDeEnregistrement(const nlohmann::json& r, LigneLot& ligne) {
 
 std::vector<ResumeInstance> resumerLignes(const std::vector<LigneLot>& lignes) {
     std::vector<ResumeInstance> resumes;
-    std::map<std::string, std::vector<const LigneLot*>> parChemin;
+    std::vector<std::string> jeux;  // of each summary
+    std::map<std::string, std::vector<const LigneLot*>> parJeu;
+    std::map<std::string, std::set<std::string>> jeuxParInstance;
     for (const LigneLot& l : lignes) {
         if (!l.refus.empty()) continue;
-        std::vector<const LigneLot*>& liste = parChemin[l.chemin];
+        std::vector<const LigneLot*>& liste = parJeu[l.jeu];
         if (liste.empty()) {
             ResumeInstance& r = resumes.emplace_back();
             r.chemin = l.chemin;
             r.nom = l.nom;
+            r.jeu = l.texteJeu;
+            jeux.push_back(l.jeu);
         }
         liste.push_back(&l);
+        jeuxParInstance[cleInstance(l.chemin, l.nom)].insert(l.jeu);
     }
-    for (ResumeInstance& r : resumes) {
-        const std::vector<const LigneLot*>& liste = parChemin[r.chemin];
+    for (std::size_t k = 0; k < resumes.size(); ++k) {
+        ResumeInstance& r = resumes[k];
+        // The set is named only where an instance has runs of several.
+        if (jeuxParInstance[cleInstance(r.chemin, r.nom)].size() < 2) r.jeu.clear();
+        const std::vector<const LigneLot*>& liste = parJeu[jeux[k]];
         r.executions = static_cast<int>(liste.size());
         // The gap's convention, when every run has one: our costs on unrounded distances.
         r.nonArrondi = std::all_of(liste.begin(), liste.end(), [](const LigneLot* l) { return l->coutNonArrondi; });
@@ -132,8 +146,9 @@ std::string texteEntete(std::size_t largeurNom) {
 }
 
 std::string texteLigne(const LigneLot& l, std::size_t largeurNom) {
-    std::string texte = aGauche(l.nom, largeurNom) + "  " + aDroite(l.clients > 0 ? std::to_string(l.clients) : "-", 7);
-    if (!l.refus.empty()) return texte + "  refusée : " + l.refus + "\n";
+    std::string texte = aGauche(texteAffichable(l.nom), largeurNom) + "  " +
+                        aDroite(l.clients > 0 ? std::to_string(l.clients) : "-", 7);
+    if (!l.refus.empty()) return texte + "  refusée : " + texteAffichable(l.refus) + "\n";
     const std::string valeurs[] = {std::to_string(l.graine),
                                    std::to_string(l.cout),
                                    std::to_string(l.routes),
@@ -142,17 +157,18 @@ std::string texteLigne(const LigneLot& l, std::size_t largeurNom) {
                                    l.meilleurConnu ? texteConnu(*l.meilleurConnu, l.nonArrondi) : "-",
                                    l.ecart ? fixe(*l.ecart, 2) : "-"};
     for (std::size_t k = 0; k < std::size(valeurs); ++k) texte += "  " + aDroite(valeurs[k], COLONNES[k + 1].largeur);
-    if (!l.arret.empty()) texte += "  arrêtée : " + l.arret;
+    if (!l.arret.empty()) texte += "  arrêtée : " + texteAffichable(l.arret);
     return texte + "\n";
 }
 
 std::string texteResume(const ResumeInstance& r) {
     const int decimales = r.nonArrondi ? 2 : 0;
-    std::string texte = r.nom + " : " + std::to_string(r.executions) +
-                        (r.executions == 1 ? " exécution" : " exécutions") + ", coût meilleur " +
-                        fixe(r.meilleur, decimales) + ", moyen " + fixe(r.moyen, r.nonArrondi ? 2 : 1) + ", pire " +
-                        fixe(r.pire, decimales) + (r.nonArrondi ? " (distances non arrondies)" : "") +
-                        ", temps moyen " + fixe(r.secondesMoyennes, 1) + " s";
+    std::string texte = texteAffichable(r.nom) + (r.jeu.empty() ? "" : " (" + texteAffichable(r.jeu) + ")") + " : " +
+                        std::to_string(r.executions) + (r.executions == 1 ? " exécution" : " exécutions") +
+                        ", coût meilleur " + fixe(r.meilleur, decimales) + ", moyen " +
+                        fixe(r.moyen, r.nonArrondi ? 2 : 1) + ", pire " + fixe(r.pire, decimales) +
+                        (r.nonArrondi ? " (distances non arrondies)" : "") + ", temps moyen " +
+                        fixe(r.secondesMoyennes, 1) + " s";
     if (r.ecartMeilleur)
         texte += " ; écart du meilleur " + fixe(*r.ecartMeilleur, 2) + " %, du moyen " + fixe(*r.ecartMoyen, 2) + " %";
     return texte + "\n";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "formats/texte.h"
 #include "model/model.h"
 
 namespace {
@@ -24,33 +25,11 @@ constexpr int NBRTIRETS = sizeof(TIRETS) / sizeof(TIRETS[0]);
 // and encodes a character XML 1.0 allows (#x9, #xA, #xD, #x20-#xD7FF,
 // #xE000-#xFFFD, #x10000-#x10FFFF); 0 otherwise.
 std::size_t longueurCaractereXML(const std::string& texte, std::size_t i) {
-    const auto octet = [&texte](std::size_t k) { return static_cast<unsigned char>(texte[k]); };
-    const unsigned char c = octet(i);
-    if (c < 0x80) return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') ? 1 : 0;
-    // The lead byte gives the length, its own bits and the least code point
-    // of that length (a smaller one is an overlong form).
-    struct Forme {
-        unsigned char masque, motif, bits;
-        char32_t minimum;
-    };
-    constexpr Forme FORMES[] = {{0xE0, 0xC0, 0x1F, 0x80}, {0xF0, 0xE0, 0x0F, 0x800}, {0xF8, 0xF0, 0x07, 0x10000}};
-    std::size_t longueur = 0;
-    char32_t point = 0, minimum = 0;
-    for (std::size_t f = 0; f < 3 && longueur == 0; ++f)
-        if ((c & FORMES[f].masque) == FORMES[f].motif) {
-            longueur = f + 2;
-            point = c & FORMES[f].bits;
-            minimum = FORMES[f].minimum;
-        }
+    char32_t point = 0;
+    const std::size_t longueur = lireCaractereUTF8(texte, i, point);
     if (longueur == 0) return 0;
-    if (i + longueur > texte.size()) return 0;
-    for (std::size_t k = 1; k < longueur; ++k) {
-        if ((octet(i + k) & 0xC0) != 0x80) return 0;
-        point = (point << 6) | (octet(i + k) & 0x3F);
-    }
-    const bool permis = point >= minimum && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF) &&
-                        point != 0xFFFE && point != 0xFFFF;
-    return permis ? longueur : 0;
+    if (point < 0x20) return point == '\t' || point == '\n' || point == '\r' ? longueur : 0;
+    return point == 0xFFFE || point == 0xFFFF ? 0 : longueur;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <tuple>
 
 #include "formats/carte.h"
+#include "formats/enregistrement.h"
+#include "formats/texte.h"
 #include "model/model.h"
 #include "model/verification.h"
 #include "pipeline/pipeline.h"
@@ -790,13 +792,6 @@ std::string sectionRoutes(const std::vector<EntreeLegende>& legende, int capacit
 
 // ---- Batches --------------------------------------------------------------------
 
-std::string nomFichierSur(const std::string& nom) {
-    std::string s;
-    for (unsigned char c : nom) s += std::isalnum(c) || c == '-' || c == '_' || c == '.' ? static_cast<char>(c) : '_';
-    if (s.empty() || s[0] == '.') s = "instance" + s;
-    return s;
-}
-
 struct Cellule {
     std::string texte;
     std::optional<double> valeur;  // a number to sort by; absent for text
@@ -1064,27 +1059,34 @@ SolutionVRP solutionDesRoutes(const Instance& instance, const std::vector<std::v
 std::vector<PageInstance> pagesInstances(const std::vector<json>& enregistrements) {
     std::vector<PageInstance> pages;
     std::map<std::string, std::size_t> indice;
+    std::map<std::string, std::set<std::string>> jeuxParInstance;
     std::set<std::string> fichiers;
     for (std::size_t i = 0; i < enregistrements.size(); ++i) {
         const json& instance = champ(enregistrements[i], "instance");
-        const std::string chemin = texte(champ(instance, "path"));
+        const std::string jeu = cleJeu(enregistrements[i]);
         const double cout = coutComparable(enregistrements[i]);
-        auto [it, nouvelle] = indice.emplace(chemin, pages.size());
+        auto [it, nouvelle] = indice.emplace(jeu, pages.size());
         if (!nouvelle) {
             PageInstance& page = pages[it->second];
             if (cout < coutComparable(enregistrements[page.meilleure])) page.meilleure = i;
             continue;
         }
         PageInstance& page = pages.emplace_back();
-        page.chemin = chemin;
+        page.chemin = cheminEnregistre(enregistrements[i]);
+        page.jeu = jeu;
         page.nom = texte(champ(instance, "name"));
         page.meilleure = i;
+        jeuxParInstance[cleInstance(page.chemin, page.nom)].insert(jeu);
         const std::string base =
-            nomFichierSur(page.nom.empty() ? std::filesystem::path(chemin).stem().string() : page.nom);
+            nomDeFichier(page.nom.empty() ? std::filesystem::path(page.chemin).stem().string() : page.nom);
         page.fichier = base + ".html";
         for (int n = 2; !fichiers.insert(page.fichier).second; ++n)
             page.fichier = base + "-" + std::to_string(n) + ".html";
     }
+    // The set is named only where an instance has runs of several.
+    for (PageInstance& page : pages)
+        if (jeuxParInstance[cleInstance(page.chemin, page.nom)].size() > 1)
+            page.nom += " (" + texteJeu(enregistrements[page.meilleure]) + ")";
     return pages;
 }
 
@@ -1096,7 +1098,7 @@ std::string dossierPagesLot(const std::string& cheminResume) {
 std::string textePageLot(const std::vector<json>& enregistrements, const std::vector<PageInstance>& pages,
                          const std::string& dossier) {
     std::map<std::string, const PageInstance*> pageDe;
-    for (const PageInstance& p : pages) pageDe[p.chemin] = &p;
+    for (const PageInstance& p : pages) pageDe[p.jeu] = &p;
     auto nomLie = [&](const PageInstance& p) {
         const std::string nom = echapperXML(p.nom.empty() ? p.chemin : p.nom);
         if (p.fichier.empty()) return nom;
@@ -1117,7 +1119,7 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
         double somme = 0, duree = 0, sommeEcarts = 0;
         int runs = 0, ecarts = 0;
         for (std::size_t i = 0; i < enregistrements.size(); ++i) {
-            if (texte(champ(champ(enregistrements[i], "instance"), "path")) != p.chemin) continue;
+            if (cleJeu(enregistrements[i]) != p.jeu) continue;
             somme += coutDe(i);
             duree += nombre(champ(enregistrements[i], "seconds"));
             ++runs;
@@ -1154,7 +1156,7 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
     }
     for (std::size_t i = 0; i < enregistrements.size(); ++i) {
         const json& r = enregistrements[i];
-        const PageInstance* p = pageDe[texte(champ(champ(r, "instance"), "path"))];
+        const PageInstance* p = pageDe[cleJeu(r)];
         const bool arret = champ(r, "stopped_early").is_boolean() && champ(r, "stopped_early").get<bool>();
         lignesRuns.push_back({{p ? nomLie(*p) : "", {}},
                               nombreCellule(static_cast<double>(entier(champ(r, "seed"))), 0),

@@ -36,7 +36,8 @@ SolutionVRP solutionDesRoutes(const Instance& instance, const std::vector<std::v
 // One instance of a batch: its best run (lowest cost, the first one on a tie)
 // and the file name of its page.
 struct PageInstance {
-    std::string chemin, nom;
+    std::string chemin, nom;    // the path exactly as given; the NAME, and the set when the path has runs of several
+    std::string jeu;            // its set of runs (cleJeu): the same instance under other parameters has its own page
     std::size_t meilleure = 0;  // index of its best run in the records
     std::string fichier;        // file name of its page, unique in the batch; empty: no page
 };
