@@ -144,14 +144,27 @@ TEST_F(Fichiers, FichierEnLectureSeuleRefuse) {
     EXPECT_EQ(noms(), std::vector<std::string>{"protege"});
 }
 
+// The complete lines of a records file, its unterminated last one left out.
+bool lireLignes(const std::string& chemin, std::vector<std::string>& lignes, std::string& raison) {
+    lignes.clear();
+    std::size_t reste = TAILLEMAXENREGISTREMENTS;
+    return lireEnregistrements(
+        chemin,
+        [&lignes](const LigneEnregistrement& ligne) {
+            if (!ligne.inachevee) lignes.emplace_back(ligne.texte);
+            return true;
+        },
+        reste, raison);
+}
+
 TEST_F(Fichiers, EnregistrementsEntiersSeulement) {
     const std::string journal = chemin("journal");
     std::string raison;
     std::vector<std::string> lues;
-    EXPECT_FALSE(lireEnregistrements(journal, lues, raison));
+    EXPECT_FALSE(lireLignes(journal, lues, raison));
     for (const char* ligne : {"un", "", "trois \t avec blancs"})
         ASSERT_TRUE(ajouterEnregistrement(journal, ligne, raison)) << raison;
-    ASSERT_TRUE(lireEnregistrements(journal, lues, raison)) << raison;
+    ASSERT_TRUE(lireLignes(journal, lues, raison)) << raison;
     EXPECT_EQ(lues, (std::vector<std::string>{"un", "", "trois \t avec blancs"}));
     EXPECT_EQ(test::lireTout(journal), "un\n\ntrois \t avec blancs\n");
 
@@ -160,15 +173,15 @@ TEST_F(Fichiers, EnregistrementsEntiersSeulement) {
 
     // A record cut by a crash: never read, and dropped before the next one.
     std::ofstream(journal, std::ios::binary | std::ios::app) << "quatre, inachev";
-    ASSERT_TRUE(lireEnregistrements(journal, lues, raison));
+    ASSERT_TRUE(lireLignes(journal, lues, raison));
     EXPECT_EQ(lues.size(), 3u);
     ASSERT_TRUE(ajouterEnregistrement(journal, "cinq", raison)) << raison;
-    ASSERT_TRUE(lireEnregistrements(journal, lues, raison));
+    ASSERT_TRUE(lireLignes(journal, lues, raison));
     EXPECT_EQ(lues, (std::vector<std::string>{"un", "", "trois \t avec blancs", "cinq"}));
 
     // A file of one cut record only.
     ecrire("seul", "sans fin de ligne");
-    ASSERT_TRUE(lireEnregistrements(chemin("seul"), lues, raison));
+    ASSERT_TRUE(lireLignes(chemin("seul"), lues, raison));
     EXPECT_TRUE(lues.empty());
 }
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -862,6 +863,100 @@ TEST_F(Lot, ParametresEtLimiteDeTempsFontPartieDeLaCleDeReprise) {
     ASSERT_EQ(r.size(), 6u);
     EXPECT_EQ(r[4]["time_limit"], 100.0);
     EXPECT_EQ(r[4]["parameters"]["NBRPREMIERCYCLE"], 3);
+}
+
+// What --merge and --resume read is bounded and checked: an endless file is
+// refused at a limit, a record field by field (its kind and range), a line
+// that is no record named with its file and line, the readable records used
+// and the status 3; --resume refuses a file that holds no record at all or
+// ends with a line that is none, and leaves it as it is.
+TEST_F(Lot, ComptesRendusLusBornesEtVerifies) {
+    const fs::path lignes = dossier_ / "r.jsonl";
+    std::vector<std::string> unRun = courtes_;
+    unRun.insert(unRun.end(), {"--seeds", "1", "--json-lines", lignes.string(), e13_});
+    ASSERT_EQ(lancer(unRun).statut, 0);
+    const json valable = lireEnregistrements(lignes).at(0);
+    // One field made out of range or of the wrong kind, with the message that names it.
+    const std::vector<std::tuple<const char*, json, std::string>> fautes = {
+        {"/seed", 1e20, "seed : entier de 0 à 4294967295 attendu, pas 1e+20"},
+        {"/best/cost", 1e30, "best.cost : entier de 0 à 2147483647 attendu, pas 1e+30"},
+        {"/instance/customers", 1e30, "instance.customers : entier de 1 à 46339 attendu, pas 1e+30"},
+        {"/best/routes/0/0", 1e30, "best.routes[0][0] : entier de 0 à 2147483647 attendu, pas 1e+30"},
+        {"/best/cost", 2.5, "best.cost : entier de 0 à 2147483647 attendu, pas 2.5"},
+        {"/parameters/NBRPREMIERCYCLE", 1000, "parameters.NBRPREMIERCYCLE : entier de 1 à 100 attendu, pas 1000"},
+        {"/stages/1/seconds", "vite", "stages[1].seconds : nombre positif ou nul attendu, pas un texte"},
+        {"/best_known/convention", "x", "best_known.convention : 'rounded' ou 'unrounded' attendu, pas \"x\""},
+        {"/instance/path_bytes", "caf%E", "instance.path_bytes : octets écrits %HH attendus"},
+    };
+    std::string melange;
+    for (const auto& [champ, valeur, message] : fautes) {
+        json r = valable;
+        r[json::json_pointer(champ)] = valeur;
+        melange += r.dump() + "\n";
+    }
+    const fs::path controles = dossier_ / "controles.jsonl";
+    std::ofstream(controles, std::ios::binary) << melange << "{\"instance\": 3}\n" << valable.dump() << "\n";
+    std::ofstream(dossier_ / "notes.txt", std::ios::binary) << "ligne 1\nderniere ligne";
+    std::ofstream(dossier_ / "rien.jsonl", std::ios::binary) << "{}\n[]\n";
+
+    struct Cas {
+        const char* quoi;
+        std::vector<std::string> arguments;
+        std::string avant;
+        std::vector<std::string> messages;  // on standard error
+        std::size_t lignesDuTableau;        // -1: no table
+    };
+    std::vector<std::string> tousLesMessages;
+    for (const auto& [champ, valeur, message] : fautes) tousLesMessages.push_back(message);
+    tousLesMessages.push_back("ligne 10 : pas un compte rendu d'exécution : instance : objet attendu, pas un nombre");
+    auto reprise = [&](const std::string& fichier) {
+        std::vector<std::string> a = courtes_;
+        a.insert(a.end(), {"--seeds", "1", "--json-lines", (dossier_ / fichier).string(), "--resume", e13_, p16_});
+        return a;
+    };
+    const std::size_t aucun = static_cast<std::size_t>(-1);
+    const std::vector<Cas> cas = {
+        {"--merge d'un fichier sans fin de ligne",
+         {"--merge", "/dev/zero"},
+         "",
+         {"plus de 256 Mio de comptes rendus"},
+         0},
+        {"--merge d'un flot sans fin de lignes qui ne sont pas des comptes rendus",
+         {"--merge", (dossier_ / "flot").string()},
+         "mkfifo '" + (dossier_ / "flot").string() + "'; yes '{}' >'" + (dossier_ / "flot").string() + "' &",
+         {"1000 lignes sans un compte rendu : ce n'est pas un fichier de comptes rendus"},
+         0},
+        {"--merge de champs hors de leur plage", {"--merge", controles.string()}, "", tousLesMessages, 1},
+        {"--resume de champs hors de leur plage", reprise("controles.jsonl"), "", tousLesMessages, 2},
+        {"--resume d'un fichier de notes",
+         reprise("notes.txt"),
+         "",
+         {"sa dernière ligne, sans fin de ligne, n'est pas un compte rendu inachevé ; rien n'est fait"},
+         aucun},
+        {"--resume d'un fichier sans compte rendu",
+         reprise("rien.jsonl"),
+         "",
+         {"aucune de ses lignes n'est un compte rendu ; rien n'est fait"},
+         aucun},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        const std::string avant = test::lireTout(dossier_ / "notes.txt") + test::lireTout(dossier_ / "rien.jsonl");
+        const Execution e = lancer(c.arguments, c.avant);
+        EXPECT_EQ(e.statut, 3) << e.erreurs;
+        for (const std::string& message : c.messages)
+            EXPECT_NE(e.erreurs.find(message), std::string::npos) << message << "\n" << e.erreurs;
+        if (c.lignesDuTableau == aucun) {
+            EXPECT_TRUE(e.sortie.empty()) << e.sortie;
+            EXPECT_EQ(test::lireTout(dossier_ / "notes.txt") + test::lireTout(dossier_ / "rien.jsonl"), avant);
+        } else {
+            EXPECT_EQ(lireTableau(e.sortie).lignes.size(), c.lignesDuTableau) << e.sortie;
+        }
+    }
+    // The resume used the valid record: only P-n16-k8 ran, appended after the lines it could not read.
+    const std::string apres = test::lireTout(controles);
+    EXPECT_EQ(apres.rfind(melange, 0), 0u);
+    EXPECT_EQ(std::count(apres.begin(), apres.end(), '\n'), 12);
 }
 
 }  // namespace

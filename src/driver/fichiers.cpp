@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -344,20 +345,44 @@ bool verifierAjout(const std::string& chemin, std::string& raison) {
     return true;
 }
 
-bool lireEnregistrements(const std::string& chemin, std::vector<std::string>& lignes, std::string& raison) {
+bool lireEnregistrements(const std::string& chemin, const std::function<bool(const LigneEnregistrement&)>& lire,
+                         std::size_t& reste, std::string& raison) {
     Descripteur fichier(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (fichier.fd < 0) return echec(raison, "ouverture impossible", errno);
-    std::string contenu;
+    LigneEnregistrement ligne;
+    std::string courante;
     char bloc[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fichier.fd, bloc, sizeof bloc);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return echec(raison, "lecture interrompue", errno);
         if (n == 0) break;
-        contenu.append(bloc, static_cast<std::size_t>(n));
+        const std::size_t lus = std::min(static_cast<std::size_t>(n), reste);
+        for (std::size_t debut = 0; debut < lus;) {
+            const char* saut = static_cast<const char*>(std::memchr(bloc + debut, '\n', lus - debut));
+            const std::size_t fin = saut ? static_cast<std::size_t>(saut - bloc) : lus;
+            ligne.tropLongue = ligne.tropLongue || courante.size() + (fin - debut) > LONGUEURMAXENREGISTREMENT;
+            if (!ligne.tropLongue) courante.append(bloc + debut, fin - debut);
+            debut = fin + 1;
+            if (!saut) break;
+            ++ligne.numero;
+            ligne.texte = ligne.tropLongue ? std::string_view() : std::string_view(courante);
+            if (!lire(ligne)) return true;
+            courante.clear();
+            ligne.tropLongue = false;
+        }
+        reste -= lus;
+        if (lus < static_cast<std::size_t>(n)) {
+            raison = "plus de " + std::to_string(TAILLEMAXENREGISTREMENTS >> 20) +
+                     " Mio de comptes rendus à lire : la suite n'est pas lue";
+            return false;
+        }
     }
-    lignes.clear();
-    for (std::size_t debut = 0, fin; (fin = contenu.find('\n', debut)) != std::string::npos; debut = fin + 1)
-        lignes.push_back(contenu.substr(debut, fin - debut));
+    if (!courante.empty() || ligne.tropLongue) {
+        ++ligne.numero;
+        ligne.inachevee = true;
+        ligne.texte = ligne.tropLongue ? std::string_view() : std::string_view(courante);
+        lire(ligne);
+    }
     return true;
 }

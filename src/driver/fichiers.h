@@ -3,8 +3,11 @@
 // file of one-line records, and a report that cannot be lost without notice.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The reason of a failed system call (errno), in French.
@@ -60,7 +63,21 @@ bool ajouterEnregistrement(const std::string& chemin, const std::string& ligne, 
 // False with the reason.
 bool verifierAjout(const std::string& chemin, std::string& raison);
 
-// The complete records of a file written by ajouterEnregistrement, in order,
-// without their '\n'; an unterminated last line (a record being written or
-// cut by a crash) is left out. False with the reason when the file cannot be read.
-bool lireEnregistrements(const std::string& chemin, std::vector<std::string>& lignes, std::string& raison);
+// Bounds of the records read back: a line, and the lines of all the files
+// one process reads (a merge's files together), so that an endless or huge
+// file is refused at the limit rather than filling the memory.
+inline constexpr std::size_t LONGUEURMAXENREGISTREMENT = std::size_t{16} << 20;
+inline constexpr std::size_t TAILLEMAXENREGISTREMENTS = std::size_t{256} << 20;
+
+// One line of a file written by ajouterEnregistrement.
+struct LigneEnregistrement {
+    std::string_view texte;   // without its '\n'; empty for a line too long
+    std::size_t numero = 0;   // from 1
+    bool tropLongue = false;  // longer than LONGUEURMAXENREGISTREMENT, not kept
+    bool inachevee = false;   // the last line, without its '\n': a record being written or cut by a crash
+};
+// Gives each line of the file to `lire`, in order, until it returns false.
+// `reste` is what may still be read and is decreased by what is; false with
+// the reason when the file cannot be read or passes it (the lines before it given).
+bool lireEnregistrements(const std::string& chemin, const std::function<bool(const LigneEnregistrement&)>& lire,
+                         std::size_t& reste, std::string& raison);

@@ -68,33 +68,60 @@ std::string cleDuCouple(const std::string& chemin, unsigned int graine, const Pa
                         graine);
 }
 
-// The records of a JSON-lines file, each complete line a record; a line that
-// is no record is named in `problemes` and left out.
-bool lireFichierEnregistrements(const std::string& chemin, std::vector<nlohmann::json>& enregistrements,
-                                std::vector<std::string>& problemes) {
-    std::vector<std::string> lignes;
+// What a records file held: its records, and what of it is no record.
+struct LectureFichier {
+    std::vector<nlohmann::json> enregistrements;  // in the file's order, each checked
+    std::vector<std::string> problemes;           // the lines that are no record, named
+    std::size_t illisibles = 0;                   // how many they are
+    bool finEtrangere = false;                    // its last line, without '\n', is no record being written
+    bool lu = true;                               // false: it could not be read whole (named in problemes)
+};
+
+// Unreadable lines named one by one per file, then counted; past so many
+// and no record, a file is no records file and the rest of it is not read.
+constexpr std::size_t NBRMAXPROBLEMESNOMMES = 10;
+constexpr std::size_t NBRMAXLIGNESETRANGERES = 1000;
+
+// Reads a JSON-lines file, each complete line a record that verifierEnregistrement
+// accepts; `reste` bounds what is read (lireEnregistrements). An unterminated
+// last line that begins as a record is one being written or cut by a crash:
+// left out, it is no fault.
+LectureFichier lireFichierEnregistrements(const std::string& chemin, std::size_t& reste) {
+    LectureFichier lecture;
+    auto refuser = [&](std::size_t numero, const std::string& raison) {
+        if (++lecture.illisibles <= NBRMAXPROBLEMESNOMMES)
+            lecture.problemes.push_back("'" + chemin + "', ligne " + std::to_string(numero) + " : " + raison);
+        return !lecture.enregistrements.empty() || lecture.illisibles < NBRMAXLIGNESETRANGERES;
+    };
     std::string raison;
-    if (!lireEnregistrements(chemin, lignes, raison)) {
-        problemes.push_back("'" + chemin + "' : " + raison);
-        return false;
-    }
-    for (std::size_t k = 0; k < lignes.size(); ++k) {
-        nlohmann::json r = nlohmann::json::parse(lignes[k], nullptr, false);
-        bool lisible = !r.is_discarded();
-        if (lisible) {
-            try {
-                LigneLot ligne;
-                lisible = ligneDeEnregistrement(r, ligne);
-            } catch (const nlohmann::json::exception&) {
-                lisible = false;
+    lecture.lu = lireEnregistrements(
+        chemin,
+        [&](const LigneEnregistrement& ligne) {
+            if (ligne.inachevee) {
+                if (ligne.tropLongue || ligne.texte.substr(0, 1) == "{") return true;
+                lecture.finEtrangere = true;
             }
-        }
-        if (lisible) enregistrements.push_back(std::move(r));
-        else
-            problemes.push_back("'" + chemin + "', ligne " + std::to_string(k + 1) +
-                                " : pas un compte rendu d'exécution");
+            if (ligne.tropLongue)
+                return refuser(ligne.numero, "plus de " + std::to_string(LONGUEURMAXENREGISTREMENT >> 20) +
+                                                 " Mio, pas un compte rendu d'exécution");
+            nlohmann::json r = nlohmann::json::parse(ligne.texte, nullptr, false);
+            if (r.is_discarded()) return refuser(ligne.numero, "pas un compte rendu d'exécution (pas du JSON)");
+            if (std::string faute = verifierEnregistrement(r); !faute.empty())
+                return refuser(ligne.numero, "pas un compte rendu d'exécution : " + faute);
+            lecture.enregistrements.push_back(std::move(r));
+            return true;
+        },
+        reste, raison);
+    if (lecture.illisibles > NBRMAXPROBLEMESNOMMES)
+        lecture.problemes.push_back("'" + chemin + "' : " + std::to_string(lecture.illisibles - NBRMAXPROBLEMESNOMMES) +
+                                    " autres lignes qui ne sont pas des comptes rendus");
+    if (lecture.enregistrements.empty() && lecture.illisibles >= NBRMAXLIGNESETRANGERES) {
+        lecture.lu = false;
+        raison = std::to_string(NBRMAXLIGNESETRANGERES) +
+                 " lignes sans un compte rendu : ce n'est pas un fichier de comptes rendus, la suite n'est pas lue";
     }
-    return true;
+    if (!lecture.lu) lecture.problemes.push_back("'" + chemin + "' : " + raison);
+    return lecture;
 }
 
 InstanceLot examiner(const std::string& chemin) {
@@ -151,6 +178,7 @@ struct EtatLot {
     std::vector<LigneLot> lignes;
     std::vector<nlohmann::json> enregistrements;  // for --html: this batch's runs, recorded earlier or now
     bool refusees = false, fichiersEcrits = true;
+    bool lignesIllisibles = false;  // of the records file taken up by --resume
     int faites = 0, interrompues = 0;
     std::set<std::string> avertissements;  // said once each, not once a run
 };
@@ -307,14 +335,43 @@ void refuserNomsEnDouble(const Options& o, std::vector<InstanceLot>& instances) 
     }
 }
 
-// The folders of the runs' files, and the records file opened once: what
-// cannot be written is known before any run.
-bool preparerSorties(const Options& o, FluxPartage& erreurs) {
-    if (std::string raison; !o.fichierEnregistrements.empty() && !verifierAjout(o.fichierEnregistrements, raison)) {
-        dire(erreurs,
-             "impossible d'ajouter des comptes rendus à '" + o.fichierEnregistrements + "' (--json-lines) : " + raison);
+// The records file opened once, so that one that cannot be written is known
+// before any run.
+bool verifierFichierEnregistrements(const Options& o, FluxPartage& erreurs) {
+    std::string raison;
+    if (o.fichierEnregistrements.empty() || verifierAjout(o.fichierEnregistrements, raison)) return true;
+    dire(erreurs,
+         "impossible d'ajouter des comptes rendus à '" + o.fichierEnregistrements + "' (--json-lines) : " + raison);
+    return false;
+}
+
+// --resume: what the records file holds, by key (cleExecution). False, after
+// a message, when it cannot be taken up: unreadable or too large, of no record
+// at all, or ending with a line that is no record being written (appending
+// would cut it). Its lines that are no record are named, and make status 3.
+bool reprendre(EtatLot& e, std::map<std::string, nlohmann::json>& dejaFaits) {
+    const std::string& chemin = e.options.fichierEnregistrements;
+    std::error_code code;
+    if (!e.options.reprise || !fs::exists(chemin, code)) return true;
+    std::size_t reste = TAILLEMAXENREGISTREMENTS;
+    LectureFichier lecture = lireFichierEnregistrements(chemin, reste);
+    for (const std::string& probleme : lecture.problemes) dire(e.erreurs, "--resume : " + probleme);
+    std::string refus;
+    if (!lecture.lu) refus = "il n'a pas pu être lu en entier";
+    else if (lecture.finEtrangere) refus = "sa dernière ligne, sans fin de ligne, n'est pas un compte rendu inachevé";
+    else if (lecture.enregistrements.empty() && lecture.illisibles > 0)
+        refus = "aucune de ses lignes n'est un compte rendu";
+    if (!refus.empty()) {
+        dire(e.erreurs, "--resume : '" + chemin + "' : " + refus + " ; rien n'est fait, le fichier reste tel quel");
         return false;
     }
+    e.lignesIllisibles = lecture.illisibles > 0;
+    for (nlohmann::json& r : lecture.enregistrements) dejaFaits.emplace(cleExecution(r), std::move(r));
+    return true;
+}
+
+// The folders of the runs' files, made before any run.
+bool creerDossiers(const Options& o, FluxPartage& erreurs) {
     bool crees = true;
     for (const std::string& dossier : {o.fichierSolution, o.dossierRapports}) {
         std::error_code code;
@@ -374,7 +431,7 @@ int statutDuLot(const EtatLot& e, bool sortieEcrite) {
     if (!sortieEcrite) return STATUT_SORTIE_PERDUE;
     if (!e.fichiersEcrits) return STATUT_ECRITURE;
     if (const int statut = statutArret(raisonSignalRecu()); statut != 0) return statut;
-    if (e.refusees) return STATUT_INSTANCE_REFUSEE;
+    if (e.refusees || e.lignesIllisibles) return STATUT_INSTANCE_REFUSEE;
     return 0;
 }
 
@@ -398,20 +455,18 @@ ResultatLot executerLot(const Options& o) {
     std::vector<Couple> couples = couplesDeLaTranche(o, graines);
 
     ResultatLot resultat;
-    if (!preparerSorties(o, e.erreurs)) {
+    std::map<std::string, nlohmann::json> dejaFaits;
+    if (!verifierFichierEnregistrements(o, e.erreurs)) {
         resultat.statut = STATUT_ECRITURE;
         return resultat;
     }
-
-    // What earlier runs recorded, taken as they are.
-    std::map<std::string, nlohmann::json> dejaFaits;
-    std::error_code code;
-    if (o.reprise && fs::exists(o.fichierEnregistrements, code)) {
-        std::vector<nlohmann::json> anciens;
-        std::vector<std::string> problemes;
-        lireFichierEnregistrements(o.fichierEnregistrements, anciens, problemes);
-        for (const std::string& probleme : problemes) dire(e.erreurs, "--resume : " + probleme + " ; ignorée");
-        for (nlohmann::json& r : anciens) dejaFaits.emplace(cleExecution(r), std::move(r));
+    if (!reprendre(e, dejaFaits)) {
+        resultat.statut = STATUT_INSTANCE_REFUSEE;
+        return resultat;
+    }
+    if (!creerDossiers(o, e.erreurs)) {
+        resultat.statut = STATUT_ECRITURE;
+        return resultat;
     }
 
     std::set<std::size_t> utiles;
@@ -510,10 +565,11 @@ std::vector<LigneLot> lignesDesEnregistrements(const std::vector<std::string>& f
     std::vector<LigneLot> lignes;
     std::set<std::string> vues;
     doublons = 0;
+    std::size_t reste = TAILLEMAXENREGISTREMENTS;  // for all the files together
     for (const std::string& fichier : fichiers) {
-        std::vector<nlohmann::json> enregistrements;
-        lireFichierEnregistrements(fichier, enregistrements, problemes);
-        for (nlohmann::json& r : enregistrements) {
+        LectureFichier lecture = lireFichierEnregistrements(fichier, reste);
+        problemes.insert(problemes.end(), lecture.problemes.begin(), lecture.problemes.end());
+        for (nlohmann::json& r : lecture.enregistrements) {
             if (!vues.insert(cleExecution(r)).second) {
                 ++doublons;
                 continue;

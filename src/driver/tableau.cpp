@@ -65,7 +65,6 @@ bool ligneDeEnregistrement(const nlohmann::json& r, LigneLot& ligne) {
     try {
         ligne = LigneLot{};
         const nlohmann::json& instance = r.at("instance");
-        instance.at("path").get<std::string>();
         ligne.chemin = cheminEnregistre(r);
         ligne.nom = instance.at("name").get<std::string>();
         ligne.jeu = cleJeu(r);

@@ -1,6 +1,11 @@
 #include "formats/enregistrement.h"
 
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <iomanip>
 #include <sstream>
+#include <vector>
 
 #include "formats/texte.h"
 #include "model/model.h"
@@ -79,4 +84,222 @@ std::string texteJeu(const json& r) {
     if (const json& limite = champ(r, "time_limit"); limite.is_number())
         texte << ", limite de temps " << limite.get<double>() << " s";
     return texte.str();
+}
+
+namespace {
+
+// ---- The record's schema, as it is read back ----------------------------------
+
+enum class Genre { entier, reel, texte, booleen, objet, liste };
+
+// One field: its place ("best.routes[][]": "[]" for each element of a list),
+// its kind, its range (numbers) or its values (texts), whether it must be
+// there and whether it may be null. A field is looked for only where its
+// parent is there and not null.
+struct Champ {
+    std::string chemin;
+    Genre genre;
+    double minimum = -HUGE_VAL, maximum = HUGE_VAL;
+    std::vector<std::string> valeurs;  // the texts allowed; any text when empty
+    bool requis = true;
+    bool nul = false;
+    Champ facultatif() const {
+        Champ c = *this;
+        c.requis = false;
+        return c;
+    }
+    Champ ouNul() const {
+        Champ c = *this;
+        c.nul = true;
+        return c;
+    }
+};
+Champ entier(const std::string& chemin, double minimum, double maximum) {
+    return {chemin, Genre::entier, minimum, maximum, {}};
+}
+Champ reel(const std::string& chemin, double minimum = -HUGE_VAL) {
+    return {chemin, Genre::reel, minimum, HUGE_VAL, {}};
+}
+Champ texte(const std::string& chemin, std::vector<std::string> valeurs = {}) {
+    return {chemin, Genre::texte, 0, 0, std::move(valeurs)};
+}
+Champ booleen(const std::string& chemin) { return {chemin, Genre::booleen, 0, 0, {}}; }
+Champ objet(const std::string& chemin) { return {chemin, Genre::objet, 0, 0, {}}; }
+Champ liste(const std::string& chemin) { return {chemin, Genre::liste, 0, 0, {}}; }
+
+constexpr double ENTIERMAX = INT_MAX;
+constexpr double GRAINEMAX = 4294967295.0;
+constexpr double COMPTEMAX = 18446744073709551615.0;  // the 64-bit counts of draws and tries
+
+// Every field that --merge, --resume, the table and the pages read, as the
+// program writes it (enregistrement() of driver/bilan.h); a field that older
+// records lack is optional.
+std::vector<Champ> schemaEnregistrement() {
+    std::vector<Champ> champs = {
+        texte("version").facultatif(),
+        objet("instance"),
+        texte("instance.path"),
+        texte("instance.path_bytes").facultatif(),
+        texte("instance.name"),
+        entier("instance.customers", 1, NBRMAXCLIENTS),
+        entier("instance.capacity", 1, ENTIERMAX).facultatif(),
+        entier("seed", 0, GRAINEMAX),
+        booleen("seed_from_clock").facultatif(),
+        objet("parameters"),
+        liste("stages").facultatif(),
+        objet("stages[]"),
+        texte("stages[].name"),
+        reel("stages[].seconds", 0),
+        entier("stages[].draws", 0, COMPTEMAX).facultatif(),
+        entier("stages[].tries", 0, COMPTEMAX).facultatif(),
+        liste("stages[].costs").facultatif(),
+        entier("stages[].costs[]", 0, ENTIERMAX),
+        objet("best"),
+        entier("best.cost", 0, ENTIERMAX),
+        liste("best.routes"),
+        liste("best.routes[]"),
+        entier("best.routes[][]", 0, ENTIERMAX),
+        reel("best.cost_unrounded", 0).facultatif().ouNul(),
+        objet("best_known").facultatif().ouNul(),
+        reel("best_known.cost", 0),
+        texte("best_known.convention", {"rounded", "unrounded"}),
+        texte("best_known.source").facultatif(),
+        entier("best_known.routes", 1, NBRMAXCLIENTS).facultatif().ouNul(),
+        reel("gap_percent").facultatif().ouNul(),
+        liste("improvements").facultatif(),
+        objet("improvements[]"),
+        reel("improvements[].seconds", 0),
+        texte("improvements[].stage"),
+        entier("improvements[].cost", 0, ENTIERMAX),
+        booleen("stopped_early").facultatif(),
+        texte("stop_reason").ouNul(),
+        reel("time_limit", 0).ouNul(),
+        reel("seconds", 0),
+    };
+    // Each of the seven parameters, as --param takes it.
+    for (const DescriptionParametre& d : descriptionsParametres()) {
+        const std::string chemin = std::string("parameters.") + d.nom;
+        champs.push_back(std::string(d.nom) == "GROSSEOPTI_TSP_INITIALE" ? booleen(chemin)
+                                                                         : entier(chemin, d.minimum, d.maximum));
+    }
+    return champs;
+}
+
+std::string nombreEcrit(double valeur) {
+    std::ostringstream texte;
+    texte << std::fixed << std::setprecision(0) << valeur;
+    return texte.str();
+}
+
+// What a value is, as the messages name it.
+std::string genreDe(const json& valeur) {
+    switch (valeur.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "un booléen";
+        case json::value_t::string:
+            return "un texte";
+        case json::value_t::array:
+            return "une liste";
+        case json::value_t::object:
+            return "un objet";
+        default:
+            return "un nombre";
+    }
+}
+
+// The fault of one value against its field, empty when there is none.
+std::string fauteValeur(const json& valeur, const Champ& c) {
+    switch (c.genre) {
+        case Genre::entier:
+        case Genre::reel: {
+            const std::string attendu =
+                c.genre == Genre::entier
+                    ? "entier de " + nombreEcrit(c.minimum) + " à " + nombreEcrit(c.maximum) + " attendu"
+                    : (c.minimum == 0 ? std::string("nombre positif ou nul attendu") : "nombre fini attendu");
+            if (!valeur.is_number()) return attendu + ", pas " + genreDe(valeur);
+            const double x = valeur.get<double>();
+            const bool dansLaPlage = std::isfinite(x) && x >= c.minimum && x <= c.maximum;
+            if (!dansLaPlage || (c.genre == Genre::entier && x != std::floor(x)))
+                return attendu + ", pas " + texteJSON(valeur);
+            return "";
+        }
+        case Genre::texte:
+            if (!valeur.is_string()) return "texte attendu, pas " + genreDe(valeur);
+            if (c.valeurs.empty()) return "";
+            for (const std::string& v : c.valeurs)
+                if (valeur == v) return "";
+            return "'" + c.valeurs.front() + "' ou '" + c.valeurs.back() + "' attendu, pas " + texteJSON(valeur);
+        case Genre::booleen:
+            return valeur.is_boolean() ? "" : "true ou false attendu, pas " + genreDe(valeur);
+        case Genre::objet:
+            return valeur.is_object() ? "" : "objet attendu, pas " + genreDe(valeur);
+        case Genre::liste:
+            return valeur.is_array() ? "" : "liste attendue, pas " + genreDe(valeur);
+    }
+    return "";
+}
+
+// Walks the field's place from `valeur`, `reste` the segments still to go
+// ("best", "routes[]", "[]"), `ici` the place written so far.
+std::string fauteChamp(const json& valeur, const std::vector<std::string>& reste, std::size_t k, const std::string& ici,
+                       const Champ& c) {
+    if (k == reste.size()) {
+        if (valeur.is_null() && c.nul) return "";
+        const std::string faute = fauteValeur(valeur, c);
+        return faute.empty() ? "" : ici + " : " + faute;
+    }
+    const std::string& segment = reste[k];
+    if (segment == "[]") {
+        // Only within a list that is there: its own field says when it is not.
+        if (!valeur.is_array()) return "";
+        for (std::size_t i = 0; i < valeur.size(); ++i)
+            if (std::string faute = fauteChamp(valeur[i], reste, k + 1, ici + "[" + std::to_string(i) + "]", c);
+                !faute.empty())
+                return faute;
+        return "";
+    }
+    if (!valeur.is_object()) return "";
+    const std::string place = ici.empty() ? segment : ici + "." + segment;
+    const auto it = valeur.find(segment);
+    if (it == valeur.end()) return c.requis && k + 1 == reste.size() ? place + " : champ absent" : "";
+    return fauteChamp(*it, reste, k + 1, place, c);
+}
+
+// "best.routes[][]" -> "best", "routes", "[]", "[]".
+std::vector<std::string> segments(const std::string& chemin) {
+    std::vector<std::string> morceaux;
+    std::string courant;
+    for (std::size_t i = 0; i < chemin.size(); ++i) {
+        if (chemin[i] == '.' || chemin.compare(i, 2, "[]") == 0) {
+            if (!courant.empty()) morceaux.push_back(courant);
+            courant.clear();
+            if (chemin[i] != '.') {
+                morceaux.push_back("[]");
+                ++i;
+            }
+            continue;
+        }
+        courant += chemin[i];
+    }
+    if (!courant.empty()) morceaux.push_back(courant);
+    return morceaux;
+}
+
+}  // namespace
+
+std::string verifierEnregistrement(const json& r) {
+    static const std::vector<std::pair<Champ, std::vector<std::string>>> schema = [] {
+        std::vector<std::pair<Champ, std::vector<std::string>>> champs;
+        for (const Champ& c : schemaEnregistrement()) champs.emplace_back(c, segments(c.chemin));
+        return champs;
+    }();
+    if (!r.is_object()) return "objet attendu, pas " + genreDe(r);
+    for (const auto& [c, morceaux] : schema)
+        if (std::string faute = fauteChamp(r, morceaux, 0, "", c); !faute.empty()) return faute;
+    std::string octets;
+    if (const json& ecrit = champ(champ(r, "instance"), "path_bytes"); ecrit.is_string() && !lireOctets(ecrit, octets))
+        return "instance.path_bytes : octets écrits %HH attendus, pas " + texteJSON(ecrit);
+    return "";
 }

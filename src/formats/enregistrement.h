@@ -1,6 +1,7 @@
 // The run record (--json, a line of --json-lines) as the program reads it back
-// for --merge, --resume and the pages: the instance path exactly as it was
-// given, and what makes two records the same run or runs of the same set.
+// for --merge, --resume and the pages: every field checked against the
+// record's schema, the instance path exactly as it was given, and what makes
+// two records the same run or runs of the same set.
 #pragma once
 
 #include <string>
@@ -34,3 +35,9 @@ std::string cleExecution(const std::string& jeu, const nlohmann::json& graine);
 // The parameters and time limit of a set, as a person reads them: those
 // that differ from the solver's own values, "paramètres par défaut" else.
 std::string texteJeu(const nlohmann::json& enregistrement);
+
+// Empty when the record holds every field the program reads back, each of
+// its kind and within its range (a record from another version or edited by
+// hand may hold anything); else the first fault, naming the field, as
+// "best.routes[2][0] : entier de 0 à 2147483647 attendu, pas 1e+30".
+std::string verifierEnregistrement(const nlohmann::json& enregistrement);
