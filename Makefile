@@ -1,15 +1,16 @@
 # Front door of the project: `make run` builds and runs the solver on the
-# default instance, `make test` builds and runs every test. The builds are the
-# presets of CMakePresets.json (build/<preset>).
+# default instance, `make test` builds and runs every test, `make deb` makes
+# the Debian package. The builds are the presets of CMakePresets.json
+# (build/<preset>).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test test-sanitize test-thread bench std-rand deps clean
+.PHONY: run test test-sanitize test-thread deb bench std-rand deps clean
 
 run:
 	@tools/dependances.sh solveur
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release --target vrp verifier generateur -j $(JOBS)
+	@cmake --build --preset release --target programmes -j $(JOBS)
 	./build/release/vrp $(ARGS)
 
 deps:
@@ -30,6 +31,12 @@ test-thread: deps
 	@cmake --preset thread >/dev/null
 	@cmake --build --preset thread -j $(JOBS)
 	@ctest --preset thread -j $(JOBS)
+
+# From the release build: build/release/vrp_VERSION_ARCH.deb.
+deb: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target programmes -j $(JOBS)
+	@cd build/release && cpack -G DEB
 
 bench: deps
 	@cmake --preset bench >/dev/null

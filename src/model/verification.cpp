@@ -47,9 +47,12 @@ std::string texte(const Morceaux&... morceaux) {
 }
 
 // Checks one tour, records in `passages` which tours visit each customer and
-// adds its recomputed figures to `totaux`.
+// adds its recomputed figures to `totaux` and to the verification's per-tour lists.
 void verifierTournee(const Instance& instance, const TourneeVue& tour, std::vector<std::vector<int>>& passages,
-                     int indice, Totaux& totaux, std::vector<std::string>& violations) {
+                     int indice, Totaux& totaux, Verification& verification) {
+    std::vector<std::string>& violations = verification.violations;
+    verification.charges.push_back(0);
+    verification.couts.push_back(0);
     const std::vector<int>& s = tour.sommets;
     const int dernier = static_cast<int>(s.size()) - 1;
     if (s.front() != 0) violations.push_back(texte(tour.nom, " : commence au sommet ", s.front(), " et non au dépôt"));
@@ -85,6 +88,8 @@ void verifierTournee(const Instance& instance, const TourneeVue& tour, std::vect
             texte(tour.nom, " : quantité enregistrée ", tour.quantite, ", quantité recalculée ", quantite));
     totaux.cout += cout;
     totaux.quantite += quantite;
+    verification.charges.back() = quantite;
+    verification.couts.back() = cout;
     DureeTournee duree{tour.nom, cout, 0, 0, dernier};
     if (aDesCoordonnees(instance)) {
         duree.longueurNonArrondie = longueurNonArrondie(instance, s);
@@ -158,11 +163,12 @@ void verifierCoutAnnonce(const Instance& instance, const SolutionCVRPLIB& soluti
 // `numeroClient`.
 template <typename Numero>
 Totaux verifierTournees(const Instance& instance, const std::vector<TourneeVue>& tournees, Numero numeroClient,
-                        std::vector<std::string>& violations) {
+                        Verification& verification) {
+    std::vector<std::string>& violations = verification.violations;
     std::vector<std::vector<int>> passages(instance.nbrNoeuds + 1);
     Totaux totaux;
     for (std::size_t t = 0; t < tournees.size(); ++t)
-        verifierTournee(instance, tournees[t], passages, static_cast<int>(t), totaux, violations);
+        verifierTournee(instance, tournees[t], passages, static_cast<int>(t), totaux, verification);
     for (int v = 1; v <= instance.nbrNoeuds; ++v) {
         const std::vector<int>& p = passages[v];
         if (p.empty()) {
@@ -206,7 +212,7 @@ Verification verifierSolutionVRP(const Instance& instance, const SolutionVRP& so
         vues.push_back(std::move(vue));
     }
     const Totaux totaux = verifierTournees(
-        instance, vues, [](int v) { return v; }, violations);
+        instance, vues, [](int v) { return v; }, verification);
     verifierDurees(instance, totaux, false, violations);
     verification.coutRecalcule = totaux.cout;
     if (lisibles && totaux.complets) {
@@ -220,34 +226,55 @@ Verification verifierSolutionVRP(const Instance& instance, const SolutionVRP& so
     return verification;
 }
 
+namespace {
+
+// The tour of customers numbered as in solution files, named `nom`, from the
+// depot back to it; an unknown number is left out, and named in the violations
+// with `ou`, where it was found. False when one is unknown.
+template <typename Numeros>
+bool vueDesNumeros(const Numeros& numeros, const std::map<long long, int>& sommetDuNumero, const std::string& nom,
+                   const std::string& ou, std::vector<TourneeVue>& vues, std::vector<std::string>& violations) {
+    TourneeVue& vue = vues.emplace_back();
+    vue.nom = nom;
+    vue.sommets.push_back(0);
+    bool connus = true;
+    for (long long numero : numeros) {
+        auto trouve = sommetDuNumero.find(numero);
+        if (trouve == sommetDuNumero.end()) {
+            violations.push_back(texte(ou, " : client ", numero, " inconnu"));
+            connus = false;
+        } else {
+            vue.sommets.push_back(trouve->second);
+        }
+    }
+    vue.sommets.push_back(0);
+    if (numeros.empty()) violations.push_back(texte(ou, " : tournée vide"));
+    return connus;
+}
+
+std::map<long long, int> sommetsDesNumeros(const Instance& instance) {
+    std::map<long long, int> sommetDuNumero;
+    for (int v = 1; v <= instance.nbrNoeuds; ++v) sommetDuNumero[numeroSolution(instance, v)] = v;
+    return sommetDuNumero;
+}
+
+}  // namespace
+
 Verification verifierSolutionCVRPLIB(const Instance& instance, const SolutionCVRPLIB& solution) {
     Verification verification;
     std::vector<std::string>& violations = verification.violations;
     violations = solution.illisibles;
-    std::map<long long, int> sommetDuNumero;
-    for (int v = 1; v <= instance.nbrNoeuds; ++v) sommetDuNumero[numeroSolution(instance, v)] = v;
-
+    const std::map<long long, int> sommetDuNumero = sommetsDesNumeros(instance);
     std::vector<TourneeVue> vues;
     bool connus = true;
     for (const RouteCVRPLIB& route : solution.routes) {
-        TourneeVue vue;
-        vue.nom = route.etiquette.empty() ? texte("tournée de la ligne ", route.ligne) : "tournée " + route.etiquette;
-        vue.sommets.push_back(0);
-        for (long long numero : route.numeros) {
-            auto trouve = sommetDuNumero.find(numero);
-            if (trouve == sommetDuNumero.end()) {
-                violations.push_back(texte("ligne ", route.ligne, " : client ", numero, " inconnu"));
-                connus = false;
-            } else {
-                vue.sommets.push_back(trouve->second);
-            }
-        }
-        vue.sommets.push_back(0);
-        if (route.numeros.empty()) violations.push_back(texte("ligne ", route.ligne, " : tournée vide"));
-        vues.push_back(std::move(vue));
+        const std::string nom =
+            route.etiquette.empty() ? texte("tournée de la ligne ", route.ligne) : "tournée " + route.etiquette;
+        connus = vueDesNumeros(route.numeros, sommetDuNumero, nom, texte("ligne ", route.ligne), vues, violations) &&
+                 connus;
     }
     const Totaux totaux = verifierTournees(
-        instance, vues, [&instance](int v) { return numeroSolution(instance, v); }, violations);
+        instance, vues, [&instance](int v) { return numeroSolution(instance, v); }, verification);
     verification.coutRecalcule = totaux.cout;
     if (solution.ligneCout == 0) violations.push_back("pas de ligne « Cost »");
     // A cost is only compared with routes read whole.
@@ -256,6 +283,21 @@ Verification verifierSolutionCVRPLIB(const Instance& instance, const SolutionCVR
     // The durations on the convention of the stated cost, when it can be held.
     verifierDurees(instance, totaux, solution.coutDonne && solution.coutNonEntier && aDesCoordonnees(instance),
                    violations);
+    return verification;
+}
+
+Verification verifierRoutes(const Instance& instance, const std::vector<std::vector<int>>& routes) {
+    Verification verification;
+    const std::map<long long, int> sommetDuNumero = sommetsDesNumeros(instance);
+    std::vector<TourneeVue> vues;
+    for (std::size_t r = 0; r < routes.size(); ++r) {
+        const std::string nom = texte("tournée ", r + 1);
+        vueDesNumeros(routes[r], sommetDuNumero, nom, nom, vues, verification.violations);
+    }
+    const Totaux totaux = verifierTournees(
+        instance, vues, [&instance](int v) { return numeroSolution(instance, v); }, verification);
+    verifierDurees(instance, totaux, false, verification.violations);
+    verification.coutRecalcule = totaux.cout;
     return verification;
 }
 

@@ -25,6 +25,8 @@ struct Verification {
     long long coutRecalcule = 0;          // length of the tours as read, from the instance's distances
     bool nonArrondi = false;              // the stated cost was checked on unrounded Euclidean distances
     double coutRecalculeNonArrondi = 0;   // then: the length of the tours on those distances
+    // Each tour's load and length as read (0 for a tour with a vertex outside the instance).
+    std::vector<long long> charges, couts;
 };
 
 // One "Route ...: c1 c2 ..." line of a CVRPLIB solution file.
@@ -64,6 +66,12 @@ Verification verifierSolutionVRP(const Instance& instance, const SolutionVRP& so
 // unrounded ones within toleranceDureeNonArrondie. Customers are named by their
 // number in the file.
 Verification verifierSolutionCVRPLIB(const Instance& instance, const SolutionCVRPLIB& solution);
+
+// The checks on routes given as lists of customers numbered as in solution
+// files, each from the depot back to it: those of a solution file, its cost
+// line aside. Tours are named by their rank from 1; an unknown number is left
+// out of its tour's figures.
+Verification verifierRoutes(const Instance& instance, const std::vector<std::vector<int>>& routes);
 
 // How far a cost written with `decimales` digits after its point may be from
 // the recomputed unrounded length: 0.01, or half a unit of its last digit when

@@ -1,0 +1,109 @@
+// The solver as a library (libvrp, `find_package(vrp CONFIG)` and the target
+// vrp::vrp, or `pkg-config vrp`): an instance read from a file or built from
+// data, with the checks and the messages of the program, and the checker of
+// solutions.
+//
+// Errors are values or exceptions, as the caller prefers: each function that
+// can fail comes in two forms, one that returns false and fills an Erreur, one
+// that throws vrp::Exception. No function ends the process. Every function may
+// be called from several threads at once.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#define VRP_API __attribute__((visibility("default")))
+
+namespace vrp {
+
+// The version of the library, that of the program built with it.
+VRP_API const char* version();
+
+// Why a call failed.
+struct Erreur {
+    // The program's exit status for the same fault: 255 an instance file that
+    // cannot be opened, 3 an instance refused, 2 a request refused.
+    int statut = 0;
+    std::string message;  // in French, as the program prints it
+};
+
+class VRP_API Exception : public std::runtime_error {
+public:
+    explicit Exception(Erreur erreur);
+    const Erreur& erreur() const noexcept { return erreur_; }
+
+private:
+    Erreur erreur_;
+};
+
+// ---- Instances ---------------------------------------------------------------
+// Vertex 0 is the depot, 1 to N the customers. Customers are named to the
+// outside by their number in the CVRPLIB solution files the program writes
+// (`--sol`): the vertex itself for a native file or an instance built from
+// data, the node number minus one for a .vrp file.
+
+// The solver's own record of an instance.
+struct DonneesInstance;
+
+// An instance, never changed once made: its copies share it, and so do the runs
+// that read it, in any number of threads; its matrix is held once.
+struct Instance {
+    std::shared_ptr<const DonneesInstance> donnees;
+};
+
+// Reads an instance file, native or .vrp ("-" reads standard input).
+VRP_API bool lireInstance(const std::string& chemin, Instance& instance, Erreur& erreur);
+VRP_API Instance lireInstance(const std::string& chemin);
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+// An instance given as data. The vectors are taken over, not copied, when
+// moved in.
+struct DescriptionInstance {
+    std::vector<int> distances;      // (N + 1) × (N + 1), row by row: distances[i * (N + 1) + j] from i to j
+    std::vector<int> quantites;      // N + 1, the depot's (0) first
+    int capacite = 0;                // of every vehicle
+    std::vector<Point> coordonnees;  // none, or N + 1: for the route map and the run page
+    std::string nom;                 // as the NAME of a .vrp file
+};
+
+// Makes an instance from data, with the checks of the instance files: every
+// size, the capacity, the quantities (0 to the capacity, the depot's 0), the
+// distances (not negative, bounded so that a cost fits 32 bits).
+VRP_API bool creerInstance(DescriptionInstance description, Instance& instance, Erreur& erreur);
+VRP_API Instance creerInstance(DescriptionInstance description);
+
+VRP_API int nbrClients(const Instance& instance);
+VRP_API int capacite(const Instance& instance);
+// The NAME of a .vrp file or the name given, else empty.
+VRP_API std::string nom(const Instance& instance);
+// The file it was read from, as given; empty for an instance built from data.
+VRP_API std::string chemin(const Instance& instance);
+// Distance from vertex i to vertex j, quantity of vertex v (0 to N).
+VRP_API int distance(const Instance& instance, int i, int j);
+VRP_API int quantite(const Instance& instance, int v);
+// The number of vertex v in solution files and routes.
+VRP_API int numeroClient(const Instance& instance, int v);
+// The points of the vertices, by vertex (0 to N); empty when the instance has none.
+VRP_API std::vector<Point> coordonnees(const Instance& instance);
+
+// ---- The checker ---------------------------------------------------------------
+
+// What the checker finds of routes given as lists of customer numbers.
+struct Verdict {
+    bool realisable = false;  // every customer exactly once, no empty route, every route within the capacity
+    std::vector<std::string> violations;  // every fault found, one French sentence each
+    long long cout = 0;                   // length of the routes on the instance's distances, depot to depot
+    std::vector<long long> charges;       // each route's load
+    std::vector<long long> couts;         // each route's length
+};
+
+// Routes of customers numbered as in the solution files, each from the depot
+// back to it. An unknown number is a violation, not an error.
+VRP_API Verdict verifier(const Instance& instance, const std::vector<std::vector<int>>& routes);
+
+}  // namespace vrp

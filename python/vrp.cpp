@@ -1,0 +1,165 @@
+// The Python module `vrp`: the library's instances and checker (include/vrp/solveur.h)
+// with Python's names. Lists and NumPy arrays are read into the instance's own
+// vectors, once; nothing is copied afterwards.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "vrp/solveur.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// A refusal of the data given, in French as every message of the library.
+[[noreturn]] void refuser(const std::string& message) { throw py::value_error(message); }
+
+// The values of an array of integers or of reals that are integers, each fitting 32 bits.
+std::vector<int> entiers(const py::array& tableau, const std::string& quoi) {
+    const char genre = tableau.dtype().kind();
+    if (genre != 'i' && genre != 'u' && genre != 'f')
+        refuser(quoi + " : des nombres entiers sont attendus, pas des valeurs de type " +
+                py::str(tableau.dtype()).cast<std::string>());
+    const auto reels = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(tableau);
+    std::vector<int> valeurs;
+    valeurs.reserve(static_cast<std::size_t>(reels.size()));
+    const double* v = reels.data();
+    // Where a value is: its vertex, or its two vertices in a matrix.
+    const py::ssize_t colonnes = tableau.ndim() == 2 ? tableau.shape(1) : 0;
+    auto ou = [colonnes](py::ssize_t k) {
+        return colonnes == 0 ? "du sommet " + std::to_string(k)
+                             : "de " + std::to_string(k / colonnes) + " à " + std::to_string(k % colonnes);
+    };
+    for (py::ssize_t k = 0; k < reels.size(); ++k) {
+        if (!std::isfinite(v[k]) || v[k] != std::floor(v[k]))
+            refuser(quoi + " : la valeur " + py::repr(py::float_(v[k])).cast<std::string>() + " " + ou(k) +
+                    " n'est pas un entier");
+        if (v[k] < std::numeric_limits<int>::min() || v[k] > std::numeric_limits<int>::max())
+            refuser(quoi + " : la valeur " + py::repr(py::float_(v[k])).cast<std::string>() + " " + ou(k) +
+                    " dépasse les entiers de 32 bits");
+        valeurs.push_back(static_cast<int>(v[k]));
+    }
+    return valeurs;
+}
+
+// Any sequence or array as a NumPy array of `dimensions` dimensions.
+py::array tableauDe(const py::object& objet, int dimensions, const std::string& quoi) {
+    py::array tableau;
+    try {
+        tableau = py::module_::import("numpy").attr("asarray")(objet);
+    } catch (const py::error_already_set&) {
+        refuser(quoi + " : pas un tableau de nombres (lignes de longueurs différentes ?)");
+    }
+    if (tableau.ndim() != dimensions)
+        refuser(quoi + " : " + std::to_string(dimensions) + " dimension" + (dimensions > 1 ? "s" : "") + " attendue" +
+                (dimensions > 1 ? "s" : "") + ", " + std::to_string(tableau.ndim()) + " données");
+    return tableau;
+}
+
+vrp::Instance instanceDeDonnees(const py::object& distances, const py::object& quantites, int capacite,
+                                const py::object& coordonnees, const py::object& nom) {
+    vrp::DescriptionInstance d;
+    const py::array matrice = tableauDe(distances, 2, "distances");
+    const py::ssize_t sommets = matrice.shape(0);
+    if (matrice.shape(1) != sommets)
+        refuser("distances : une matrice carrée est attendue, pas " + std::to_string(sommets) + " × " +
+                std::to_string(matrice.shape(1)));
+    const py::array q = tableauDe(quantites, 1, "quantities");
+    if (q.shape(0) != sommets)
+        refuser("quantities : " + std::to_string(q.shape(0)) + " valeurs pour une matrice de " +
+                std::to_string(sommets) + " × " + std::to_string(sommets) +
+                " : il en faut une par sommet, le dépôt (0) en premier");
+    d.distances = entiers(matrice, "distances");
+    d.quantites = entiers(q, "quantities");
+    d.capacite = capacite;
+    if (!coordonnees.is_none()) {
+        const auto points = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(
+            tableauDe(coordonnees, 2, "coordinates"));
+        if (!points || points.shape(1) != 2) refuser("coordinates : un couple (x, y) par sommet est attendu");
+        for (py::ssize_t v = 0; v < points.shape(0); ++v) d.coordonnees.push_back({points.at(v, 0), points.at(v, 1)});
+    }
+    if (!nom.is_none()) d.nom = nom.cast<std::string>();
+    return vrp::creerInstance(std::move(d));
+}
+
+py::object ouAucun(const std::string& texte) { return texte.empty() ? py::none() : py::object(py::str(texte)); }
+
+}  // namespace
+
+PYBIND11_MODULE(vrp, m) {
+    m.doc() =
+        "Solveur de tournées de véhicules à capacité (CVRP). Les clients sont numérotés comme dans les fichiers "
+        "de solution (.sol) : le sommet lui-même pour une instance native ou faite de données, le numéro de "
+        "nœud moins un pour un fichier .vrp.";
+    m.attr("__version__") = vrp::version();
+
+    py::register_exception_translator([](std::exception_ptr erreur) {
+        try {
+            if (erreur) std::rethrow_exception(erreur);
+        } catch (const vrp::Exception& e) {
+            // A file that cannot be opened, as open() says it; every other refusal is of the data.
+            PyErr_SetString(e.erreur().statut == 255 ? PyExc_OSError : PyExc_ValueError, e.what());
+        }
+    });
+
+    py::class_<vrp::Instance>(m, "Instance",
+                              "Une instance : le dépôt (sommet 0), les clients 1 à N, leurs quantités, la capacité "
+                              "des véhicules et la matrice entière des distances.")
+        .def(py::init(&instanceDeDonnees), py::arg("distances"), py::arg("quantities"), py::arg("capacity"),
+             py::arg("coordinates") = py::none(), py::arg("name") = py::none(),
+             "Une instance faite de données : la matrice (N + 1) × (N + 1) des distances, entières, le dépôt en "
+             "premier ; les N + 1 quantités, 0 pour le dépôt ; la capacité ; les N + 1 points (x, y) ; un nom. "
+             "Les contrôles sont ceux des fichiers d'instance (ValueError avec la raison).")
+        .def_property_readonly("customers", &vrp::nbrClients)
+        .def_property_readonly("capacity", &vrp::capacite)
+        .def_property_readonly("name", [](const vrp::Instance& i) { return ouAucun(vrp::nom(i)); })
+        .def_property_readonly("path", [](const vrp::Instance& i) { return ouAucun(vrp::chemin(i)); })
+        .def_property_readonly("quantities",
+                               [](const vrp::Instance& i) {
+                                   std::vector<int> q;
+                                   for (int v = 0; v <= vrp::nbrClients(i); ++v) q.push_back(vrp::quantite(i, v));
+                                   return q;
+                               })
+        .def_property_readonly(
+            "coordinates",
+            [](const vrp::Instance& i) -> py::object {
+                const std::vector<vrp::Point> points = vrp::coordonnees(i);
+                if (points.empty()) return py::none();
+                py::list liste;
+                for (const vrp::Point& p : points) liste.append(py::make_tuple(p.x, p.y));
+                return liste;
+            },
+            "Les points (x, y) des sommets, dans l'ordre des sommets, ou None.")
+        .def("distance", &vrp::distance, py::arg("i"), py::arg("j"), "La distance du sommet i au sommet j.")
+        .def("number", &vrp::numeroClient, py::arg("vertex"), "Le numéro du sommet dans les routes et les .sol.")
+        .def("__repr__", [](const vrp::Instance& i) {
+            return "<vrp.Instance " + (vrp::nom(i).empty() ? std::string("sans nom") : vrp::nom(i)) + " : " +
+                   std::to_string(vrp::nbrClients(i)) + " clients, capacité " + std::to_string(vrp::capacite(i)) + ">";
+        });
+
+    m.def(
+        "read", [](const std::string& chemin) { return vrp::lireInstance(chemin); }, py::arg("path"),
+        py::call_guard<py::gil_scoped_release>(),
+        "Lit un fichier d'instance (natif ou .vrp), avec les contrôles et les messages du programme.");
+
+    py::class_<vrp::Verdict>(m, "Verdict", "Ce que le contrôleur trouve de routes données.")
+        .def_readonly("feasible", &vrp::Verdict::realisable)
+        .def_readonly("violations", &vrp::Verdict::violations)
+        .def_readonly("cost", &vrp::Verdict::cout)
+        .def_readonly("route_loads", &vrp::Verdict::charges)
+        .def_readonly("route_costs", &vrp::Verdict::couts)
+        .def("__bool__", [](const vrp::Verdict& v) { return v.realisable; })
+        .def("__repr__", [](const vrp::Verdict& v) {
+            return "<vrp.Verdict " + std::string(v.realisable ? "réalisable" : "refusé") + ", coût " +
+                   std::to_string(v.cout) + ", " + std::to_string(v.violations.size()) + " violation(s)>";
+        });
+
+    m.def("check", &vrp::verifier, py::arg("instance"), py::arg("routes"),
+          "Le contrôleur de la bibliothèque sur des routes (listes de clients numérotés comme dans les .sol) : "
+          "chaque client une fois, aucune route vide, chaque route dans la capacité.");
+}
