@@ -94,8 +94,8 @@ TEST_F(Programme, RapportCompletDansLOrdre) {
     EXPECT_TRUE(std::regex_search(e.sortie, std::regex("\nLe programme a donc été exécuté en (\\d+) secondes : 0 "
                                                        "jours, 0 heures, 0 minutes et \\d+ secondes\n$")));
     // Standard error holds the summary line alone.
-    EXPECT_TRUE(
-        std::regex_match(e.erreurs, std::regex("petite : 9 clients, coût \\d+, \\d+ tournées, [0-9.]+ s, graine 3\n")))
+    EXPECT_TRUE(std::regex_match(
+        e.erreurs, std::regex("petite : 9 clients, coût \\d+, \\d+ tournées, [0-9.]+ s, graine 3, version [0-9.]+\n")))
         << e.erreurs;
 }
 

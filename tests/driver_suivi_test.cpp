@@ -234,10 +234,11 @@ TEST_F(Suivi, LeCompteRenduDitCeQueDisentLeRapportEtLaSolution) {
     for (std::size_t i = 1; i < ameliorations.size(); ++i)
         EXPECT_LT(ameliorations[i]["cost"].get<int>(), ameliorations[i - 1]["cost"].get<int>());
     EXPECT_EQ(ameliorations.back()["cost"], r["best"]["cost"]);
-    // The summary line ends standard error and names the seed.
+    // The summary line ends standard error and names the seed, and the version as the record does.
     EXPECT_TRUE(std::regex_search(e.erreurs, std::regex("^petite : 6 clients, coût \\d+, \\d+ tournées, [0-9.]+ s, "
                                                         "graine " +
-                                                        std::to_string(r["seed"].get<unsigned>()) + "\n$")))
+                                                        std::to_string(r["seed"].get<unsigned>()) + ", version " +
+                                                        r["version"].get<std::string>() + "\n$")))
         << e.erreurs;
 
     // The clock's seed, given back, repeats the run.

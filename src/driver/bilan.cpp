@@ -8,7 +8,16 @@
 
 #ifndef VRP_VERSION
 #define VRP_VERSION "inconnue"
+#define VRP_CONSTRUCTION "inconnue"
+#define VRP_COMPILATEUR "inconnu"
 #endif
+
+std::string versionProgramme() { return VRP_VERSION; }
+
+std::string texteVersion() {
+    return std::string("vrp ") + VRP_VERSION + "\nconstruction : " + VRP_CONSTRUCTION +
+           "\ncompilateur : " + VRP_COMPILATEUR + "\n";
+}
 
 void noterEtape(BilanEtapes& bilan, Etape etape) {
     auto maintenant = std::chrono::steady_clock::now();
@@ -113,7 +122,7 @@ nlohmann::json enregistrement(const CompteRendu& c) {
         ameliorations.push_back({{"seconds", a.secondes},
                                  {"stage", a.etape >= 0 ? nomEtape(static_cast<Etape>(a.etape)) : ""},
                                  {"cost", a.cout}});
-    return {{"version", VRP_VERSION},
+    return {{"version", versionProgramme()},
             {"instance", instanceEnregistree(c.chemin, c.nom, c.clients, c.capacite)},
             {"seed", c.graine},
             {"seed_from_clock", c.graineHorloge},
@@ -136,7 +145,7 @@ std::string ligneResume(const CompteRendu& c) {
     std::ostringstream ligne;
     ligne << texteAffichable(c.nom) << " : " << c.clients << " clients, coût " << c.meilleurCout << ", "
           << c.routes.size() << " tournées, " << std::fixed << std::setprecision(1) << c.secondes << " s, graine "
-          << c.graine;
+          << c.graine << ", version " << versionProgramme();
     if (c.raison != RaisonArret::aucune) ligne << ", arrêtée : " << texteRaisonArret(c.raison);
     return ligne.str();
 }

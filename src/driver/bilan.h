@@ -69,5 +69,11 @@ nlohmann::json enregistrement(const CompteRendu& compteRendu);
 // A record as one line of text: invalid UTF-8 in a name or a path becomes U+FFFD
 // rather than stopping the run.
 std::string texteEnregistrement(const nlohmann::json& enregistrement, int indentation = -1);
-// "NAME : N clients, coût C, R tournées, S s, graine G[, arrêtée : raison]".
+// "NAME : N clients, coût C, R tournées, S s, graine G, version V[, arrêtée : raison]".
 std::string ligneResume(const CompteRendu& compteRendu);
+
+// The program's version, "1.1.0", as the records, the pages and the summary line give it.
+std::string versionProgramme();
+// What --version prints: the version, the build type (with the sanitizers or
+// the std::rand() generator when built with them) and the compiler, a line each.
+std::string texteVersion();
