@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/fichiers.h"
+#include "driver/surveillance.h"
 #include "support.h"
 
 namespace fs = std::filesystem;
@@ -183,6 +184,37 @@ TEST_F(Fichiers, EnregistrementsEntiersSeulement) {
     ecrire("seul", "sans fin de ligne");
     ASSERT_TRUE(lireLignes(chemin("seul"), lues, raison));
     EXPECT_TRUE(lues.empty());
+}
+
+// A second signal ends the process at once, with its own status, and
+// removes first the temporaries of the replacements under way (here two, in
+// a child that has the program's handlers): none is left behind.
+TEST_F(Fichiers, UnSecondSignalRetireLesTemporairesEnCours) {
+    const std::vector<std::pair<int, int>> signaux = {{SIGINT, SIGINT}, {SIGTERM, SIGHUP}, {SIGHUP, SIGTERM}};
+    for (const auto& [premier, second] : signaux) {
+        SCOPED_TRACE(std::to_string(premier) + " puis " + std::to_string(second));
+        int tube[2];
+        ASSERT_EQ(::pipe(tube), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            installerGestionSignaux();
+            TemporaireEnCours a, b;
+            if (a.creer(chemin(".a")) < 0 || b.creer(chemin(".b")) < 0) ::_exit(1);
+            ::raise(premier);  // asks the runs to stop: the process goes on
+            if (::write(tube[1], "x", 1) != 1) ::_exit(1);
+            ::raise(second);
+            ::_exit(0);
+        }
+        ::close(tube[1]);
+        char lu = 0;
+        EXPECT_EQ(::read(tube[0], &lu, 1), 1) << "le premier signal a fini le processus";
+        ::close(tube[0]);
+        int brut = 0;
+        ::waitpid(pid, &brut, 0);
+        ASSERT_TRUE(WIFEXITED(brut));
+        EXPECT_EQ(WEXITSTATUS(brut), STATUT_SECOND_SIGNAL);
+        EXPECT_EQ(noms(), std::vector<std::string>{});
+    }
 }
 
 // An append that fails half-way is cut back: the file is as before it.

@@ -20,6 +20,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support.h"
@@ -295,6 +296,19 @@ TEST_F(Sorties, SortiesQuiEcraseraientUnAutreFichierRefusees) {
          {"--svg", "rep.txt", "q.vrp"},
          Sortie::fichier,
          {"--svg 'rep.txt'", "sortie standard"}},
+        // A file of the batch's own name in one of its folders, which a run would replace.
+        {"comptes rendus sous un nom de rapport",
+         {"--seeds", "1-2", "--reports", "d", "--json-lines", "d/q.seed2.txt", "q.vrp"},
+         Sortie::tube,
+         {"--json-lines 'd/q.seed2.txt'", "dossier 'd' de --reports", "NOM.seedS.txt"}},
+        {"page du lot sous un nom de solution",
+         {"--seeds", "1-2", "--sol", "d2", "--html", "./d2/q.seed1.sol", "q.vrp"},
+         Sortie::tube,
+         {"--html './d2/q.seed1.sol'", "dossier 'd2' de --sol", "NOM.seedS.sol"}},
+        {"comptes rendus sous un nom de page",
+         {"--seeds", "1-2", "--html", "lot.html", "--json-lines", "sous/../lot_instances/q.html", "q.vrp"},
+         Sortie::tube,
+         {"--json-lines 'sous/../lot_instances/q.html'", "de --html", "NOM.html"}},
     };
     for (const Cas& c : cas) {
         const auto avant = etatDuDossier(dossier_);
@@ -322,6 +336,40 @@ TEST_F(Sorties, PeripheriquesAcceptes) {
         Execution e = lancer(lancement(arguments, sortie));
         EXPECT_EQ(e.statut, 0) << decrire(arguments) << e.erreurs;
         EXPECT_EQ(e.erreurs.find("vrp : "), std::string::npos) << decrire(arguments) << e.erreurs;
+    }
+}
+
+// A pipe is written directly, even named through a link (/dev/stdout, a
+// shell's >(...), a FIFO); a batch's summary page that goes to one comes alone,
+// there being no folder beside it for the instance pages.
+TEST_F(Sorties, TubesEcritsDirectement) {
+    ASSERT_EQ(::mkfifo((dossier_ / "tube").c_str(), 0600), 0);
+    struct Cas {
+        const char* quoi;
+        std::vector<std::string> arguments;
+        const char* attendu;  // at the start of what the pipe receives
+    };
+    const std::vector<Cas> cas = {
+        {"solution sur /dev/stdout, un tube", {"--seed", "1", "--sol", "/dev/stdout", "q.vrp"}, ""},
+        {"solution dans un tube nommé", {"--seed", "1", "--sol", "tube", "q.vrp"}, "Route #1: "},
+        {"page du lot dans un tube nommé", {"--seeds", "1-2", "--html", "tube", "q.vrp"}, "<!DOCTYPE html>"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        std::string recu;
+        std::thread lecteur;
+        if (std::string(c.attendu).size() > 0) lecteur = std::thread([&] { recu = test::lireTout(dossier_ / "tube"); });
+        Execution e = lancer(lancement(c.arguments));
+        if (lecteur.joinable()) lecteur.join();
+        EXPECT_EQ(e.statut, 0) << e.erreurs;
+        if (recu.empty()) recu = e.sortie.substr(e.sortie.find("Route #1: "));
+        EXPECT_EQ(recu.rfind(*c.attendu ? c.attendu : "Route #1: ", 0), 0u) << recu.substr(0, 200);
+        EXPECT_FALSE(fs::exists(dossier_ / "tube_instances"));
+        EXPECT_EQ(e.erreurs.find("temporaire"), std::string::npos) << e.erreurs;
+        if (c.arguments[0] == "--seeds") {
+            EXPECT_NE(e.erreurs.find("n'est pas un fichier ordinaire : la page du lot seule"), std::string::npos)
+                << e.erreurs;
+        }
     }
 }
 
@@ -600,7 +648,11 @@ TEST_F(Sorties, OptionsRefuseesAvantToutFichier) {
         {{"q.vrp", "v.txt", "--json", "r.json"}, "--json ne vaut que pour une exécution seule"},
         {{"--sol=a.sol", "q.vrp"}, "option inconnue '--sol=a.sol'"},
         {{"--stat", "q.vrp"}, "option inconnue '--stat'"},
-        {{"--", "q.vrp"}, "option inconnue '--'"},
+        {{"-h.vrp"}, "option inconnue '-h.vrp' (un fichier dont le nom commence par - se donne après --)"},
+        {{"--seed", "1", "-x", "q.vrp"}, "option inconnue '-x'"},
+        {{"--param", "NBRPREMIERCYCLE=1", "--param", "NBRPREMIERCYCLE=2", "q.vrp"},
+         "--param NBRPREMIERCYCLE est donné plusieurs fois ; une seule valeur est attendue"},
+        {{"q.vrp", "--param"}, "--param attend NOM=VALEUR"},
         {{"q.vrp", "--svg"}, "--svg attend un nom de fichier"},
     };
     const auto avant = etatDuDossier(dossier_);
@@ -612,6 +664,12 @@ TEST_F(Sorties, OptionsRefuseesAvantToutFichier) {
         EXPECT_NE(e.erreurs.find("\nUsage : vrp"), std::string::npos) << decrire(c.arguments);
         EXPECT_EQ(etatDuDossier(dossier_), avant) << decrire(c.arguments);
     }
+    // "--" ends the options, so that a file named like one can be read.
+    fs::copy_file(dossier_ / "q.vrp", dossier_ / "-h.vrp");
+    Execution e = lancer(lancement({"--seed", "1", "--", "-h.vrp"}));
+    EXPECT_EQ(e.statut, 0) << e.erreurs;
+    EXPECT_TRUE(rapportComplet(e));
+    EXPECT_NE(e.sortie.find("Fichier -h.vrp ouvert"), std::string::npos);
 }
 
 // The usage names every option, every exit status and both instance formats.

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support.h"
@@ -186,16 +188,48 @@ TEST_F(Suivi, UneLimiteLongueNeChangeRien) {
     EXPECT_EQ(avec.sortie.find("avant son terme"), std::string::npos) << "a complete run says nothing of a stop";
 }
 
+// SIGINT, SIGTERM and SIGHUP stop the search with a complete report and a
+// feasible solution, each with its status.
 TEST_F(Suivi, UnSignalArreteLaRechercheEtEcritLaSolution) {
-    const fs::path solution = dossier_ / "s.sol";
-    Processus p({"--seed", "2", "--sol", solution.string(), INSTANCE_PAR_DEFAUT}, dossier_ / "erreurs.txt");
+    const std::vector<std::tuple<int, const char*, int>> signaux = {
+        {SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}, {SIGHUP, "SIGHUP", 129}};
+    for (const auto& [numero, nom, statut] : signaux) {
+        SCOPED_TRACE(nom);
+        const fs::path solution = dossier_ / "s.sol";
+        std::error_code code;
+        fs::remove(solution, code);
+        Processus p({"--seed", "2", "--sol", solution.string(), INSTANCE_PAR_DEFAUT}, dossier_ / "erreurs.txt");
+        ASSERT_TRUE(p.attendre("Run numéro 1 du 1er cycle"));
+        ASSERT_EQ(::kill(p.pid, numero), 0);
+        EXPECT_EQ(p.terminer(), statut);
+        attendreRapportComplet(p.lu);
+        EXPECT_TRUE(faisable(INSTANCE_PAR_DEFAUT, solution));
+        EXPECT_NE(test::lireTout(dossier_ / "erreurs.txt").find(", arrêtée : signal " + std::string(nom) + "\n"),
+                  std::string::npos);
+        EXPECT_NE(p.lu.find("\nExécution arrêtée avant son terme : signal " + std::string(nom) + "\n"),
+                  std::string::npos);
+    }
+}
+
+// A second signal while the files are written ends the process at once with
+// a status of its own: the files already written are whole, no temporary is
+// left. The solution goes to a pipe that no one opens for reading, so that the
+// run waits there, after its record, for as long as the test wants.
+TEST_F(Suivi, UnSecondSignalPendantLesEcrituresFinitAussitot) {
+    const fs::path tube = dossier_ / "tube", compteRendu = dossier_ / "r.json";
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
+    Processus p({"--seed", "2", "--json", compteRendu.string(), "--sol", tube.string(), INSTANCE_PAR_DEFAUT},
+                dossier_ / "erreurs.txt");
     ASSERT_TRUE(p.attendre("Run numéro 1 du 1er cycle"));
     ASSERT_EQ(::kill(p.pid, SIGINT), 0);
-    EXPECT_EQ(p.terminer(), 130);
-    attendreRapportComplet(p.lu);
-    EXPECT_TRUE(faisable(INSTANCE_PAR_DEFAUT, solution));
-    EXPECT_NE(test::lireTout(dossier_ / "erreurs.txt").find(", arrêtée : signal SIGINT\n"), std::string::npos);
-    EXPECT_NE(p.lu.find("\nExécution arrêtée avant son terme : signal SIGINT\n"), std::string::npos);
+    // The record is written before the solution, whose opening then waits.
+    ASSERT_TRUE(p.attendre("Voici le détail de la meilleure solution"));
+    while (!fs::exists(compteRendu)) ::usleep(10000);
+    ASSERT_EQ(::kill(p.pid, SIGTERM), 0);
+    EXPECT_EQ(p.terminer(), 6);
+    EXPECT_EQ(nlohmann::json::parse(test::lireTout(compteRendu))["stop_reason"], "signal SIGINT");
+    for (const auto& entree : fs::directory_iterator(dossier_))
+        EXPECT_NE(entree.path().filename().string()[0], '.') << entree.path();
 }
 
 TEST_F(Suivi, LeCompteRenduDitCeQueDisentLeRapportEtLaSolution) {

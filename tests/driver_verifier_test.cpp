@@ -107,6 +107,25 @@ TEST_F(Verificateur, AppelOuFichierIllisibleDonneLeStatut2) {
     EXPECT_EQ(statut({instance, dossier_}), 2);
 }
 
+// A verdict that standard output could not take is no verdict: status 5
+// whatever it was, with a message on standard error.
+TEST_F(Verificateur, VerdictPerduStatut5) {
+    const std::vector<std::pair<const char*, const char*>> cas = {
+        {"Route #1: 1 4\nRoute #2: 2 3\nCost 140\n", "saine"},
+        {"Route #1: 1 2 3 4\nCost 100\n", "refusée"},
+    };
+    for (const auto& [solution, quoi] : cas) {
+        std::ofstream(dossier_ / "s.sol") << solution;
+        const std::string commande = std::string("'") + VRP_TOOLS_DIR + "/verifier' '" +
+                                     (dossier_ / "instance.txt").string() + "' '" + (dossier_ / "s.sol").string() +
+                                     "' > /dev/full 2> '" + (dossier_ / "err.txt").string() + "'";
+        const int brut = std::system(commande.c_str());
+        EXPECT_TRUE(WIFEXITED(brut) && WEXITSTATUS(brut) == 5) << quoi;
+        EXPECT_NE(test::lireTout(dossier_ / "err.txt").find("le verdict n'a pas pu être écrit"), std::string::npos)
+            << quoi;
+    }
+}
+
 // CVRPLIB's Golden and CMT solutions state their costs on unrounded distances:
 // the checker accepts them on that convention and says so.
 TEST_F(Verificateur, CoutADecimalesDesFamillesNonArrondies) {

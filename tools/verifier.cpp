@@ -8,7 +8,9 @@
 // coordinates, where both conventions could be meant, the "OK" line names the
 // one it used.
 // Exit status 0 when the solution is sound ("OK ..."), 1 with every violation
-// listed, 2 for a bad command line or an unreadable file.
+// listed, 2 for a bad command line or an unreadable file, 5 when the verdict
+// could not be written whole on standard output (a full disk, a closed pipe):
+// a lost verdict is no success.
 #include <algorithm>
 #include <iomanip>
 #include <iostream>
@@ -16,6 +18,18 @@
 
 #include "model/model.h"
 #include "model/verification.h"
+
+namespace {
+
+// The verdict's status, or 5 after a message when standard output lost part of it.
+int verdict(int statut) {
+    std::cout.flush();
+    if (std::cout) return statut;
+    std::cerr << "verifier : le verdict n'a pas pu être écrit en entier sur la sortie standard\n";
+    return 5;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -38,7 +52,7 @@ int main(int argc, char** argv) {
         const std::size_t n = verification.violations.size();
         std::cout << "REFUSÉE : " << n << (n == 1 ? " violation" : " violations") << "\n";
         for (const std::string& violation : verification.violations) std::cout << "- " << violation << "\n";
-        return 1;
+        return verdict(1);
     }
     std::cout << "OK : " << instance.nbrNoeuds << " clients, coût ";
     if (verification.nonArrondi)
@@ -49,5 +63,5 @@ int main(int argc, char** argv) {
     else if (aDesCoordonnees(instance))
         std::cout << verification.coutRecalcule << " sur les distances entières de l'instance\n";
     else std::cout << verification.coutRecalcule << "\n";
-    return 0;
+    return verdict(0);
 }

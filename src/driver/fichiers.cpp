@@ -6,16 +6,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <random>
+#include <thread>
 
 #include "model/model.h"
 
 namespace fs = std::filesystem;
+
+struct PlaceTemporaire {
+    std::atomic<bool> prise{false};   // held by a TemporaireEnCours
+    std::atomic<bool> nommee{false};  // `chemin` holds its temporary's path
+    char chemin[PATH_MAX];
+};
 
 namespace {
 
@@ -104,7 +114,8 @@ Identite identiteDe(const std::string& chemin) {
     id.comparable = true;
     const fs::path cible = cibleDesLiens(chemin);
     std::error_code code;
-    id.normal = fs::weakly_canonical(cible, code);
+    // Absolute first: a path none of whose elements exists would stay as written.
+    id.normal = fs::weakly_canonical(fs::absolute(cible, code), code);
     if (code) id.normal = fs::absolute(cible, code).lexically_normal();
     return id;
 }
@@ -156,6 +167,12 @@ void synchroniserDossier(const fs::path& dossier) {
     Descripteur d(::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (d.fd >= 0) ::fsync(d.fd);  // best effort: the file itself is already whole on the disk
 }
+
+// Places where each write names its temporary for the second signal's
+// handler (retirerTemporairesEnCours), from before the file exists until it
+// is renamed or removed: plain memory, read without a lock.
+constexpr std::size_t NBRMAXTEMPORAIRES = 256;
+PlaceTemporaire placesTemporaires[NBRMAXTEMPORAIRES];
 
 // Position just past the last '\n' of the first `taille` bytes, 0 when there is none.
 bool finDuDernierEnregistrement(int fd, off_t taille, off_t& fin) {
@@ -237,6 +254,20 @@ std::string verifierSorties(const std::string& cheminInstance, const std::vector
     return "";
 }
 
+bool dansLeDossier(const std::string& chemin, const std::string& dossier, std::string& nom) {
+    const fs::path cible = cibleDesLiens(chemin);
+    const Identite parent = identiteDe(cible.has_parent_path() ? cible.parent_path().string() : ".");
+    std::string sansBarre = dossier;
+    while (sansBarre.size() > 1 && sansBarre.back() == '/') sansBarre.pop_back();
+    const Identite autre = identiteDe(sansBarre);
+    // Folders are no files to compare by memeFichier: by identity when both are there.
+    const bool meme = parent.existe && autre.existe
+                          ? parent.peripherique == autre.peripherique && parent.noeud == autre.noeud
+                          : !parent.existe && !autre.existe && parent.normal == autre.normal;
+    nom = cible.filename().string();
+    return meme;
+}
+
 void preparerFluxStandard() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -278,11 +309,11 @@ bool ecrireFichierEntier(const std::string& chemin, const std::string& contenu, 
     // Hidden beside its target, so that the rename stays within one file system.
     std::string nomTemporaire(1, '.');
     nomTemporaire.append(cible.filename().string(), 0, LONGUEURMAXNOMTEMPORAIRE);
-    nomTemporaire.append(".XXXXXX");
-    std::string temporaire = (dossier / nomTemporaire).string();
-    Descripteur fichier(::mkostemp(temporaire.data(), O_CLOEXEC));
+    TemporaireEnCours enCours;
+    Descripteur fichier(enCours.creer((dossier / nomTemporaire).string()));
     if (fichier.fd < 0)
         return echec(raison, "impossible de créer un fichier temporaire dans '" + dossier.string() + "'", errno);
+    const std::string& temporaire = enCours.chemin();
     donnerDroits(fichier.fd, remplace, ancien);
     bool ecrit = ecrireTout(fichier.fd, contenu);
     std::string quoi = "écriture interrompue";
@@ -298,6 +329,43 @@ bool ecrireFichierEntier(const std::string& chemin, const std::string& contenu, 
     }
     synchroniserDossier(dossier);
     return true;
+}
+
+TemporaireEnCours::TemporaireEnCours() {
+    // More writes at once than places: the others end in a moment.
+    for (;; std::this_thread::yield())
+        for (PlaceTemporaire& place : placesTemporaires)
+            if (!place.prise.exchange(true)) {
+                place_ = &place;
+                return;
+            }
+}
+
+TemporaireEnCours::~TemporaireEnCours() {
+    place_->nommee.store(false);
+    place_->prise.store(false);
+}
+
+int TemporaireEnCours::creer(const std::string& base) {
+    static const char CARACTERES[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::minstd_rand hasard(std::random_device{}());
+    for (int essai = 0; essai < 100; ++essai) {
+        chemin_ = base + ".";
+        for (int k = 0; k < 6; ++k) chemin_ += CARACTERES[hasard() % (sizeof CARACTERES - 1)];
+        place_->nommee.store(false);
+        const bool nommable = chemin_.size() < PATH_MAX;
+        if (nommable) std::memcpy(place_->chemin, chemin_.c_str(), chemin_.size() + 1);
+        place_->nommee.store(nommable);
+        const int fd = ::open(chemin_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void retirerTemporairesEnCours() {
+    for (PlaceTemporaire& place : placesTemporaires)
+        if (place.nommee.load()) ::unlink(place.chemin);
 }
 
 bool ajouterEnregistrement(const std::string& chemin, const std::string& ligne, std::string& raison) {

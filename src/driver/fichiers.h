@@ -28,6 +28,10 @@ struct SortieDemandee {
 // same /dev/null may receive every output.
 std::string verifierSorties(const std::string& cheminInstance, const std::vector<SortieDemandee>& sorties);
 
+// Whether the file `chemin` (its links followed) is in the folder `dossier`,
+// the same folder whatever the spelling of either path; its name then in `nom`.
+bool dansLeDossier(const std::string& chemin, const std::string& dossier, std::string& nom);
+
 // To be called first: a standard descriptor that was closed is held on
 // /dev/null opened read-only, so that no file opened later takes its number
 // and whatever is sent to it fails visibly; SIGPIPE and SIGXFSZ are ignored, so
@@ -50,6 +54,30 @@ std::string texteFluxPerdu(const std::string& nom);
 // write is refused, as an in-place write would be. A device or a pipe is
 // written directly. False with the reason on failure.
 bool ecrireFichierEntier(const std::string& chemin, const std::string& contenu, std::string& raison);
+
+// The temporary file of a replacement under way (ecrireFichierEntier),
+// known to retirerTemporairesEnCours from before it exists until this ends
+// (the caller has renamed or removed it by then).
+struct PlaceTemporaire;
+class TemporaireEnCours {
+public:
+    TemporaireEnCours();
+    ~TemporaireEnCours();
+    TemporaireEnCours(const TemporaireEnCours&) = delete;
+    TemporaireEnCours& operator=(const TemporaireEnCours&) = delete;
+    // Creates `base` followed by '.' and six random characters, a name of its
+    // own, and returns its descriptor (-1 with errno on failure).
+    int creer(const std::string& base);
+    const std::string& chemin() const { return chemin_; }
+
+private:
+    PlaceTemporaire* place_ = nullptr;
+    std::string chemin_;
+};
+// Removes the temporaries of every TemporaireEnCours alive, so that ending
+// the process at once leaves none: async-signal-safe, for the handler of a
+// second signal.
+void retirerTemporairesEnCours();
 
 // Appends `ligne` and its '\n' to `chemin` (created if absent) as one record,
 // flushed to the disk before returning, under an exclusive lock against other

@@ -278,7 +278,7 @@ void executerCouple(EtatLot& e, const Couple& couple) {
         return;
     }
     const RaisonArret raison = faite.compteRendu.raison;
-    if (raison == RaisonArret::sigint || raison == RaisonArret::sigterm) {
+    if (arretParSignal(raison)) {
         std::lock_guard<std::mutex> garde(e.verrou);
         ++e.interrompues;
         return;

@@ -38,7 +38,7 @@ const char* const USAGE =
     "  --json FICHIER  écrit le compte rendu de l'exécution (JSON)\n"
     "  --html FICHIER  écrit une page de l'exécution à ouvrir dans un navigateur : carte,\n"
     "                  étapes, convergence et tournées (page autonome ; une note sans coordonnées)\n"
-    "  --param NOM=VALEUR  fixe un des sept paramètres du résumé (répétable), par exemple\n"
+    "  --param NOM=VALEUR  fixe un des sept paramètres du résumé (un par --param), par exemple\n"
     "                  --param NBRPREMIERCYCLE=1 ; les noms et leurs plages sont dans README.md\n"
     "  --bks FICHIER   meilleurs coûts connus, une ligne « NOM COÛT » par instance ; sinon\n"
     "                  la dernière ligne « Cost » du .sol posé à côté de l'instance\n"
@@ -46,6 +46,7 @@ const char* const USAGE =
     "  --progress      avancement sur la sortie d'erreur (d'office sur un terminal)\n"
     "  --quiet         rien sur la sortie d'erreur que les erreurs\n"
     "  -h, --help      affiche cette aide\n"
+    "  --              termine les options : un fichier dont le nom commence par - se donne après\n"
     "Lot : plusieurs instances, ou l'une des options suivantes ; chaque exécution est celle\n"
     "de « vrp --seed S INSTANCE », le tableau des résultats sur la sortie standard.\n"
     "  --seeds LISTE   graines, par exemple 1-10,15 (par défaut --seed, sinon l'heure)\n"
@@ -73,12 +74,15 @@ const char* const USAGE =
     "  2    ligne de commande refusée (la raison et cette aide sur la sortie d'erreur)\n"
     "  3    instance refusée, ou carte impossible pour elle (sans coordonnées, étendue infinie) ;\n"
     "       lot : au moins une instance refusée ou impossible à ouvrir (les autres exécutées) ;\n"
-    "       --merge : un fichier ou un enregistrement illisible\n"
+    "       --merge, --resume : un fichier ou un enregistrement illisible (les autres utilisés ;\n"
+    "       --resume : rien n'est fait si le fichier ne peut être repris)\n"
     "  4    exécution complète, mais un fichier demandé n'a pas pu être écrit\n"
     "  5    exécution complète, mais le rapport n'a pas pu être écrit en entier\n"
     "       (sortie standard fermée, pleine ou tube interrompu)\n"
-    "  130  arrêtée par SIGINT, 143 par SIGTERM (rapport complet sur la meilleure solution trouvée ;\n"
-    "       lot : aucune autre exécution ne commence)\n"
+    "  6    arrêt immédiat par un second signal : rapport et fichiers en cours peut-être incomplets\n"
+    "       (leurs fichiers temporaires retirés)\n"
+    "  130  arrêtée par SIGINT, 143 par SIGTERM, 129 par SIGHUP (rapport complet sur la meilleure\n"
+    "       solution trouvée ; lot : aucune autre exécution ne commence)\n"
     "  255  fichier d'instance impossible à ouvrir\n";
 
 const char* const ATTENTE_GRAINE = "attend un entier de 0 à 4294967295";
@@ -184,7 +188,31 @@ std::string raisonDe(const CLI::ParseError& erreur, const std::vector<OptionAVal
     const std::string dernier = argc > 1 ? argv[argc - 1] : "";
     for (const OptionAValeur& o : options)
         if (o.option->check_name(dernier)) return dernier + " " + o.attente;
-    return std::string("ligne de commande refusée : ") + erreur.what();
+    if (dernier == "--param") return "--param attend NOM=VALEUR";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&erreur))
+        return "ligne de commande refusée : une option n'a pas le nombre de valeurs qu'elle attend";
+    return "ligne de commande refusée";
+}
+
+// The words before "--" are options and their values: a word that starts
+// with '-' and is no option is refused here, before CLI11 takes "-h.vrp" for
+// -h and its letters; "--seed=3" is refused too, the value following its
+// option as a word of its own. Returns the reason, or empty.
+std::string refuserMotsInconnus(const CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string mot = argv[i];
+        if (mot == "--") return "";
+        const CLI::Option* option = mot.size() > 1 && mot[0] == '-' ? app.get_option_no_throw(mot) : nullptr;
+        if (option && option->get_items_expected_min() > 0) {
+            ++i;  // its value, whatever it looks like: the option's check says what it may be
+            continue;
+        }
+        if (mot.rfind("--", 0) == 0 && mot.find('=') != std::string::npos)
+            return "option inconnue '" + mot + "' (la valeur suit l'option, après une espace)";
+        if (!option && mot.size() > 1 && mot[0] == '-' && mot[1] != '-')
+            return "option inconnue '" + mot + "' (un fichier dont le nom commence par - se donne après --)";
+    }
+    return "";
 }
 
 }  // namespace
@@ -276,6 +304,42 @@ std::string conflitPages(const Options& o) {
     return "";
 }
 
+// Whether `nom` is one the batch gives its files in a folder: "NAME.seedS"
+// and the extension when `graine`, else any name with the extension.
+bool nomDeFichierDuLot(const std::string& nom, const std::string& extension, bool graine) {
+    if (nom.size() <= extension.size() || nom.compare(nom.size() - extension.size(), extension.size(), extension) != 0)
+        return false;
+    if (!graine) return true;
+    const std::string base = nom.substr(0, nom.size() - extension.size());
+    const std::size_t seed = base.rfind(".seed");
+    return seed != std::string::npos && seed > 0 && seed + 5 < base.size() &&
+           base.find_first_not_of("0123456789", seed + 5) == std::string::npos;
+}
+
+// An output file that a folder of the batch would take the place of: in the
+// --sol or --reports folder under the name of a run's file, or in the folder
+// of the instance pages under a page's name. The names depend on instances
+// not read yet, so any name of that form is refused.
+std::string conflitAvecLesDossiers(const Options& o, const std::vector<SortieDemandee>& fichiers) {
+    struct Dossier {
+        std::string option, chemin, extension, forme;
+        bool graine;
+    };
+    std::vector<Dossier> dossiers;
+    if (!o.fichierSolution.empty()) dossiers.push_back({"--sol", o.fichierSolution, ".sol", "NOM.seedS.sol", true});
+    if (!o.dossierRapports.empty()) dossiers.push_back({"--reports", o.dossierRapports, ".txt", "NOM.seedS.txt", true});
+    if (!o.fichierPage.empty())
+        dossiers.push_back({"--html", dossierPagesLot(o.fichierPage), ".html", "NOM.html", false});
+    for (const SortieDemandee& fichier : fichiers)
+        for (const Dossier& d : dossiers) {
+            std::string nom;
+            if (dansLeDossier(fichier.chemin, d.chemin, nom) && nomDeFichierDuLot(nom, d.extension, d.graine))
+                return fichier.option + " '" + fichier.chemin + "' est dans le dossier '" + d.chemin + "' de " +
+                       d.option + " sous un nom de ses fichiers (" + d.forme + ") : une exécution l'écraserait";
+        }
+    return "";
+}
+
 // The outputs of a batch: the records file and the summary page beside every
 // instance and each other, the folders.
 std::string conflitSortiesDuLot(const Options& o) {
@@ -285,6 +349,7 @@ std::string conflitSortiesDuLot(const Options& o) {
     for (const std::string& instance : o.instances)
         if (std::string conflit = verifierSorties(instance, sorties); !conflit.empty()) return conflit;
     if (std::string conflit = conflitPages(o); !conflit.empty()) return conflit;
+    if (std::string conflit = conflitAvecLesDossiers(o, sorties); !conflit.empty()) return conflit;
     if (!o.fichierEnregistrements.empty()) {
         std::error_code code;
         if (!o.reprise && std::filesystem::is_regular_file(o.fichierEnregistrements, code))
@@ -303,13 +368,6 @@ std::string conflitSortiesDuLot(const Options& o) {
 }  // namespace
 
 int lireOptions(int argc, char** argv, Options& options) {
-    // "--seed=3": the value follows its option as a word of its own.
-    for (int i = 1; i < argc; ++i) {
-        const std::string mot = argv[i];
-        if (mot.rfind("--", 0) == 0 && mot.find('=') != std::string::npos)
-            return refuser("option inconnue '" + mot + "' (la valeur suit l'option, après une espace)");
-    }
-
     CLI::App app("vrp");
     app.set_help_flag("-h,--help");
     app.allow_extras();  // unknown words are named below, in French
@@ -373,6 +431,7 @@ int lireOptions(int argc, char** argv, Options& options) {
     app.add_flag("--merge", options.fusion);
     app.add_option("INSTANCE", options.instances);  // "-" is standard input
 
+    if (const std::string raison = refuserMotsInconnus(app, argc, argv); !raison.empty()) return refuser(raison);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -381,9 +440,16 @@ int lireOptions(int argc, char** argv, Options& options) {
     } catch (const CLI::ParseError& erreur) {
         return refuser(raisonDe(erreur, aValeur, refus, argc, argv));
     }
-    if (!app.remaining().empty()) return refuser("option inconnue '" + app.remaining().front() + "'");
-    for (const std::string& texte : parametres)
+    // "--" ends the options: CLI11 leaves it among the words it does not know.
+    std::vector<std::string> inconnus = app.remaining();
+    std::erase(inconnus, "--");
+    if (!inconnus.empty()) return refuser("option inconnue '" + inconnus.front() + "'");
+    std::set<std::string> nommes;
+    for (const std::string& texte : parametres) {
         if (std::string raison = lireParametre(texte, options.parametres); !raison.empty()) return refuser(raison);
+        if (const std::string nom = texte.substr(0, texte.find('=')); !nommes.insert(nom).second)
+            return refuser("--param " + nom + " est donné plusieurs fois ; une seule valeur est attendue");
+    }
     if (std::string raison = validerParametres(options.parametres); !raison.empty()) return refuser(raison);
     options.graineDonnee = lireGraine(graine, options.graine);
     if (double s = 0; lireSecondes(secondes, s)) options.limiteSecondes = s;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "driver/fichiers.h"
 #include "pipeline/pipeline.h"
 
 namespace {
@@ -15,10 +16,15 @@ std::atomic<int> signalRecu{0};
 
 extern "C" void surSignal(int numero) {
     int attendu = 0;
-    if (!signalRecu.compare_exchange_strong(attendu, numero)) _exit(128 + numero);
+    if (signalRecu.compare_exchange_strong(attendu, numero)) return;
+    retirerTemporairesEnCours();
+    _exit(STATUT_SECOND_SIGNAL);
 }
 
-RaisonArret raisonDuSignal(int numero) { return numero == SIGTERM ? RaisonArret::sigterm : RaisonArret::sigint; }
+RaisonArret raisonDuSignal(int numero) {
+    if (numero == SIGTERM) return RaisonArret::sigterm;
+    return numero == SIGHUP ? RaisonArret::sighup : RaisonArret::sigint;
+}
 
 // The progress line: stage, where it is within the stage, best cost, elapsed seconds.
 std::string ligneAvancement(const Avancement& a, const std::atomic<std::uint64_t>& noeuds, const Parametres& p,
@@ -87,6 +93,8 @@ std::string texteRaisonArret(RaisonArret raison) {
             return "signal SIGINT";
         case RaisonArret::sigterm:
             return "signal SIGTERM";
+        case RaisonArret::sighup:
+            return "signal SIGHUP";
     }
     return "";
 }
@@ -97,6 +105,8 @@ int statutArret(RaisonArret raison) {
             return 128 + SIGINT;
         case RaisonArret::sigterm:
             return 128 + SIGTERM;
+        case RaisonArret::sighup:
+            return 128 + SIGHUP;
         default:
             return 0;
     }
@@ -106,8 +116,11 @@ void installerGestionSignaux() {
     struct sigaction action {};
     action.sa_handler = surSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int numero : {SIGINT, SIGTERM, SIGHUP}) sigaction(numero, &action, nullptr);
+}
+
+bool arretParSignal(RaisonArret raison) {
+    return raison == RaisonArret::sigint || raison == RaisonArret::sigterm || raison == RaisonArret::sighup;
 }
 
 RaisonArret raisonSignalRecu() {

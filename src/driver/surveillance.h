@@ -1,4 +1,4 @@
-// What watches a run from beside it: the time limit, SIGINT and SIGTERM, and
+// What watches a run from beside it: the time limit, SIGINT, SIGTERM and SIGHUP, and
 // the progress line on standard error. A watcher thread wakes a few times a
 // second, reads the run's progress and sets its stop request; the run itself
 // only reads that request in its loops.
@@ -14,11 +14,17 @@
 #include "model/parametres.h"
 
 // Why a run ended before its procedure's end.
-enum class RaisonArret { aucune, limiteDeTemps, sigint, sigterm };
+enum class RaisonArret { aucune, limiteDeTemps, sigint, sigterm, sighup };
 // "limite de temps", "signal SIGINT", ...; empty for aucune.
 std::string texteRaisonArret(RaisonArret raison);
-// Exit status of a run stopped for this reason (0, 130, 143).
+// Exit status of a run stopped for this reason (0, 130, 143, 129).
 int statutArret(RaisonArret raison);
+// Whether the run was stopped by a signal (a batch then records nothing of it).
+bool arretParSignal(RaisonArret raison);
+// Exit status after a second signal, which ends the process at once: the
+// report and the files being written may be incomplete (their temporaries
+// are removed, the files they were to replace stay as they were).
+inline constexpr int STATUT_SECOND_SIGNAL = 6;
 
 enum class ModeAvancement {
     aucun,
@@ -26,10 +32,11 @@ enum class ModeAvancement {
     lignes     // a new line at each stage start, then at most one a second
 };
 
-// SIGINT and SIGTERM ask every watched run to stop; a second one ends the
-// process at once with the usual status (128 + signal).
+// SIGINT, SIGTERM and SIGHUP ask every watched run to stop; a second one
+// removes the temporaries of the writes in progress and ends the process at
+// once with STATUT_SECOND_SIGNAL.
 void installerGestionSignaux();
-// Whether SIGINT or SIGTERM has come (a batch then starts no other run), and
+// Whether one of them has come (a batch then starts no other run), and
 // why the runs stop for it; RaisonArret::aucune before any.
 RaisonArret raisonSignalRecu();
 
