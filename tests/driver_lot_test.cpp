@@ -720,6 +720,7 @@ TEST_F(Lot, NomsDesFichiersEtClesDesComptesRendus) {
     fs::copy_file(p16_, dossier_ / "caf\xe8.vrp");
     avecNom(e13_, ".cach\xe9", dossier_ / "cache.vrp");
     avecNom(e13_, "\x1b]0;pris\x07\x1b[2J", dossier_ / "echappe.vrp");
+    avecNom(e13_, std::string(300, 'L'), dossier_ / "long.vrp");
     const fs::path sol = dossier_ / "sol", lignes = dossier_ / "r.jsonl", page = dossier_ / "lot.html";
     const std::string ax = (a / "X.vrp").string(), bx = (b / "X.vrp").string();
     const std::string cafe = (dossier_ / "caf\xe9.vrp").string(), cafe8 = (dossier_ / "caf\xe8.vrp").string();
@@ -799,6 +800,41 @@ TEST_F(Lot, NomsDesFichiersEtClesDesComptesRendus) {
          [&](const Execution&) {
              for (const char* nom : {"_cach_.seed1.sol", "_cach_.seed2.sol"}) EXPECT_TRUE(fs::exists(sol / nom));
              EXPECT_TRUE(fs::exists(dossier_ / "lot_instances" / "_cach_.html"));
+         }},
+        {"NAME plus long qu'un nom de fichier",
+         {{{"--seeds", "1", "--sol", sol.string(), "--json-lines", lignes.string(), (dossier_ / "long.vrp").string()},
+           "",
+           0}},
+         [&](const Execution&) {
+             EXPECT_TRUE(fs::exists(sol / (std::string(200, 'L') + ".seed1.sol")));
+             EXPECT_EQ(lireEnregistrements(lignes).size(), 1u);
+         }},
+        {"lot d'une exécution déjà enregistrée",
+         {{{"--seeds", "1", "--json-lines", lignes.string(), e13_}, "", 0},
+          {{"--seeds", "1", "--json-lines", lignes.string(), "--resume", e13_}, "", 0}},
+         [&](const Execution& e) {
+             const Tableau t = lireTableau(e.sortie);
+             ASSERT_EQ(t.lignes.size(), 1u) << e.sortie;
+             EXPECT_EQ(t.lignes[0].nom, "E-n13-k4");
+             EXPECT_EQ(lireEnregistrements(lignes).size(), 1u);
+         }},
+        {"fusion de jeux de paramètres différents",
+         {{{"--seeds", "1-2", "--json-lines", lignes.string(), e13_}, "", 0},
+          {{"--seeds", "1", "--json-lines", lignes.string(), "--resume", "--param",
+            "NBRSOLUTIONSVRPPOURDEUXIEMECYCLE=2", e13_},
+           "",
+           0},
+          {{"--merge", lignes.string()}, "", 0}},
+         [&](const Execution& e) {
+             const Tableau t = lireTableau(e.sortie);
+             EXPECT_EQ(t.lignes.size(), 3u);
+             ASSERT_EQ(t.resumes.size(), 2u) << e.sortie;
+             for (const std::string& resume : t.resumes) EXPECT_EQ(resume.rfind("E-n13-k4 (", 0), 0u) << resume;
+             EXPECT_NE(t.resumes[0].find("NBRSOLUTIONSVRPPOURDEUXIEMECYCLE=2"), std::string::npos) << t.resumes[0];
+             EXPECT_NE(t.resumes[0].find(" : 1 exécution, "), std::string::npos) << t.resumes[0];
+             EXPECT_NE(t.resumes[1].find(" : 2 exécutions, "), std::string::npos) << t.resumes[1];
+             EXPECT_NE(e.erreurs.find("E-n13-k4 a des exécutions sous plusieurs jeux de paramètres"), std::string::npos)
+                 << e.erreurs;
          }},
         {"NAME aux échappements de terminal",
          {{{"--seeds", "1-2", "--progress", (dossier_ / "echappe.vrp").string()}, "", 0}},
