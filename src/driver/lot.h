@@ -66,17 +66,19 @@ struct ResultatLot {
 // Runs the batch the options describe (options.lot), its table on standard
 // output (or, for a batch of one run, that run's report, as the run alone
 // prints it). Exit status: 0; 3 when an instance was refused or could not
-// be opened (the others ran); 4 when a file could not be written; 130 or 143
-// after SIGINT or SIGTERM (the runs under way stop with their reports
-// complete, none other starts, and those stopped write nothing); 5 when
-// standard output lost part of the table; the last of these that applies wins.
+// be opened (the others ran), or when --resume found lines that are no record
+// (the others used) or a records file it cannot take up (nothing runs); 4 when
+// a file could not be written; 130, 143 or 129 after SIGINT, SIGTERM or SIGHUP
+// (the runs under way stop with their reports complete, none other starts,
+// and those stopped write nothing); 5 when standard output lost part of the
+// table; the last of these that applies wins.
 ResultatLot executerLot(const Options& options);
 
 // --merge: the rows of every record of the files (options.instances), sorted
-// by instance name, path and seed, each key (instance path, seed, parameters,
-// time limit) once; the table on standard output. Exit status 0, 3 when a
-// file or a line could not be read (the rest is shown), 5 when standard
-// output lost part of it.
+// by instance name, path, set of parameters and seed, each run (cleExecution)
+// once; the table on standard output, a summary per instance and set. Exit
+// status 0, 3 when a file or a line could not be read (the rest is shown), 5
+// when standard output lost part of it.
 int fusionnerEnregistrements(const Options& options);
 // The same rows without the table; the reasons of the unreadable parts in
 // `problemes`, and in `doublons` the records left out as already seen. The
