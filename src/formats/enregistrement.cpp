@@ -176,11 +176,10 @@ std::vector<Champ> schemaEnregistrement() {
         reel("time_limit", 0).ouNul(),
         reel("seconds", 0),
     };
-    // Each of the seven parameters, as --param takes it.
+    // Each of the seven parameters, as --param takes it: the switch (0 to 1) as true or false.
     for (const DescriptionParametre& d : descriptionsParametres()) {
         const std::string chemin = std::string("parameters.") + d.nom;
-        champs.push_back(std::string(d.nom) == "GROSSEOPTI_TSP_INITIALE" ? booleen(chemin)
-                                                                         : entier(chemin, d.minimum, d.maximum));
+        champs.push_back(d.minimum == 0 && d.maximum == 1 ? booleen(chemin) : entier(chemin, d.minimum, d.maximum));
     }
     return champs;
 }
