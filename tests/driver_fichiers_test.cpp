@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/fichiers.h"
 #include "driver/surveillance.h"
+#include "formats/fichiers.h"
 #include "support.h"
 
 namespace fs = std::filesystem;

@@ -13,11 +13,11 @@
 
 #include "driver/bilan.h"
 #include "driver/console.h"
-#include "driver/fichiers.h"
 #include "driver/lancement.h"
 #include "driver/lot.h"
 #include "driver/options.h"
 #include "driver/surveillance.h"
+#include "formats/fichiers.h"
 #include "formats/page.h"
 #include "model/execution.h"
 #include "model/model.h"

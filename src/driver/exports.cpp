@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "driver/driver.h"
-#include "driver/fichiers.h"
 #include "formats/carte.h"
+#include "formats/fichiers.h"
 #include "model/model.h"
 
 std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& solution) {

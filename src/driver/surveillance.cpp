@@ -7,7 +7,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "driver/fichiers.h"
+#include "formats/fichiers.h"
 #include "pipeline/pipeline.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/fichiers.h"
+#include "formats/fichiers.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
