@@ -16,6 +16,7 @@
 #include <streambuf>
 #include <string>
 
+#include "formats/chargement.h"
 #include "model/execution.h"
 #include "model/parametres.h"
 #include "pipeline/pipeline.h"

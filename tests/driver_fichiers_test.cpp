@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/sorties.h"
 #include "driver/surveillance.h"
 #include "formats/fichiers.h"
 #include "support.h"

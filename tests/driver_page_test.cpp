@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "driver/bilan.h"
-#include "driver/driver.h"
 #include "formats/carte.h"
 #include "formats/ecarts.h"
+#include "formats/enregistrement.h"
 #include "formats/page.h"
+#include "formats/solution_cvrplib.h"
 #include "support.h"
 
 namespace fs = std::filesystem;

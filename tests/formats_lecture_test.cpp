@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/lecteurs.h"
+#include "formats/chargement.h"
 #include "fuzz/regle_lecture.h"
 #include "model/model.h"
 

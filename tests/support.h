@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/chargement.h"
+#include "formats/solution_cvrplib.h"
 #include "model/execution.h"
 #include "model/model.h"
 #include "model/verification.h"

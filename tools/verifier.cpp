@@ -16,6 +16,8 @@
 #include <iostream>
 #include <string>
 
+#include "formats/chargement.h"
+#include "formats/solution_cvrplib.h"
 #include "model/model.h"
 #include "model/verification.h"
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "api/donnees.h"
+#include "formats/chargement.h"
 #include "model/model.h"
 #include "model/verification.h"
 

@@ -2,61 +2,54 @@
 
 #include <unistd.h>
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
-#include <iomanip>
 #include <iostream>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "driver/bilan.h"
 #include "driver/console.h"
 #include "driver/lancement.h"
 #include "driver/lot.h"
 #include "driver/options.h"
+#include "driver/sorties.h"
 #include "driver/surveillance.h"
+#include "formats/carte.h"
+#include "formats/chargement.h"
+#include "formats/enregistrement.h"
 #include "formats/fichiers.h"
 #include "formats/page.h"
-#include "model/execution.h"
-#include "model/model.h"
-#include "pipeline/pipeline.h"
+#include "formats/solution_cvrplib.h"
 
 namespace {
+
+// Writes one file asked for; false after a message when it fails. A reason
+// given beforehand is a file that cannot be made.
+bool ecrireDemande(const std::string& chemin, const char* quoi, const std::string& contenu, std::string raison = "") {
+    if (raison.empty() && ecrireFichierEntier(chemin, contenu, raison)) return true;
+    std::cerr << "vrp : impossible d'écrire " << quoi << " dans '" << chemin << "' : " << raison << "\n";
+    return false;
+}
 
 // Writes the files asked for; returns false after a message when one fails.
 bool ecrireFichiersDemandes(const Options& options, const Instance& instance, const SolutionVRP& meilleure,
                             const CompteRendu& compteRendu) {
+    const nlohmann::json r = enregistrement(compteRendu);
     bool reussi = true;
-    std::string raison;
-    if (!options.fichierJSON.empty() &&
-        !ecrireFichierEntier(options.fichierJSON, texteEnregistrement(enregistrement(compteRendu), 2) + "\n", raison)) {
-        std::cerr << "vrp : impossible d'écrire le compte rendu dans '" << options.fichierJSON << "' : " << raison
-                  << "\n";
-        reussi = false;
-    }
-    if (!options.fichierSolution.empty() &&
-        !ecrireSolutionCVRPLIB(options.fichierSolution, instance, meilleure, raison)) {
-        std::cerr << "vrp : impossible d'écrire la solution dans '" << options.fichierSolution << "' : " << raison
-                  << "\n";
-        reussi = false;
-    }
+    if (!options.fichierJSON.empty())
+        reussi = ecrireDemande(options.fichierJSON, "le compte rendu", texteEnregistrement(r, 2) + "\n") && reussi;
+    if (!options.fichierSolution.empty())
+        reussi =
+            ecrireDemande(options.fichierSolution, "la solution", texteSolutionCVRPLIB(instance, meilleure)) && reussi;
     if (!options.fichierCarte.empty()) {
         // Titled by the instance, not by the internal name of the best solution's origin.
         const std::string titre = instance.nom.empty() ? options.chemin : instance.nom;
-        if (!ecrireCarteSVG(options.fichierCarte, instance, meilleure, titre, raison)) {
-            std::cerr << "vrp : impossible d'écrire la carte dans '" << options.fichierCarte << "' : " << raison
-                      << "\n";
-            reussi = false;
-        }
+        const std::string raison = raisonCarteImpossible(instance);
+        reussi = ecrireDemande(options.fichierCarte, "la carte",
+                               raison.empty() ? texteCarteSVG(instance, meilleure, titre) : "", raison) &&
+                 reussi;
     }
-    if (!options.fichierPage.empty() &&
-        !ecrireFichierEntier(options.fichierPage, textePage(enregistrement(compteRendu), instance, meilleure),
-                             raison)) {
-        std::cerr << "vrp : impossible d'écrire la page dans '" << options.fichierPage << "' : " << raison << "\n";
-        reussi = false;
-    }
+    if (!options.fichierPage.empty())
+        reussi = ecrireDemande(options.fichierPage, "la page", textePage(r, instance, meilleure)) && reussi;
     return reussi;
 }
 

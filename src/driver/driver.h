@@ -1,20 +1,6 @@
-// Run driver: the command line, the run frame and the files it writes on request.
+// The program's entry: the command line read, then a run alone, a batch or a
+// merge of records, and the exit status.
 #pragma once
-
-#include <string>
-
-#include "model/types.h"
 
 // Runs the solver as the command line asks; returns the process exit status.
 int lancerProgramme(int argc, char** argv);
-
-// "Route #k: ..." for every tour with customers, then "Cost N".
-std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& solution);
-// A route map with its legend (requires coordinates that raisonCarteImpossible
-// of driver/carte.h accepts): one path per route; the title may hold any bytes.
-std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution, const std::string& titre);
-// The files, written as ecrireFichierEntier does; false with the reason.
-bool ecrireSolutionCVRPLIB(const std::string& chemin, const Instance& instance, const SolutionVRP& solution,
-                           std::string& raison);
-bool ecrireCarteSVG(const std::string& chemin, const Instance& instance, const SolutionVRP& solution,
-                    const std::string& titre, std::string& raison);

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <ctime>
 
+#include "formats/chargement.h"
+#include "formats/enregistrement.h"
+#include "formats/solution_cvrplib.h"
 #include "model/execution.h"
 #include "model/model.h"
 #include "pipeline/pipeline.h"

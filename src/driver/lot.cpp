@@ -23,10 +23,13 @@
 
 #include "driver/bilan.h"
 #include "driver/console.h"
-#include "driver/driver.h"
 #include "driver/lancement.h"
+#include "driver/sorties.h"
+#include "formats/chargement.h"
+#include "formats/enregistrement.h"
 #include "formats/fichiers.h"
 #include "formats/page.h"
+#include "formats/solution_cvrplib.h"
 #include "formats/texte.h"
 #include "model/model.h"
 
@@ -66,62 +69,6 @@ std::string cleDuCouple(const std::string& chemin, unsigned int graine, const Pa
     return cleExecution(cleJeu(chemin, "", enregistrementParametres(parametres),
                                options.limiteSecondes ? nlohmann::json(*options.limiteSecondes) : nlohmann::json()),
                         graine);
-}
-
-// What a records file held: its records, and what of it is no record.
-struct LectureFichier {
-    std::vector<nlohmann::json> enregistrements;  // in the file's order, each checked
-    std::vector<std::string> problemes;           // the lines that are no record, named
-    std::size_t illisibles = 0;                   // how many they are
-    bool finEtrangere = false;                    // its last line, without '\n', is no record being written
-    bool lu = true;                               // false: it could not be read whole (named in problemes)
-};
-
-// Unreadable lines named one by one per file, then counted; past so many
-// and no record, a file is no records file and the rest of it is not read.
-constexpr std::size_t NBRMAXPROBLEMESNOMMES = 10;
-constexpr std::size_t NBRMAXLIGNESETRANGERES = 1000;
-
-// Reads a JSON-lines file, each complete line a record that verifierEnregistrement
-// accepts; `reste` bounds what is read (lireEnregistrements). An unterminated
-// last line that begins as a record is one being written or cut by a crash:
-// left out, it is no fault.
-LectureFichier lireFichierEnregistrements(const std::string& chemin, std::size_t& reste) {
-    LectureFichier lecture;
-    auto refuser = [&](std::size_t numero, const std::string& raison) {
-        if (++lecture.illisibles <= NBRMAXPROBLEMESNOMMES)
-            lecture.problemes.push_back("'" + chemin + "', ligne " + std::to_string(numero) + " : " + raison);
-        return !lecture.enregistrements.empty() || lecture.illisibles < NBRMAXLIGNESETRANGERES;
-    };
-    std::string raison;
-    lecture.lu = lireEnregistrements(
-        chemin,
-        [&](const LigneEnregistrement& ligne) {
-            if (ligne.inachevee) {
-                if (ligne.tropLongue || ligne.texte.substr(0, 1) == "{") return true;
-                lecture.finEtrangere = true;
-            }
-            if (ligne.tropLongue)
-                return refuser(ligne.numero, "plus de " + std::to_string(LONGUEURMAXENREGISTREMENT >> 20) +
-                                                 " Mio, pas un compte rendu d'exécution");
-            nlohmann::json r = nlohmann::json::parse(ligne.texte, nullptr, false);
-            if (r.is_discarded()) return refuser(ligne.numero, "pas un compte rendu d'exécution (pas du JSON)");
-            if (std::string faute = verifierEnregistrement(r); !faute.empty())
-                return refuser(ligne.numero, "pas un compte rendu d'exécution : " + faute);
-            lecture.enregistrements.push_back(std::move(r));
-            return true;
-        },
-        reste, raison);
-    if (lecture.illisibles > NBRMAXPROBLEMESNOMMES)
-        lecture.problemes.push_back("'" + chemin + "' : " + std::to_string(lecture.illisibles - NBRMAXPROBLEMESNOMMES) +
-                                    " autres lignes qui ne sont pas des comptes rendus");
-    if (lecture.enregistrements.empty() && lecture.illisibles >= NBRMAXLIGNESETRANGERES) {
-        lecture.lu = false;
-        raison = std::to_string(NBRMAXLIGNESETRANGERES) +
-                 " lignes sans un compte rendu : ce n'est pas un fichier de comptes rendus, la suite n'est pas lue";
-    }
-    if (!lecture.lu) lecture.problemes.push_back("'" + chemin + "' : " + raison);
-    return lecture;
 }
 
 InstanceLot examiner(const std::string& chemin) {

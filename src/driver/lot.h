@@ -14,48 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "driver/options.h"
-
-// One row of the results table: a run, or an instance that was refused.
-struct LigneLot {
-    std::string chemin;    // the instance path, as given
-    std::string nom;       // its NAME, else its file name without extension
-    std::string jeu;       // the set of runs it belongs to (cleJeu): path, parameters, time limit
-    std::string texteJeu;  // that set's parameters and time limit, as a person reads them
-    int clients = 0;       // 0 when the file could not be read
-    unsigned int graine = 0;
-    std::string refus;  // why the instance was refused; then nothing below is set
-    int cout = 0;       // best cost, on the instance's distances
-    int routes = 0;
-    double secondes = 0;
-    std::optional<double> coutNonArrondi;  // on unrounded distances, for a best known cost on that convention
-    std::optional<double> meilleurConnu;
-    bool nonArrondi = false;      // the best known cost is on the unrounded convention
-    std::optional<double> ecart;  // to the best known cost, in percent, on its convention
-    std::string arret;            // why the run stopped early ("limite de temps"), else empty
-};
-
-// An instance's runs together, on the convention of its gap: those of one
-// set of parameters and time limit, when its runs were made under several.
-struct ResumeInstance {
-    std::string chemin, nom;
-    std::string jeu;  // the set's parameters and time limit, when the instance has runs of several sets
-    int executions = 0;
-    bool nonArrondi = false;  // the costs below are on unrounded distances
-    double meilleur = 0, moyen = 0, pire = 0;
-    double secondesMoyennes = 0;
-    std::optional<double> ecartMeilleur, ecartMoyen;  // of the best and of the mean, in percent
-};
-
-// The row of a run record (the schema of --json); false when a field is missing.
-bool ligneDeEnregistrement(const nlohmann::json& enregistrement, LigneLot& ligne);
-// One summary per instance and set of runs, in the order of their first rows.
-std::vector<ResumeInstance> resumerLignes(const std::vector<LigneLot>& lignes);
-
-// The table's text: the header, a row, a summary. `largeurNom` is the width
-// of the first column (at least that of its title).
-std::string texteEntete(std::size_t largeurNom);
-std::string texteLigne(const LigneLot& ligne, std::size_t largeurNom);
-std::string texteResume(const ResumeInstance& resume);
+#include "driver/tableau.h"
 
 // What a batch did, for whatever shows it besides standard output.
 struct ResultatLot {

@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include "driver/driver.h"
+#include "driver/sorties.h"
 #include "formats/carte.h"
+#include "formats/chargement.h"
 #include "formats/page.h"
-#include "model/model.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

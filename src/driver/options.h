@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/sorties.h"
 #include "driver/surveillance.h"
 #include "formats/ecarts.h"
-#include "formats/fichiers.h"
 #include "model/parametres.h"
 #include "model/types.h"
 

@@ -83,22 +83,6 @@ void surveiller(Surveillance& s, std::atomic<bool>* arret, const Avancement* a,
 
 }  // namespace
 
-std::string texteRaisonArret(RaisonArret raison) {
-    switch (raison) {
-        case RaisonArret::aucune:
-            return "";
-        case RaisonArret::limiteDeTemps:
-            return "limite de temps";
-        case RaisonArret::sigint:
-            return "signal SIGINT";
-        case RaisonArret::sigterm:
-            return "signal SIGTERM";
-        case RaisonArret::sighup:
-            return "signal SIGHUP";
-    }
-    return "";
-}
-
 int statutArret(RaisonArret raison) {
     switch (raison) {
         case RaisonArret::sigint:

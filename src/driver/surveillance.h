@@ -13,10 +13,6 @@
 #include "model/execution.h"
 #include "model/parametres.h"
 
-// Why a run ended before its procedure's end.
-enum class RaisonArret { aucune, limiteDeTemps, sigint, sigterm, sighup };
-// "limite de temps", "signal SIGINT", ...; empty for aucune.
-std::string texteRaisonArret(RaisonArret raison);
 // Exit status of a run stopped for this reason (0, 130, 143, 129).
 int statutArret(RaisonArret raison);
 // Whether the run was stopped by a signal (a batch then records nothing of it).

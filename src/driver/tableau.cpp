@@ -1,5 +1,7 @@
 // The results table of a batch: its rows, as read from the run records, their
 // text, and the summary of each instance.
+#include "driver/tableau.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -8,8 +10,6 @@
 #include <set>
 #include <sstream>
 
-#include "driver/lot.h"
-#include "formats/enregistrement.h"
 #include "formats/texte.h"
 
 namespace {
@@ -53,41 +53,7 @@ const Colonne COLONNES[] = {{"clients", 7},         {"graine", 10},  {"coût", 9
                             {"tournées", 8},        {"secondes", 9}, {"non arrondi", 12},
                             {"meilleur connu", 14}, {"écart %", 8}};
 
-template <typename T>
-std::optional<T> facultatif(const nlohmann::json& valeur) {
-    if (valeur.is_null()) return std::nullopt;
-    return valeur.get<T>();
-}
-
 }  // namespace
-
-bool ligneDeEnregistrement(const nlohmann::json& r, LigneLot& ligne) {
-    try {
-        ligne = LigneLot{};
-        const nlohmann::json& instance = r.at("instance");
-        ligne.chemin = cheminEnregistre(r);
-        ligne.nom = instance.at("name").get<std::string>();
-        ligne.jeu = cleJeu(r);
-        ligne.texteJeu = texteJeu(r);
-        ligne.clients = instance.at("customers").get<int>();
-        ligne.graine = r.at("seed").get<unsigned int>();
-        const nlohmann::json& meilleure = r.at("best");
-        ligne.cout = meilleure.at("cost").get<int>();
-        ligne.routes = static_cast<int>(meilleure.at("routes").size());
-        ligne.secondes = r.at("seconds").get<double>();
-        if (meilleure.contains("cost_unrounded"))
-            ligne.coutNonArrondi = facultatif<double>(meilleure["cost_unrounded"]);
-        if (r.contains("best_known") && !r["best_known"].is_null()) {
-            ligne.meilleurConnu = r["best_known"].at("cost").get<double>();
-            ligne.nonArrondi = r["best_known"].at("convention").get<std::string>() == "unrounded";
-        }
-        if (r.contains("gap_percent")) ligne.ecart = facultatif<double>(r["gap_percent"]);
-        if (!r.at("stop_reason").is_null()) ligne.arret = r["stop_reason"].get<std::string>();
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-}
 
 std::vector<ResumeInstance> resumerLignes(const std::vector<LigneLot>& lignes) {
     std::vector<ResumeInstance> resumes;

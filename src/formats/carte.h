@@ -1,6 +1,7 @@
 // The route map shared by the map file (--svg) and the run page (--html): a
 // canvas fitted to the points' extent and aspect, one colour per route, the
-// customers sized by their quantity, and the legend entries of the routes.
+// customers sized by their quantity, and the legend entries of the routes;
+// then the map file itself.
 #pragma once
 
 #include <string>
@@ -60,3 +61,7 @@ std::string compte(std::size_t nombre, const std::string& nom);
 // XML cannot carry even escaped (a control byte, a byte of no valid UTF-8
 // character, such as Latin-1) replaced by U+FFFD.
 std::string echapperXML(const std::string& texte);
+
+// The map file: the map with its legend (requires coordinates that
+// raisonCarteImpossible accepts), one path per route; the title may hold any bytes.
+std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution, const std::string& titre);

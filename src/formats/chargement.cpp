@@ -1,12 +1,13 @@
 // The loader: opens the instance file, chooses the reader by the file's first
 // word and reports a refusal with the file's path.
+#include "formats/chargement.h"
+
 #include <cctype>
 #include <fstream>
 #include <iostream>
 #include <new>
 #include <string>
 
-#include "formats/lecteurs.h"
 #include "formats/lecture.h"
 #include "model/execution.h"
 #include "model/model.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/lecteurs.h"
+#include "formats/chargement.h"
 #include "model/model.h"
 
 namespace lecture {

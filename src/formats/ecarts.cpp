@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/chargement.h"
 #include "formats/lecture.h"
+#include "formats/solution_cvrplib.h"
 #include "model/model.h"
 #include "model/verification.h"
 

@@ -2,19 +2,52 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <iomanip>
 #include <sstream>
 #include <vector>
 
+#include "formats/chargement.h"
+#include "formats/fichiers.h"
 #include "formats/texte.h"
 #include "model/model.h"
+#include "pipeline/pipeline.h"
+
+#ifndef VRP_VERSION
+#define VRP_VERSION "inconnue"
+#endif
 
 using nlohmann::json;
 
-namespace {
+std::string versionProgramme() { return VRP_VERSION; }
 
-std::string texteJSON(const json& valeur) { return valeur.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string nomInstance(const std::string& chemin, const Instance& instance) {
+    if (!instance.nom.empty()) return instance.nom;
+    return std::filesystem::path(chemin).stem().string();
+}
+
+std::string texteRaisonArret(RaisonArret raison) {
+    switch (raison) {
+        case RaisonArret::aucune:
+            return "";
+        case RaisonArret::limiteDeTemps:
+            return "limite de temps";
+        case RaisonArret::sigint:
+            return "signal SIGINT";
+        case RaisonArret::sigterm:
+            return "signal SIGTERM";
+        case RaisonArret::sighup:
+            return "signal SIGHUP";
+    }
+    return "";
+}
+
+std::string texteEnregistrement(const json& e, int indentation) {
+    return e.dump(indentation, ' ', false, json::error_handler_t::replace);
+}
+
+namespace {
 
 const json& champ(const json& objet, const char* cle) {
     static const json vide;
@@ -41,6 +74,52 @@ json instanceEnregistree(const std::string& chemin, const std::string& nom, int 
     return instance;
 }
 
+namespace {
+
+// The best known cost, an integer on the rounded convention.
+json meilleurConnu(const Ecart& ecart) {
+    if (!ecart.connu) return nullptr;
+    const MeilleurConnu& m = *ecart.connu;
+    return {{"cost", m.nonArrondi ? json(m.cout) : json(static_cast<long long>(m.cout))},
+            {"convention", m.nonArrondi ? "unrounded" : "rounded"},
+            {"source", m.source},
+            {"routes", m.routes ? json(*m.routes) : json(nullptr)}};
+}
+
+}  // namespace
+
+json enregistrement(const CompteRendu& c) {
+    json etapes = json::array();
+    for (const BilanEtape& e : c.etapes)
+        etapes.push_back({{"name", e.nom},
+                          {"seconds", e.secondes},
+                          {"draws", e.tirages},
+                          {"tries", essaisTotaux(e.travail)},
+                          {"costs", e.couts}});
+    json ameliorations = json::array();
+    for (const Amelioration& a : c.ameliorations)
+        ameliorations.push_back({{"seconds", a.secondes},
+                                 {"stage", a.etape >= 0 ? nomEtape(static_cast<Etape>(a.etape)) : ""},
+                                 {"cost", a.cout}});
+    return {{"version", versionProgramme()},
+            {"instance", instanceEnregistree(c.chemin, c.nom, c.clients, c.capacite)},
+            {"seed", c.graine},
+            {"seed_from_clock", c.graineHorloge},
+            {"parameters", enregistrementParametres(c.parametres)},
+            {"stages", etapes},
+            {"best",
+             {{"cost", c.meilleurCout},
+              {"routes", c.routes},
+              {"cost_unrounded", c.ecart.coutNonArrondi ? json(*c.ecart.coutNonArrondi) : json(nullptr)}}},
+            {"best_known", meilleurConnu(c.ecart)},
+            {"gap_percent", c.ecart.pourcent ? json(*c.ecart.pourcent) : json(nullptr)},
+            {"improvements", ameliorations},
+            {"stopped_early", c.raison != RaisonArret::aucune},
+            {"stop_reason", c.raison == RaisonArret::aucune ? json(nullptr) : json(texteRaisonArret(c.raison))},
+            {"time_limit", c.limiteSecondes ? json(*c.limiteSecondes) : json(nullptr)},
+            {"seconds", c.secondes}};
+}
+
 std::string cheminEnregistre(const json& r) {
     const json& instance = champ(r, "instance");
     std::string octets;
@@ -55,7 +134,7 @@ std::string cleInstance(const std::string& chemin, const std::string& nom) {
 }
 
 std::string cleJeu(const std::string& chemin, const std::string& nom, const json& parametres, const json& limite) {
-    return cleInstance(chemin, nom) + '\0' + texteJSON(parametres) + '\0' + texteJSON(limite);
+    return cleInstance(chemin, nom) + '\0' + texteEnregistrement(parametres) + '\0' + texteEnregistrement(limite);
 }
 
 std::string cleJeu(const json& r) {
@@ -65,11 +144,13 @@ std::string cleJeu(const json& r) {
 }
 
 std::string cleExecution(const json& r) {
-    if (cheminEnregistre(r) == CHEMIN_ENTREE_STANDARD) return texteJSON(r);
+    if (cheminEnregistre(r) == CHEMIN_ENTREE_STANDARD) return texteEnregistrement(r);
     return cleExecution(cleJeu(r), champ(r, "seed"));
 }
 
-std::string cleExecution(const std::string& jeu, const json& graine) { return jeu + '\0' + texteJSON(graine); }
+std::string cleExecution(const std::string& jeu, const json& graine) {
+    return jeu + '\0' + texteEnregistrement(graine);
+}
 
 std::string texteJeu(const json& r) {
     const json defauts = enregistrementParametres(Parametres{});
@@ -77,7 +158,7 @@ std::string texteJeu(const json& r) {
     const char* separateur = "";
     for (const auto& [nom, valeur] : champ(r, "parameters").items()) {
         if (defauts.contains(nom) && defauts[nom] == valeur) continue;
-        texte << separateur << nom << "=" << texteJSON(valeur);
+        texte << separateur << nom << "=" << texteEnregistrement(valeur);
         separateur = ", ";
     }
     if (texte.tellp() == 0) texte << "paramètres par défaut";
@@ -221,7 +302,7 @@ std::string fauteValeur(const json& valeur, const Champ& c) {
             const double x = valeur.get<double>();
             const bool dansLaPlage = std::isfinite(x) && x >= c.minimum && x <= c.maximum;
             if (!dansLaPlage || (c.genre == Genre::entier && x != std::floor(x)))
-                return attendu + ", pas " + texteJSON(valeur);
+                return attendu + ", pas " + texteEnregistrement(valeur);
             return "";
         }
         case Genre::texte:
@@ -229,7 +310,8 @@ std::string fauteValeur(const json& valeur, const Champ& c) {
             if (c.valeurs.empty()) return "";
             for (const std::string& v : c.valeurs)
                 if (valeur == v) return "";
-            return "'" + c.valeurs.front() + "' ou '" + c.valeurs.back() + "' attendu, pas " + texteJSON(valeur);
+            return "'" + c.valeurs.front() + "' ou '" + c.valeurs.back() + "' attendu, pas " +
+                   texteEnregistrement(valeur);
         case Genre::booleen:
             return valeur.is_boolean() ? "" : "true ou false attendu, pas " + genreDe(valeur);
         case Genre::objet:
@@ -299,6 +381,91 @@ std::string verifierEnregistrement(const json& r) {
         if (std::string faute = fauteChamp(r, morceaux, 0, "", c); !faute.empty()) return faute;
     std::string octets;
     if (const json& ecrit = champ(champ(r, "instance"), "path_bytes"); ecrit.is_string() && !lireOctets(ecrit, octets))
-        return "instance.path_bytes : octets écrits %HH attendus, pas " + texteJSON(ecrit);
+        return "instance.path_bytes : octets écrits %HH attendus, pas " + texteEnregistrement(ecrit);
     return "";
+}
+
+namespace {
+
+template <typename T>
+std::optional<T> facultatif(const json& valeur) {
+    if (valeur.is_null()) return std::nullopt;
+    return valeur.get<T>();
+}
+
+}  // namespace
+
+bool ligneDeEnregistrement(const json& r, LigneLot& ligne) {
+    try {
+        ligne = LigneLot{};
+        const json& instance = r.at("instance");
+        ligne.chemin = cheminEnregistre(r);
+        ligne.nom = instance.at("name").get<std::string>();
+        ligne.jeu = cleJeu(r);
+        ligne.texteJeu = texteJeu(r);
+        ligne.clients = instance.at("customers").get<int>();
+        ligne.graine = r.at("seed").get<unsigned int>();
+        const json& meilleure = r.at("best");
+        ligne.cout = meilleure.at("cost").get<int>();
+        ligne.routes = static_cast<int>(meilleure.at("routes").size());
+        ligne.secondes = r.at("seconds").get<double>();
+        if (meilleure.contains("cost_unrounded"))
+            ligne.coutNonArrondi = facultatif<double>(meilleure["cost_unrounded"]);
+        if (r.contains("best_known") && !r["best_known"].is_null()) {
+            ligne.meilleurConnu = r["best_known"].at("cost").get<double>();
+            ligne.nonArrondi = r["best_known"].at("convention").get<std::string>() == "unrounded";
+        }
+        if (r.contains("gap_percent")) ligne.ecart = facultatif<double>(r["gap_percent"]);
+        if (!r.at("stop_reason").is_null()) ligne.arret = r["stop_reason"].get<std::string>();
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
+namespace {
+
+// Unreadable lines named one by one per file, then counted; past so many
+// and no record, a file is no records file and the rest of it is not read.
+constexpr std::size_t NBRMAXPROBLEMESNOMMES = 10;
+constexpr std::size_t NBRMAXLIGNESETRANGERES = 1000;
+
+}  // namespace
+
+LectureFichier lireFichierEnregistrements(const std::string& chemin, std::size_t& reste) {
+    LectureFichier lecture;
+    auto refuser = [&](std::size_t numero, const std::string& raison) {
+        if (++lecture.illisibles <= NBRMAXPROBLEMESNOMMES)
+            lecture.problemes.push_back("'" + chemin + "', ligne " + std::to_string(numero) + " : " + raison);
+        return !lecture.enregistrements.empty() || lecture.illisibles < NBRMAXLIGNESETRANGERES;
+    };
+    std::string raison;
+    lecture.lu = lireEnregistrements(
+        chemin,
+        [&](const LigneEnregistrement& ligne) {
+            if (ligne.inachevee) {
+                if (ligne.tropLongue || ligne.texte.substr(0, 1) == "{") return true;
+                lecture.finEtrangere = true;
+            }
+            if (ligne.tropLongue)
+                return refuser(ligne.numero, "plus de " + std::to_string(LONGUEURMAXENREGISTREMENT >> 20) +
+                                                 " Mio, pas un compte rendu d'exécution");
+            nlohmann::json r = nlohmann::json::parse(ligne.texte, nullptr, false);
+            if (r.is_discarded()) return refuser(ligne.numero, "pas un compte rendu d'exécution (pas du JSON)");
+            if (std::string faute = verifierEnregistrement(r); !faute.empty())
+                return refuser(ligne.numero, "pas un compte rendu d'exécution : " + faute);
+            lecture.enregistrements.push_back(std::move(r));
+            return true;
+        },
+        reste, raison);
+    if (lecture.illisibles > NBRMAXPROBLEMESNOMMES)
+        lecture.problemes.push_back("'" + chemin + "' : " + std::to_string(lecture.illisibles - NBRMAXPROBLEMESNOMMES) +
+                                    " autres lignes qui ne sont pas des comptes rendus");
+    if (lecture.enregistrements.empty() && lecture.illisibles >= NBRMAXLIGNESETRANGERES) {
+        lecture.lu = false;
+        raison = std::to_string(NBRMAXLIGNESETRANGERES) +
+                 " lignes sans un compte rendu : ce n'est pas un fichier de comptes rendus, la suite n'est pas lue";
+    }
+    if (!lecture.lu) lecture.problemes.push_back("'" + chemin + "' : " + raison);
+    return lecture;
 }

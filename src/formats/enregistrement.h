@@ -1,14 +1,68 @@
-// The run record (--json, a line of --json-lines) as the program reads it back
-// for --merge, --resume and the pages: every field checked against the
-// record's schema, the instance path exactly as it was given, and what makes
-// two records the same run or runs of the same set.
+// The run record (--json, a line of --json-lines): what one run says of
+// itself, its JSON writer, and its readers side by side, so that the record's
+// keys are written in this one place. The program reads records back for
+// --merge, --resume and the pages: every field checked against the record's
+// schema, the instance path exactly as it was given, and what makes two
+// records the same run or runs of the same set.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "formats/ecarts.h"
+#include "model/execution.h"
 #include "model/parametres.h"
+#include "model/statistiques.h"
+#include "model/types.h"
+
+// ---- What a run says of itself --------------------------------------------------
+
+// What one stage of the run cost.
+struct BilanEtape {
+    std::string nom;
+    double secondes = 0;
+    std::uint64_t tirages = 0;
+    Statistiques travail;
+    std::vector<int> couts;  // the cost of every solution of its container, in report order
+};
+
+// Everything the run record and the summary line say of one run.
+struct CompteRendu {
+    std::string chemin;  // the instance path as given
+    std::string nom;     // the instance's NAME, else its file name without extension
+    int clients = 0, capacite = 0;
+    unsigned int graine = 0;
+    bool graineHorloge = false;
+    Parametres parametres;
+    std::vector<BilanEtape> etapes;
+    int meilleurCout = 0;
+    std::vector<std::vector<int>> routes;  // customers numbered as in the .sol file
+    std::vector<Amelioration> ameliorations;
+    RaisonArret raison = RaisonArret::aucune;
+    std::optional<double> limiteSecondes;
+    double secondes = 0;
+    Ecart ecart;  // to the best known cost, when one was looked for and found
+};
+
+// The name a run gives its instance: NAME when the file has one, else the file
+// name without its extension.
+std::string nomInstance(const std::string& chemin, const Instance& instance);
+// "limite de temps", "signal SIGINT", ...; empty for aucune.
+std::string texteRaisonArret(RaisonArret raison);
+
+// ---- Writing --------------------------------------------------------------------
+
+// The program's version, "1.1.0", as the records, the pages and the summary line give it.
+std::string versionProgramme();
+
+nlohmann::json enregistrement(const CompteRendu& compteRendu);
+// A record as one line of text (or indented): invalid UTF-8 in a name or a
+// path becomes U+FFFD rather than stopping the run.
+std::string texteEnregistrement(const nlohmann::json& enregistrement, int indentation = -1);
 
 // The "parameters" object of the record.
 nlohmann::json enregistrementParametres(const Parametres& parametres);
@@ -17,6 +71,8 @@ nlohmann::json enregistrementParametres(const Parametres& parametres);
 // only UTF-8, so a path that is not has its bytes again, written as
 // echapperOctets does, in "path_bytes"), and the other fields given.
 nlohmann::json instanceEnregistree(const std::string& chemin, const std::string& nom, int clients, int capacite);
+// ---- Reading back ---------------------------------------------------------------
+
 // The instance path of a record, byte for byte as it was given.
 std::string cheminEnregistre(const nlohmann::json& enregistrement);
 
@@ -41,3 +97,42 @@ std::string texteJeu(const nlohmann::json& enregistrement);
 // hand may hold anything); else the first fault, naming the field, as
 // "best.routes[2][0] : entier de 0 à 2147483647 attendu, pas 1e+30".
 std::string verifierEnregistrement(const nlohmann::json& enregistrement);
+
+// One row of the results table: a run as its record gives it, or an instance
+// that was refused.
+struct LigneLot {
+    std::string chemin;    // the instance path, as given
+    std::string nom;       // its NAME, else its file name without extension
+    std::string jeu;       // the set of runs it belongs to (cleJeu): path, parameters, time limit
+    std::string texteJeu;  // that set's parameters and time limit, as a person reads them
+    int clients = 0;       // 0 when the file could not be read
+    unsigned int graine = 0;
+    std::string refus;  // why the instance was refused; then nothing below is set
+    int cout = 0;       // best cost, on the instance's distances
+    int routes = 0;
+    double secondes = 0;
+    std::optional<double> coutNonArrondi;  // on unrounded distances, for a best known cost on that convention
+    std::optional<double> meilleurConnu;
+    bool nonArrondi = false;      // the best known cost is on the unrounded convention
+    std::optional<double> ecart;  // to the best known cost, in percent, on its convention
+    std::string arret;            // why the run stopped early ("limite de temps"), else empty
+};
+// The row of a run record; false when a field is missing.
+bool ligneDeEnregistrement(const nlohmann::json& enregistrement, LigneLot& ligne);
+
+// What a JSON-lines file of records (formats/fichiers.h) held: its records,
+// and what of it is no record.
+struct LectureFichier {
+    std::vector<nlohmann::json> enregistrements;  // in the file's order, each checked
+    std::vector<std::string> problemes;           // the lines that are no record, named
+    std::size_t illisibles = 0;                   // how many they are
+    bool finEtrangere = false;                    // its last line, without '\n', is no record being written
+    bool lu = true;                               // false: it could not be read whole (named in problemes)
+};
+// Reads a JSON-lines file, each complete line a record that verifierEnregistrement
+// accepts; `reste` bounds what is read (lireEnregistrements). An unterminated
+// last line that begins as a record is one being written or cut by a crash:
+// left out, it is no fault. Unreadable lines are named one by one up to a
+// few, then counted; past many of them and no record, a file is taken for no
+// records file and the rest of it is not read.
+LectureFichier lireFichierEnregistrements(const std::string& chemin, std::size_t& reste);

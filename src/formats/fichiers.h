@@ -1,11 +1,11 @@
-// The files a run writes and its standard streams: the checks made before any
-// work, a whole file replaced only once it is completely written, an append-only
-// file of one-line records, and a report that cannot be lost without notice.
+// The two ways a file is written: replaced whole, only once it is completely
+// written, or appended one line at a time as a JSON-lines file is, each line
+// a record that a crash cannot cut in two; and such a file read back.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,37 +13,10 @@
 // The reason of a failed system call (errno), in French.
 std::string texteErreur(int code);
 
-// One output file named on the command line, with the option that names it.
-struct SortieDemandee {
-    std::string option;  // "--sol", "--svg", ...: how the messages name it
-    std::string chemin;  // as given
-};
-
-// Empty when every output may be written; otherwise the reason, naming both
-// files. An output is refused when it is the instance file (standard input for
-// the path "-"), the same file as
-// another output, or the file that standard output (or error) goes to. Existing
-// files are compared by identity (links followed, hard links seen), absent ones
-// by their normalised path. Devices, pipes and folders are never compared: the
-// same /dev/null may receive every output.
-std::string verifierSorties(const std::string& cheminInstance, const std::vector<SortieDemandee>& sorties);
-
-// Whether the file `chemin` (its links followed) is in the folder `dossier`,
-// the same folder whatever the spelling of either path; its name then in `nom`.
-bool dansLeDossier(const std::string& chemin, const std::string& dossier, std::string& nom);
-
-// To be called first: a standard descriptor that was closed is held on
-// /dev/null opened read-only, so that no file opened later takes its number
-// and whatever is sent to it fails visibly; SIGPIPE and SIGXFSZ are ignored, so
-// that a reader gone away or a file size limit is a failed write, seen and
-// reported, not a death that loses the files still to be written.
-void preparerFluxStandard();
-
-// Flushes the stream; false, after a message on standard error, when part of
-// what it was given did not reach its file. `nom` names the stream.
-bool fluxEcritEnEntier(std::ostream& flux, const std::string& nom);
-// That message, without "vrp : " and its end of line.
-std::string texteFluxPerdu(const std::string& nom);
+// The file a path leads to once its symbolic links are followed (the path
+// itself when it is no link). Relative links are taken from the link's folder;
+// ".." is left for the kernel to resolve through linked folders.
+std::filesystem::path cibleDesLiens(const std::filesystem::path& chemin);
 
 // Makes `contenu` the whole content of `chemin`. A regular or absent file is
 // replaced only once the new content is completely written, flushed and closed

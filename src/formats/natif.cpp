@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/lecteurs.h"
+#include "formats/chargement.h"
 #include "model/model.h"
 
 namespace lecture {

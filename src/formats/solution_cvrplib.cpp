@@ -1,13 +1,15 @@
-// Reading of CVRPLIB solution files: "Route #k: c1 c2 ..." lines, then
-// "Cost N" (or "Cost: N"). Any other line is a comment.
+// CVRPLIB solution files: "Route #k: c1 c2 ..." lines, then "Cost N" (or
+// "Cost: N"). The reader takes any other line for a comment.
+#include "formats/solution_cvrplib.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <string_view>
+#include <sstream>
 
 #include "formats/lecture.h"
-#include "model/verification.h"
+#include "model/model.h"
 
 namespace {
 
@@ -111,6 +113,29 @@ void lireCout(std::string_view apresCout, int ligne, SolutionCVRPLIB& solution) 
 }
 
 }  // namespace
+
+std::vector<std::vector<int>> routesSolution(const Instance& instance, const SolutionVRP& solution) {
+    std::vector<std::vector<int>> routes;
+    for (int t = 0; t < solution.nbrTournees; ++t) {
+        const SolutionTSP& tour = solution.tournees[t];
+        if (tour.nbrSommets == 0) continue;  // an empty tour is no vehicle route
+        std::vector<int>& route = routes.emplace_back();
+        for (int k = 1; k <= tour.nbrSommets; ++k) route.push_back(numeroSolution(instance, tour.sommets[k]));
+    }
+    return routes;
+}
+
+std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& solution) {
+    std::ostringstream texte;
+    int route = 0;
+    for (const std::vector<int>& clients : routesSolution(instance, solution)) {
+        texte << "Route #" << ++route << ":";
+        for (int client : clients) texte << " " << client;
+        texte << "\n";
+    }
+    texte << "Cost " << solution.coutTotal << "\n";
+    return texte.str();
+}
 
 bool lireCoutEcrit(std::string_view mot, CoutEcrit& cout) {
     cout = CoutEcrit{};

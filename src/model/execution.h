@@ -38,6 +38,8 @@ inline constinit thread_local std::atomic<std::uint64_t> nbrNoeudsRegression = 0
 // solution; no further first-cycle run or regression tree starts.
 inline constinit thread_local std::atomic<bool> arretExecution = false;
 inline bool arretDemande() { return arretExecution.load(std::memory_order_relaxed); }
+// Why a run was stopped before the end of its stages, for what it reports of itself.
+enum class RaisonArret { aucune, limiteDeTemps, sigint, sigterm, sighup };
 
 // Where the run has got to, for the progress line. Numbers count from 1; 0
 // where the stage has not got that far.

@@ -1,5 +1,5 @@
 // Problem model: creation, copies, sorts and helpers of the records, the
-// instance loader, the cost evaluation and the console reports.
+// checks of an instance, the cost evaluation and the console reports.
 #pragma once
 
 #include <cstdint>
@@ -46,10 +46,6 @@ inline int maximum(int a, int b) { return b > a ? b : a; }
 inline int minimum(int a, int b) { return b < a ? b : a; }
 
 // ---- Instance --------------------------------------------------------------
-// Exit statuses of a refused instance file.
-inline constexpr int STATUT_FICHIER_ABSENT = 255;  // cannot be opened (-1)
-inline constexpr int STATUT_FICHIER_INVALIDE = 3;  // read but refused
-
 void creerInstance(Instance& instance);
 void libererInstance(Instance& instance);
 // Makes room for `entrees` matrix entries of an instance of `nbrClients`
@@ -76,28 +72,6 @@ bool distancesExactesSelon(const ChoixDistances& choix, const std::string& nom);
 // How the refusal of an instance that cannot have them names the request.
 std::string demandeDistancesExactes(const ChoixDistances& choix);
 
-// Reads a native or CVRPLIB file into the instance without ending the process.
-// Returns 0, or one of the statuses above with a French message in `erreur`.
-int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur,
-                    const ChoixDistances& choix = {});
-// The instance path that reads standard input.
-inline constexpr const char* CHEMIN_ENTREE_STANDARD = "-";
-// The loader of a run that goes on whatever the file: prints "Fichier <path>
-// ouvert" on the run's report once the file is open, or the message of a file
-// that cannot be opened (the report of such a run); returns 0, or the status
-// with the message in `erreur` (a refusal is left to the caller to print).
-int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur,
-                            const ChoixDistances& choix = {});
-// The loader of a run alone: as above, then a refusal's message on standard
-// error, and the process ends with the status of any failure.
-void lireInstance(const std::string& chemin, Instance& instance);
-
-// The native format read from text: N, capacity, depot, matrix, N pairs.
-int lireInstanceNative(const std::string& texte, Instance& instance, std::string& erreur,
-                       const ChoixDistances& choix = {});
-// A TSPLIB/CVRPLIB .vrp text.
-int lireInstanceCVRPLIB(const std::string& texte, Instance& instance, std::string& erreur,
-                        const ChoixDistances& choix = {});
 // Checks an instance read from any format; returns an empty text when valid.
 // With a limit on durations, every customer must fit in a tour of its own.
 std::string validerInstance(const Instance& instance);

@@ -2,8 +2,9 @@
 // `verifier` tool: every customer exactly once, every tour from the depot back
 // to the depot within the capacity, and every stored or stated figure equal to
 // the one recomputed from the instance. It lists every violation, not only the
-// first, in French. It also reads CVRPLIB solution files ("Route #k: ..."
-// lines, then "Cost N"), so that tools can check what a run wrote.
+// first, in French. It checks solutions held in memory and solutions as a
+// CVRPLIB solution file gives them (formats/solution_cvrplib.h reads those),
+// so that tools can check what a run wrote.
 //
 // Two conventions of cost meet in those files. A cost written as an integer is
 // the length on the instance's own distances (for coordinates, Euclidean
@@ -14,7 +15,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "model/types.h"
@@ -94,24 +94,3 @@ double coutNonArrondi(const Instance& instance, const SolutionVRP& solution);
 
 // The violations, one a line, each line ended; empty for a sound solution.
 std::string texteViolations(const Verification& verification);
-
-// A cost as a CVRPLIB file writes it: an integer, or digits, a point and digits.
-struct CoutEcrit {
-    double valeur = 0;
-    bool nonEntier = false;  // written with decimals: the unrounded convention
-    long long entier = 0;    // the value, when an integer
-    int decimales = 0;       // digits after the point
-};
-// False when the word is neither.
-bool lireCoutEcrit(std::string_view mot, CoutEcrit& cout);
-
-// Reads the text of a CVRPLIB solution file. Lines that are neither a route
-// nor a cost are ignored; a fault never stops the reading but is kept in
-// `illisibles`.
-SolutionCVRPLIB lireSolutionCVRPLIB(const std::string& texte);
-
-// Reads a solution file of at most TAILLEMAXSOLUTION bytes. Returns false with
-// a French message in `erreur` when it cannot be opened, cannot be read or is
-// larger than that.
-inline constexpr long long TAILLEMAXSOLUTION = 16LL << 20;
-bool chargerSolutionCVRPLIB(const std::string& chemin, SolutionCVRPLIB& solution, std::string& erreur);

@@ -15,7 +15,7 @@
 #include <streambuf>
 #include <string>
 
-#include "formats/lecteurs.h"
+#include "formats/chargement.h"
 #include "model/model.h"
 
 inline bool sansCaractereDeControle(const std::string& texte) {
