@@ -4,25 +4,18 @@
 // its reason, the writer then seeing the pipe closed.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -51,66 +44,22 @@ struct Cas {
     const char* raison;
 };
 
-struct Fin {
-    int statut = -1;
-    std::string erreurs;
-};
-
-// Runs the program on an endless input; the writer goes on until the pipe is closed.
-Fin lancer(const fs::path& dossier, const Cas& c) {
-    const fs::path erreurs = dossier / "erreurs.txt", tube = dossier / "tube";
+// Runs the program on an endless input; the writer goes on until the program
+// stops reading.
+test::Execution lancer(const fs::path& dossier, const Cas& c) {
+    const fs::path tube = dossier / "tube";
     std::error_code code;
     fs::remove(tube, code);
-    int bouts[2] = {-1, -1};
-    if (c.tubeNomme) EXPECT_EQ(::mkfifo(tube.c_str(), 0600), 0);
-    else EXPECT_EQ(::pipe(bouts), 0);
-
-    std::vector<std::string> mots = {VRP_BINARY, "--seed", "1", c.tubeNomme ? tube.string() : "/dev/stdin"};
-    std::vector<char*> argv;
-    for (std::string& mot : mots) argv.push_back(mot.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!c.tubeNomme) {
-        posix_spawn_file_actions_adddup2(&actions, bouts[0], 0);
-        posix_spawn_file_actions_addclose(&actions, bouts[0]);
-        posix_spawn_file_actions_addclose(&actions, bouts[1]);
+    if (c.tubeNomme) {
+        EXPECT_EQ(::mkfifo(tube.c_str(), 0600), 0);
     }
-    pid_t pid = -1;
-    const int lance = posix_spawn(&pid, VRP_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Fin fin;
-    if (lance != 0) {
-        ADD_FAILURE() << "lancement impossible de " << VRP_BINARY;
-        return fin;
-    }
-    int ecrivain = bouts[1];
-    if (c.tubeNomme) ecrivain = ::open(tube.c_str(), O_WRONLY);  // waits for the program to open it
-    else ::close(bouts[0]);
-
-    // Returns false once the program has stopped reading (EPIPE).
-    auto ecrireTout = [ecrivain](const std::string& texte) {
-        for (std::size_t fait = 0; fait < texte.size();) {
-            const ssize_t n = ::write(ecrivain, texte.data() + fait, texte.size() - fait);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            fait += static_cast<std::size_t>(n);
-        }
-        return true;
-    };
-    std::string bloc;
-    while (bloc.size() < (1u << 16)) bloc += c.motif;
-    if (ecrireTout(c.tete))
-        while (ecrireTout(bloc)) {
-        }
-    ::close(ecrivain);
-    int brut = 0;
-    ::waitpid(pid, &brut, 0);
-    fin.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-    fin.erreurs = test::lireTout(erreurs);
-    return fin;
+    test::Lancement l;
+    l.arguments = {VRP_BINARY, "--seed", "1", c.tubeNomme ? tube.string() : "/dev/stdin"};
+    l.tete = c.tete;
+    l.motif = c.motif;
+    if (c.tubeNomme) l.tubeNomme = tube;
+    l.sortie = test::Flux::nul;
+    return test::lancer(l);
 }
 
 class EntreesSansFin : public test::DossierTemporaire {};
@@ -138,7 +87,7 @@ TEST_F(EntreesSansFin, RefuseesAvecLeurRaison) {
     for (const Cas& c : cas) {
         std::snprintf(casEnCours, sizeof casEnCours, "%s", c.quoi);
         ::alarm(SECONDES_GARDE);
-        const Fin fin = lancer(dossier_, c);
+        const test::Execution fin = lancer(dossier_, c);
         ::alarm(0);
         EXPECT_EQ(fin.statut, 3) << c.quoi << " : " << fin.erreurs;
         EXPECT_NE(fin.erreurs.find("Instance refusée, fichier "), std::string::npos) << c.quoi << " : " << fin.erreurs;

@@ -30,20 +30,15 @@ mode_t droits(const fs::path& chemin) {
     return etat.st_mode & 07777;
 }
 
-// Runs `action` in a child limited to files of `octets` bytes (SIGXFSZ ignored,
-// so that a write past the limit fails with EFBIG); true when it returned true.
+// Runs `action` in a child limited to files of `octets` bytes (a write past
+// the limit fails with EFBIG); true when it returned true.
 bool sousLimite(long long octets, const std::function<bool()>& action) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limite = {static_cast<rlim_t>(octets), static_cast<rlim_t>(octets)};
-        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(2);
-        ::_exit(action() ? 0 : 1);
-    }
-    int brut = 0;
-    ::waitpid(pid, &brut, 0);
-    EXPECT_TRUE(WIFEXITED(brut) && WEXITSTATUS(brut) != 2) << "limite de taille non posée";
-    return WIFEXITED(brut) && WEXITSTATUS(brut) == 0;
+    test::Lancement l;
+    l.corps = action;
+    l.limiteOctets = octets;
+    const int statut = test::lancer(l).statut;
+    EXPECT_NE(statut, 125) << "limite de taille non posée";
+    return statut == 0;
 }
 
 class Fichiers : public test::DossierTemporaire {

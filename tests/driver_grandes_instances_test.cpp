@@ -158,20 +158,11 @@ TEST_F(GrandesInstances, InstanceGenereeDe300ClientsDeBoutEnBout) {
 
 // ---- What cannot be held -------------------------------------------------------
 
-// Runs `corps` in a child process and returns what it wrote to its file and its status.
-template <typename Corps>
-std::string dansUnFils(const fs::path& fichier, Corps corps, int& statut) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::ofstream sortie(fichier);
-        const bool reussi = corps(sortie);
-        sortie.close();
-        ::_exit(reussi ? 0 : 1);
-    }
-    int brut = 0;
-    ::waitpid(pid, &brut, 0);
-    statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-    return test::lireTout(fichier);
+// Runs `corps` in a child process: what it wrote on its standard output, and its status.
+test::Execution dansUnFils(const std::function<bool()>& corps) {
+    test::Lancement l;
+    l.corps = corps;
+    return test::lancer(l);
 }
 
 // A header alone may name many customers: the matrix of a native file and
@@ -194,24 +185,21 @@ TEST_F(GrandesInstances, EnTeteSeulNOccupePasLaMemoireDeSaMatrice) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.texte);
-        int statut = -1;
-        const std::string texte = dansUnFils(
-            dossier_ / "fils.txt",
-            [&c](std::ostream& sortie) {
-                rusage avant{}, apres{};
-                ::getrusage(RUSAGE_SELF, &avant);
-                Instance instance;
-                std::string erreur;
-                const int lu = c.cvrplib ? lireInstanceCVRPLIB(c.texte, instance, erreur)
-                                         : lireInstanceNative(c.texte, instance, erreur);
-                ::getrusage(RUSAGE_SELF, &apres);
-                const long croissanceKio = apres.ru_maxrss - avant.ru_maxrss;
-                const long matriceKio = 20001L * 20001L * static_cast<long>(sizeof(int)) / 1024;
-                sortie << lu << "\n" << erreur << "\n" << (croissanceKio < matriceKio / 4 ? "peu" : "beaucoup") << "\n";
-                return true;
-            },
-            statut);
-        ASSERT_EQ(statut, 0);
+        const test::Execution fils = dansUnFils([&c]() {
+            rusage avant{}, apres{};
+            ::getrusage(RUSAGE_SELF, &avant);
+            Instance instance;
+            std::string erreur;
+            const int lu = c.cvrplib ? lireInstanceCVRPLIB(c.texte, instance, erreur)
+                                     : lireInstanceNative(c.texte, instance, erreur);
+            ::getrusage(RUSAGE_SELF, &apres);
+            const long croissanceKio = apres.ru_maxrss - avant.ru_maxrss;
+            const long matriceKio = 20001L * 20001L * static_cast<long>(sizeof(int)) / 1024;
+            std::cout << lu << "\n" << erreur << "\n" << (croissanceKio < matriceKio / 4 ? "peu" : "beaucoup") << "\n";
+            return true;
+        });
+        ASSERT_EQ(fils.statut, 0) << fils.erreurs;
+        const std::string& texte = fils.sortie;
         EXPECT_EQ(texte.rfind("3\n", 0), 0u) << texte;
         EXPECT_NE(texte.find(c.attendu), std::string::npos) << texte;
         EXPECT_NE(texte.find("\npeu\n"), std::string::npos) << texte;
@@ -226,31 +214,28 @@ TEST_F(GrandesInstances, MatriceQueLaMemoireNeTientPasEstRefusee) {
 #else
     for (const bool cvrplib : {false, true}) {
         SCOPED_TRACE(cvrplib ? "cvrplib" : "natif");
-        int statut = -1;
-        const std::string texte = dansUnFils(
-            dossier_ / "fils.txt",
-            [cvrplib](std::ostream& sortie) {
-                // The address space of the child bounded to what it uses now and 256 MiB.
-                std::ifstream statm("/proc/self/statm");
-                long pages = 0;
-                statm >> pages;
-                const rlim_t borne = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (rlim_t{256} << 20);
-                const rlimit limite{borne, borne};
-                if (::setrlimit(RLIMIT_AS, &limite) != 0) return false;
-                Instance instance;
-                std::string erreur;
-                const int lu = cvrplib ? lireInstanceCVRPLIB(
-                                             "NAME : n\nTYPE : CVRP\nDIMENSION : 20001\n"
-                                             "EDGE_WEIGHT_TYPE : EXPLICIT\n"
-                                             "EDGE_WEIGHT_FORMAT : FULL_MATRIX\n"
-                                             "EDGE_WEIGHT_SECTION\n0 1\n",
-                                             instance, erreur)
-                                       : lireInstanceNative("20000 10 0\n0 1 2\n", instance, erreur);
-                sortie << lu << "\n" << erreur << "\n";
-                return true;
-            },
-            statut);
-        ASSERT_EQ(statut, 0);
+        const test::Execution fils = dansUnFils([cvrplib]() {
+            // The address space of the child bounded to what it uses now and 256 MiB.
+            std::ifstream statm("/proc/self/statm");
+            long pages = 0;
+            statm >> pages;
+            const rlim_t borne = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (rlim_t{256} << 20);
+            const rlimit limite{borne, borne};
+            if (::setrlimit(RLIMIT_AS, &limite) != 0) return false;
+            Instance instance;
+            std::string erreur;
+            const int lu = cvrplib ? lireInstanceCVRPLIB(
+                                         "NAME : n\nTYPE : CVRP\nDIMENSION : 20001\n"
+                                         "EDGE_WEIGHT_TYPE : EXPLICIT\n"
+                                         "EDGE_WEIGHT_FORMAT : FULL_MATRIX\n"
+                                         "EDGE_WEIGHT_SECTION\n0 1\n",
+                                         instance, erreur)
+                                   : lireInstanceNative("20000 10 0\n0 1 2\n", instance, erreur);
+            std::cout << lu << "\n" << erreur << "\n";
+            return true;
+        });
+        ASSERT_EQ(fils.statut, 0) << fils.erreurs;
+        const std::string& texte = fils.sortie;
         const std::string attendu = cvrplib ? "ligne 6 : mémoire insuffisante pour les 400040001 distances de "
                                               "l'instance de 20000 clients (1526 Mio)"
                                             : "mémoire insuffisante pour les 400040001 distances de l'instance de "

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,8 +21,6 @@
 
 #include "support.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,12 +31,7 @@ constexpr long RSS_MAX_KO = 200 * 1024;
 constexpr double SECONDES_MAX_REFUS = 2.0;
 constexpr long long UN_GIGA = 1LL << 30;
 
-struct Execution {
-    int statut = -1;
-    std::string sortie, erreurs;
-    double secondes = 0;
-    long rssMaxKo = 0;  // peak resident memory of the run
-};
+using test::Execution;
 
 class Interface : public test::DossierTemporaire {
 protected:
@@ -48,60 +40,13 @@ protected:
     // repeated, up to `octets` bytes or until the solver stops reading.
     Execution lancer(const std::vector<std::string>& arguments, const std::string& tete = "",
                      const std::string& motif = "", long long octets = 0) {
-        const fs::path out = dossier_ / "sortie.txt", err = dossier_ / "erreurs.txt";
-        std::vector<std::string> mots = {VRP_BINARY};
-        mots.insert(mots.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& mot : mots) argv.push_back(mot.data());
-        argv.push_back(nullptr);
-
-        int tube[2] = {-1, -1};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (!motif.empty()) {
-            EXPECT_EQ(::pipe(tube), 0);
-            posix_spawn_file_actions_adddup2(&actions, tube[0], 0);
-            posix_spawn_file_actions_addclose(&actions, tube[0]);
-            posix_spawn_file_actions_addclose(&actions, tube[1]);
-        }
-        const auto debut = std::chrono::steady_clock::now();
-        pid_t pid = -1;
-        const int lance = posix_spawn(&pid, VRP_BINARY, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        Execution e;
-        if (lance != 0) {
-            ADD_FAILURE() << "lancement impossible de " << VRP_BINARY;
-            return e;
-        }
-        if (!motif.empty()) {
-            ::close(tube[0]);
-            // A write to a pipe whose reader is gone fails with EPIPE instead of a signal.
-            struct sigaction ignorer {
-            }, ancien{};
-            ignorer.sa_handler = SIG_IGN;
-            ::sigaction(SIGPIPE, &ignorer, &ancien);
-            std::string bloc = tete;
-            for (long long ecrits = 0; ecrits < octets; bloc.clear()) {
-                while (bloc.size() < (1u << 16)) bloc += motif;
-                const ssize_t n = ::write(tube[1], bloc.data(), bloc.size());
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                ecrits += n;
-            }
-            ::close(tube[1]);
-            ::sigaction(SIGPIPE, &ancien, nullptr);
-        }
-        int brut = 0;
-        rusage usage{};
-        ::wait4(pid, &brut, 0, &usage);
-        e.secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-        e.rssMaxKo = usage.ru_maxrss;
-        e.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-        e.sortie = test::lireTout(out);
-        e.erreurs = test::lireTout(err);
-        return e;
+        test::Lancement l;
+        l.arguments = {VRP_BINARY};
+        l.arguments.insert(l.arguments.end(), arguments.begin(), arguments.end());
+        l.tete = tete;
+        l.motif = motif;
+        l.octets = octets;
+        return test::lancer(l);
     }
 
     fs::path ecrire(const std::string& nom, const std::string& contenu) {

@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +27,6 @@
 #include <vector>
 
 #include "support.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -641,37 +638,15 @@ TEST_F(Lot, ArretParLaLimiteDeTempsOuParUnSignal) {
 
     // The small instance ends long before the large one, which SIGINT then stops.
     const fs::path lignes = dossier_ / "r.jsonl";
-    std::vector<std::string> mots = {VRP_BINARY,     "--seeds",       "1",    "--jobs", "2",
-                                     "--json-lines", lignes.string(), grande, e13_};
-    std::vector<char*> argv;
-    for (std::string& mot : mots) argv.push_back(mot.data());
-    argv.push_back(nullptr);
-    int tube[2];
-    ASSERT_EQ(::pipe(tube), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, tube[1], 1);
-    posix_spawn_file_actions_addclose(&actions, tube[0]);
-    posix_spawn_file_actions_addclose(&actions, tube[1]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(tube[1]);
-    std::string lu;
-    char tampon[4096];
-    while (lu.find("\nE-n13-k4 ") == std::string::npos) {
-        const ssize_t n = ::read(tube[0], tampon, sizeof tampon);
-        if (n <= 0) break;
-        lu.append(tampon, static_cast<std::size_t>(n));
-    }
-    ::kill(pid, SIGINT);
-    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;) lu.append(tampon, static_cast<std::size_t>(n));
-    ::close(tube[0]);
-    int brut = 0;
-    ::waitpid(pid, &brut, 0);
-    ASSERT_TRUE(WIFEXITED(brut));
-    EXPECT_EQ(WEXITSTATUS(brut), 130);
+    test::Lancement l;
+    l.arguments = {VRP_BINARY, "--seeds", "1", "--jobs", "2", "--json-lines", lignes.string(), grande, e13_};
+    l.erreurs = test::Flux::nul;
+    test::Processus p(l);
+    p.attendre("\nE-n13-k4 ");
+    p.signaler(SIGINT);
+    const test::Execution e = p.terminer();
+    EXPECT_EQ(e.statut, 130);
+    const std::string& lu = e.sortie;
     const std::vector<json> restants = lireEnregistrements(lignes);
     ASSERT_EQ(restants.size(), 1u) << lu;
     EXPECT_EQ(restants[0]["instance"]["name"], "E-n13-k4");

@@ -5,16 +5,9 @@
 // be drawn is refused before any stage; options are checked before anything.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,41 +22,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where the child's standard output goes.
-enum class Sortie {
-    tube,             // a pipe read to the end by the test
-    fichier,          // a file of the test folder
-    nulle,            // /dev/null
-    pleine,           // /dev/full: every write fails with ENOSPC
-    fermee,           // no descriptor 1 at all
-    tubeSansLecteur,  // a pipe whose reader is gone, as after `| head -2` once head has exited
-};
+using test::Execution;
+using test::Lancement;
+using Sortie = test::Flux;
 
-struct Lancement {
-    std::vector<std::string> arguments;
-    Sortie sortie = Sortie::tube;
-    std::string fichierSortie;    // for Sortie::fichier, relative to the folder
-    std::string fichierEntree;    // standard input when not empty, relative to the folder
-    long long limiteOctets = -1;  // RLIMIT_FSIZE of the child, none when negative
-    std::string binaire = VRP_BINARY;
-};
-
-struct Execution {
-    int statut = -1;  // -1 when killed by a signal
-    std::string sortie, erreurs;
-};
-
+// The solver with these arguments, its standard output as said.
 Lancement lancement(std::vector<std::string> arguments, Sortie sortie = Sortie::tube) {
     Lancement l;
-    l.arguments = std::move(arguments);
+    l.arguments = {VRP_BINARY};
+    l.arguments.insert(l.arguments.end(), arguments.begin(), arguments.end());
     l.sortie = sortie;
     return l;
 }
 
 // Another program than the solver, its output read through a pipe.
 Lancement commande(const std::string& binaire, std::vector<std::string> arguments) {
-    Lancement l = lancement(std::move(arguments));
-    l.binaire = binaire;
+    Lancement l;
+    l.arguments = {binaire};
+    l.arguments.insert(l.arguments.end(), arguments.begin(), arguments.end());
     return l;
 }
 
@@ -73,111 +49,14 @@ std::string decrire(const std::vector<std::string>& mots) {
     return texte;
 }
 
-// Reads both pipes to their end, whichever fills first.
-void lireJusquALaFin(int sortie, int erreurs, std::string& texteSortie, std::string& texteErreurs) {
-    std::vector<pollfd> ouverts;
-    if (sortie >= 0) ouverts.push_back({sortie, POLLIN, 0});
-    ouverts.push_back({erreurs, POLLIN, 0});
-    char bloc[1 << 14];
-    while (!ouverts.empty()) {
-        if (::poll(ouverts.data(), ouverts.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            ADD_FAILURE() << "poll : " << std::strerror(errno);
-            return;
-        }
-        for (std::size_t k = ouverts.size(); k-- > 0;) {
-            if (ouverts[k].revents == 0) continue;
-            const ssize_t n = ::read(ouverts[k].fd, bloc, sizeof bloc);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ::close(ouverts[k].fd);
-                ouverts.erase(ouverts.begin() + static_cast<std::ptrdiff_t>(k));
-                continue;
-            }
-            (ouverts[k].fd == sortie ? texteSortie : texteErreurs).append(bloc, static_cast<std::size_t>(n));
-        }
-    }
-}
-
-// Runs a binary in `dossier` (relative paths are taken from there); standard
-// error is always captured through a pipe, so that a file size limit leaves it whole.
-Execution lancer(const fs::path& dossier, const Lancement& l) {
-    std::vector<std::string> mots = {l.binaire};
-    mots.insert(mots.end(), l.arguments.begin(), l.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& mot : mots) argv.push_back(mot.data());
-    argv.push_back(nullptr);
-    const std::string cheminSortie = (dossier / l.fichierSortie).string();
-    const std::string cheminEntree = l.fichierEntree.empty() ? "" : (dossier / l.fichierEntree).string();
-    const std::string nomDossier = dossier.string();
-
-    int tubeErreurs[2], tubeSortie[2] = {-1, -1};
-    EXPECT_EQ(::pipe(tubeErreurs), 0);
-    if (l.sortie == Sortie::tube || l.sortie == Sortie::tubeSansLecteur) {
-        EXPECT_EQ(::pipe(tubeSortie), 0);
-    }
-    // Closed before the child exists: its first write already finds no reader.
-    if (l.sortie == Sortie::tubeSansLecteur) {
-        ::close(tubeSortie[0]);
-        tubeSortie[0] = -1;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(nomDossier.c_str()) != 0) ::_exit(126);
-        if (!cheminEntree.empty()) {
-            const int entree = ::open(cheminEntree.c_str(), O_RDONLY);
-            if (entree < 0 || ::dup2(entree, 0) < 0) ::_exit(126);
-            ::close(entree);
-        }
-        ::dup2(tubeErreurs[1], 2);
-        ::close(tubeErreurs[0]);
-        ::close(tubeErreurs[1]);
-        int fd = -1;
-        switch (l.sortie) {
-            case Sortie::tube:
-            case Sortie::tubeSansLecteur:
-                fd = tubeSortie[1];
-                if (tubeSortie[0] >= 0) ::close(tubeSortie[0]);
-                break;
-            case Sortie::fichier:
-                fd = ::open(cheminSortie.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-                break;
-            case Sortie::nulle:
-                fd = ::open("/dev/null", O_WRONLY);
-                break;
-            case Sortie::pleine:
-                fd = ::open("/dev/full", O_WRONLY);
-                break;
-            case Sortie::fermee:
-                break;
-        }
-        if (fd >= 0) {
-            ::dup2(fd, 1);
-            ::close(fd);
-        } else {
-            ::close(1);
-        }
-        if (l.limiteOctets >= 0) {
-            // Past the limit a write fails with EFBIG instead of killing the process.
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limite = {static_cast<rlim_t>(l.limiteOctets), static_cast<rlim_t>(l.limiteOctets)};
-            if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(125);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    Execution e;
-    ::close(tubeErreurs[1]);
-    if (tubeSortie[1] >= 0) ::close(tubeSortie[1]);
-    if (pid < 0) {
-        ADD_FAILURE() << "fork : " << std::strerror(errno);
-        return e;
-    }
-    lireJusquALaFin(l.sortie == Sortie::tube ? tubeSortie[0] : -1, tubeErreurs[0], e.sortie, e.erreurs);
-    int brut = 0;
-    ::waitpid(pid, &brut, 0);
-    e.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-    return e;
+// Runs a program in `dossier` (relative paths, its standard streams' included,
+// are taken from there); standard error is read through a pipe, so that a
+// file size limit leaves it whole.
+Execution lancer(const fs::path& dossier, Lancement l) {
+    l.dossier = dossier;
+    if (!l.fichierSortie.empty()) l.fichierSortie = dossier / l.fichierSortie;
+    if (!l.fichierEntree.empty()) l.fichierEntree = dossier / l.fichierEntree;
+    return test::lancer(l);
 }
 
 // Every entry of a folder: its kind, and its bytes or link target.
@@ -330,7 +209,7 @@ TEST_F(Sorties, SortiesQuiEcraseraientUnAutreFichierRefusees) {
 TEST_F(Sorties, PeripheriquesAcceptes) {
     const std::vector<std::pair<std::vector<std::string>, Sortie>> cas = {
         {{"--seed", "1", "--sol", "/dev/null", "--svg", "/dev/null", "q.vrp"}, Sortie::tube},
-        {{"--seed", "1", "--sol", "/dev/stdout", "--svg", "/dev/null", "q.vrp"}, Sortie::nulle},
+        {{"--seed", "1", "--sol", "/dev/stdout", "--svg", "/dev/null", "q.vrp"}, Sortie::nul},
     };
     for (const auto& [arguments, sortie] : cas) {
         Execution e = lancer(lancement(arguments, sortie));
@@ -476,12 +355,12 @@ TEST_F(Sorties, RapportPerduStatutCinq) {
     };
     const std::vector<Cas> cas = {
         {"sortie lue jusqu'au bout", {"--seed", "1", "--sol", "p.sol", "q.vrp"}, Sortie::tube, 0},
-        {"sortie pleine", {"--seed", "1", "--sol", "p.sol", "q.vrp"}, Sortie::pleine, 5},
-        {"sortie fermée", {"--seed", "1", "--sol", "p.sol", "q.vrp"}, Sortie::fermee, 5},
+        {"sortie pleine", {"--seed", "1", "--sol", "p.sol", "q.vrp"}, Sortie::plein, 5},
+        {"sortie fermée", {"--seed", "1", "--sol", "p.sol", "q.vrp"}, Sortie::ferme, 5},
         {"tube dont le lecteur est parti", {"--seed", "1", "--sol", "p.sol", "q.vrp"}, Sortie::tubeSansLecteur, 5},
-        {"aide sur une sortie pleine", {"--help"}, Sortie::pleine, 5},
+        {"aide sur une sortie pleine", {"--help"}, Sortie::plein, 5},
         // The lost report outweighs the lost file.
-        {"sortie et solution pleines", {"--seed", "1", "--sol", "/dev/full", "q.vrp"}, Sortie::pleine, 5},
+        {"sortie et solution pleines", {"--seed", "1", "--sol", "/dev/full", "q.vrp"}, Sortie::plein, 5},
     };
     for (const Cas& c : cas) {
         std::error_code code;

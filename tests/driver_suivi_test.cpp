@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,67 +23,21 @@
 
 #include "support.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string INSTANCE_PAR_DEFAUT = std::string(VRP_SOURCE_DIR) + "/instances/plus de 200 villes/VRP_DLP_18.txt";
 
-// The solver started with its standard output on a pipe read line by line.
-struct Processus {
-    pid_t pid = -1;
-    int sortie = -1;
-    std::string lu;
+using test::Execution;
 
-    explicit Processus(const std::vector<std::string>& arguments, const fs::path& erreurs) {
-        std::vector<std::string> mots = {VRP_BINARY};
-        mots.insert(mots.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& mot : mots) argv.push_back(mot.data());
-        argv.push_back(nullptr);
-        int tube[2];
-        EXPECT_EQ(::pipe(tube), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, tube[1], 1);
-        posix_spawn_file_actions_addclose(&actions, tube[0]);
-        posix_spawn_file_actions_addclose(&actions, tube[1]);
-        posix_spawn_file_actions_addopen(&actions, 2, erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(tube[1]);
-        sortie = tube[0];
-    }
-    ~Processus() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (sortie >= 0) ::close(sortie);
-    }
-
-    // Reads until `texte` has been printed; false at the end of the output.
-    bool attendre(const std::string& texte) {
-        char tampon[4096];
-        while (lu.find(texte) == std::string::npos) {
-            ssize_t n = ::read(sortie, tampon, sizeof tampon);
-            if (n <= 0) return false;
-            lu.append(tampon, static_cast<std::size_t>(n));
-        }
-        return true;
-    }
-    bool enCours() const { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
-    // Reads the rest of the output and returns the exit status.
-    int terminer() {
-        attendre(std::string(1, '\0'));
-        int brut = 0;
-        ::waitpid(pid, &brut, 0);
-        pid = -1;
-        return WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-    }
-};
+// The solver started with its standard output on a pipe read as it comes.
+test::Lancement solveur(const std::vector<std::string>& arguments) {
+    test::Lancement l;
+    l.arguments = {VRP_BINARY};
+    l.arguments.insert(l.arguments.end(), arguments.begin(), arguments.end());
+    return l;
+}
 
 class Suivi : public test::DossierTemporaire {
 protected:
@@ -97,18 +50,7 @@ protected:
         test::DossierTemporaire::TearDown();
     }
 
-    struct Execution {
-        int statut = -1;
-        std::string sortie, erreurs;
-    };
-    Execution lancer(const std::vector<std::string>& arguments) {
-        Processus p(arguments, dossier_ / "erreurs.txt");
-        Execution e;
-        e.statut = p.terminer();
-        e.sortie = p.lu;
-        e.erreurs = test::lireTout(dossier_ / "erreurs.txt");
-        return e;
-    }
+    test::Execution lancer(const std::vector<std::string>& arguments) { return test::lancer(solveur(arguments)); }
     // The checker's verdict on a solution file: feasible, with its true cost.
     ::testing::AssertionResult faisable(const std::string& instance, const fs::path& solution) {
         const fs::path sortie = dossier_ / "verdict.txt";
@@ -151,10 +93,10 @@ void attendreRapportComplet(const std::string& sortie) {
 }
 
 TEST_F(Suivi, LesLignesArriventAuFurEtAMesure) {
-    Processus p({"--seed", "1", INSTANCE_PAR_DEFAUT}, dossier_ / "erreurs.txt");
+    test::Processus p(solveur({"--seed", "1", INSTANCE_PAR_DEFAUT}));
     ASSERT_TRUE(p.attendre("Run production de VRP pour 1er cycle d'optimisation"));
     EXPECT_TRUE(p.enCours()) << "le rapport n'est arrivé qu'à la fin";
-    EXPECT_NE(p.lu.find("Run de l'optimisation de ces tours géants"), std::string::npos);
+    EXPECT_NE(p.lu().find("Run de l'optimisation de ces tours géants"), std::string::npos);
 }
 
 TEST_F(Suivi, LaLimiteDeTempsRendUnRapportCompletEtUneSolutionRealisable) {
@@ -198,15 +140,15 @@ TEST_F(Suivi, UnSignalArreteLaRechercheEtEcritLaSolution) {
         const fs::path solution = dossier_ / "s.sol";
         std::error_code code;
         fs::remove(solution, code);
-        Processus p({"--seed", "2", "--sol", solution.string(), INSTANCE_PAR_DEFAUT}, dossier_ / "erreurs.txt");
+        test::Processus p(solveur({"--seed", "2", "--sol", solution.string(), INSTANCE_PAR_DEFAUT}));
         ASSERT_TRUE(p.attendre("Run numéro 1 du 1er cycle"));
-        ASSERT_EQ(::kill(p.pid, numero), 0);
-        EXPECT_EQ(p.terminer(), statut);
-        attendreRapportComplet(p.lu);
+        p.signaler(numero);
+        const test::Execution e = p.terminer();
+        EXPECT_EQ(e.statut, statut);
+        attendreRapportComplet(e.sortie);
         EXPECT_TRUE(faisable(INSTANCE_PAR_DEFAUT, solution));
-        EXPECT_NE(test::lireTout(dossier_ / "erreurs.txt").find(", arrêtée : signal " + std::string(nom) + "\n"),
-                  std::string::npos);
-        EXPECT_NE(p.lu.find("\nExécution arrêtée avant son terme : signal " + std::string(nom) + "\n"),
+        EXPECT_NE(e.erreurs.find(", arrêtée : signal " + std::string(nom) + "\n"), std::string::npos);
+        EXPECT_NE(e.sortie.find("\nExécution arrêtée avant son terme : signal " + std::string(nom) + "\n"),
                   std::string::npos);
     }
 }
@@ -218,15 +160,15 @@ TEST_F(Suivi, UnSignalArreteLaRechercheEtEcritLaSolution) {
 TEST_F(Suivi, UnSecondSignalPendantLesEcrituresFinitAussitot) {
     const fs::path tube = dossier_ / "tube", compteRendu = dossier_ / "r.json";
     ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
-    Processus p({"--seed", "2", "--json", compteRendu.string(), "--sol", tube.string(), INSTANCE_PAR_DEFAUT},
-                dossier_ / "erreurs.txt");
+    test::Processus p(
+        solveur({"--seed", "2", "--json", compteRendu.string(), "--sol", tube.string(), INSTANCE_PAR_DEFAUT}));
     ASSERT_TRUE(p.attendre("Run numéro 1 du 1er cycle"));
-    ASSERT_EQ(::kill(p.pid, SIGINT), 0);
+    p.signaler(SIGINT);
     // The record is written before the solution, whose opening then waits.
     ASSERT_TRUE(p.attendre("Voici le détail de la meilleure solution"));
     while (!fs::exists(compteRendu)) ::usleep(10000);
-    ASSERT_EQ(::kill(p.pid, SIGTERM), 0);
-    EXPECT_EQ(p.terminer(), 6);
+    p.signaler(SIGTERM);
+    EXPECT_EQ(p.terminer().statut, 6);
     EXPECT_EQ(nlohmann::json::parse(test::lireTout(compteRendu))["stop_reason"], "signal SIGINT");
     for (const auto& entree : fs::directory_iterator(dossier_))
         EXPECT_NE(entree.path().filename().string()[0], '.') << entree.path();

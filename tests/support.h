@@ -1,5 +1,6 @@
 // Helpers shared by the tests: small instances, captured console output, the
-// location of the public benchmark instances and a temporary folder per test.
+// location of the public benchmark instances, a temporary folder per test,
+// and the child processes of processus.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "model/execution.h"
 #include "model/model.h"
 #include "model/verification.h"
+#include "processus.h"
 
 namespace test {
 
@@ -224,12 +226,6 @@ inline void attendreMemeSolution(const SolutionVRP& a, const SolutionVRP& b) {
     }
 }
 
-// The whole content of a file, bytes as they are; empty when it cannot be read.
-inline std::string lireTout(const std::filesystem::path& chemin) {
-    std::ifstream fichier(chemin, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(fichier), {});
-}
-
 // A console report without its lines of dates and times, which differ from run to run.
 inline std::string sansHeures(const std::string& texte) {
     std::istringstream lignes(texte);
@@ -239,20 +235,6 @@ inline std::string sansHeures(const std::string& texte) {
             ligne.rfind("Compilation ", 0) != 0 && ligne.find("a donc été exécuté") == std::string::npos)
             resultat += ligne + "\n";
     return resultat;
-}
-
-// What a command printed, and its exit status (-1 when a signal ended it).
-struct Execution {
-    int statut = -1;
-    std::string sortie, erreurs;
-};
-
-// Runs a shell command line, its standard output and error kept apart in
-// files of `dossier`.
-inline Execution executerCommande(const std::string& ligne, const std::filesystem::path& dossier) {
-    const std::filesystem::path out = dossier / "sortie.txt", err = dossier / "erreurs.txt";
-    const int brut = std::system((ligne + " >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
-    return {WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, lireTout(out), lireTout(err)};
 }
 
 // A fresh folder for each test, `dossier_`, removed with its content at the
