@@ -249,33 +249,29 @@ class RechercheDeplacementDifferentielle : public ::testing::TestWithParam<test:
 
 TEST_P(RechercheDeplacementDifferentielle, MemesDecisionsTiragesEtMessagesQueLaVersionSimple) {
     const test::CasDifferentiel& cas = GetParam();
+    std::string texteRapide;
     unsigned ameliorees = 0;
-    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
-        const int n = cas.clients;
-        Instance instance = test::instanceDuCas(cas, graine);
-        std::vector<int> clients(n);
-        std::iota(clients.begin(), clients.end(), 1);
-        std::rotate(clients.begin(), clients.begin() + graine % n, clients.end());
-        SolutionTSP rapide = test::tourDe(instance, clients);
-        SolutionTSP simple = rapide;
-        const int depart = rapide.coutTotal;
-        std::string texteRapide, texteSimple;
-        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
-            graine, rapide, simple,
-            [&](SolutionTSP& t) {
-                test::CaptureSortie capture;
-                rechercheLocaleDeplacementTSP(instance, t);
-                texteRapide = capture.texte();
-            },
-            [&](SolutionTSP& t) {
-                test::CaptureSortie capture;
-                simple::rechercheLocaleDeplacementTSP(instance, t);
-                texteSimple = capture.texte();
-            }));
-        EXPECT_EQ(texteRapide, texteSimple);
-        EXPECT_NE(texteRapide.find("\t\t\t\tPatience...\n"), std::string::npos);
-        if (rapide.coutTotal < depart) ++ameliorees;
-    }
+    ASSERT_NO_FATAL_FAILURE(ameliorees = test::comparerSurLesGraines(
+                                cas,
+                                [](const Instance& instance, unsigned graine) {
+                                    std::vector<int> clients(instance.nbrNoeuds);
+                                    std::iota(clients.begin(), clients.end(), 1);
+                                    std::rotate(clients.begin(), clients.begin() + graine % instance.nbrNoeuds,
+                                                clients.end());
+                                    return test::tourDe(instance, clients);
+                                },
+                                [&](const Instance& instance, SolutionTSP& t) {
+                                    test::CaptureSortie capture;
+                                    rechercheLocaleDeplacementTSP(instance, t);
+                                    texteRapide = capture.texte();
+                                },
+                                [&](const Instance& instance, SolutionTSP& t) {
+                                    test::CaptureSortie capture;
+                                    simple::rechercheLocaleDeplacementTSP(instance, t);
+                                    // The plain version runs second: both messages are at hand.
+                                    EXPECT_EQ(capture.texte(), texteRapide);
+                                    EXPECT_NE(texteRapide.find("\t\t\t\tPatience...\n"), std::string::npos);
+                                }));
     // Two customers on a symmetric matrix cost the same in both orders.
     if (cas.clients > 2 || !cas.symetrique) {
         EXPECT_GT(2 * ameliorees, cas.graines);
@@ -290,19 +286,15 @@ class OptiDeplacementDifferentiel : public ::testing::TestWithParam<test::CasDif
 TEST_P(OptiDeplacementDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
     const test::CasDifferentiel& cas = GetParam();
     unsigned ameliorees = 0;
-    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
-        Instance instance = test::instanceDuCas(cas, graine);
-        SolutionVRP rapide = test::solutionDuCas(instance, cas, graine);
-        SolutionVRP simple = rapide;
-        const int nbrTournees = rapide.nbrTournees;
-        const int depart = rapide.coutTotal;
-        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
-            graine, rapide, simple, [&](SolutionVRP& s) { optiDeplacementVRP(instance, s); },
-            [&](SolutionVRP& s) { simple::optiDeplacementVRP(instance, s); }));
-        ASSERT_EQ(rapide.nbrTournees, nbrTournees);
-        EXPECT_EQ(test::verifierSolution(instance, rapide), "");
-        if (rapide.coutTotal < depart) ++ameliorees;
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ameliorees = test::comparerSurLesGraines(
+            cas, [&cas](Instance& instance, unsigned graine) { return test::solutionDuCas(instance, cas, graine); },
+            [](const Instance& instance, SolutionVRP& s) {
+                const int nbrTournees = s.nbrTournees;
+                optiDeplacementVRP(instance, s);
+                EXPECT_EQ(s.nbrTournees, nbrTournees);
+            },
+            [](const Instance& instance, SolutionVRP& s) { simple::optiDeplacementVRP(instance, s); }));
     EXPECT_GT(2 * ameliorees, cas.graines);  // the comparison covers accepted moves, not only refusals
 }
 

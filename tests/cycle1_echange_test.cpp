@@ -163,17 +163,11 @@ class OptiInterDifferentiel : public ::testing::TestWithParam<test::CasDifferent
 TEST_P(OptiInterDifferentiel, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
     const test::CasDifferentiel& cas = GetParam();
     unsigned ameliorees = 0;
-    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
-        Instance instance = test::instanceDuCas(cas, graine);
-        SolutionVRP rapide = test::solutionDuCas(instance, cas, graine);
-        SolutionVRP simple = rapide;
-        const int coutDepart = rapide.coutTotal;
-        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
-            graine, rapide, simple, [&](SolutionVRP& s) { optiInterVRP(instance, s); },
-            [&](SolutionVRP& s) { simple::optiInterVRP(instance, s); }));
-        EXPECT_EQ(test::verifierSolution(instance, rapide), "");
-        if (rapide.coutTotal < coutDepart) ++ameliorees;
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ameliorees = test::comparerSurLesGraines(
+            cas, [&cas](Instance& instance, unsigned graine) { return test::solutionDuCas(instance, cas, graine); },
+            [](const Instance& instance, SolutionVRP& s) { optiInterVRP(instance, s); },
+            [](const Instance& instance, SolutionVRP& s) { simple::optiInterVRP(instance, s); }));
     EXPECT_GT(2 * ameliorees, cas.graines);  // the comparison covers accepted swaps, not only refusals
 }
 

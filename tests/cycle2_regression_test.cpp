@@ -233,18 +233,19 @@ class RegressionDifferentielle : public ::testing::TestWithParam<test::CasDiffer
 TEST_P(RegressionDifferentielle, IdentiqueALaVersionSimpleEtToujoursValide) {
     const test::CasDifferentiel& cas = GetParam();
     unsigned appels = 0;
-    for (unsigned g = 1; g <= cas.graines; ++g) {
-        Instance instance = test::instanceDuCas(cas, g);
-        SolutionVRP rapide = finsBrouillees(test::solutionAleatoire(instance, g * 31 + cas.clients));
-        test::limiterDurees(cas, instance, rapide, g);
-        SolutionVRP simple = rapide;
-        // Several regressions in a row, so later calls start from moved solutions.
-        for (unsigned k = 0; k < 20; ++k) {
-            std::uint64_t tirages = 0;
-            ASSERT_NO_FATAL_FAILURE(regresserCommeLaVersionSimple(instance, rapide, simple, g * 1000 + k, tirages));
+    // Several regressions in a row, so later calls start from moved solutions.
+    ASSERT_NO_FATAL_FAILURE(test::comparerSurLesGraines(
+        cas,
+        [&cas](Instance& instance, unsigned graine) {
+            SolutionVRP solution = finsBrouillees(test::solutionAleatoire(instance, graine * 31 + cas.clients));
+            test::limiterDurees(cas, instance, solution, graine);
+            return solution;
+        },
+        [&appels](const Instance& instance, SolutionVRP& s) {
+            regressionAleatoire(instance, s);
             ++appels;
-        }
-    }
+        },
+        [](const Instance& instance, SolutionVRP& s) { simple::regressionAleatoire(instance, s); }, 20));
     EXPECT_EQ(appels, cas.graines * 20);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "model/aleatoire.h"
@@ -182,6 +183,38 @@ void attendreCommeLaVersionSimple(unsigned graine, Etat& rapide, Etat& simple, R
     ASSERT_EQ(r.suivant, s.suivant);
     attendreMemesComptes(r.travail, s.travail);
     attendreMemeResultat(rapide, simple);
+}
+
+// For each seed 1..cas.graines of a case: its instance, the state that
+// `depart(instance, graine)` makes on it (a tour or a solution), then the fast
+// version and the plain one, each on its own copy of that state, `appels`
+// times in a row, compared as attendreCommeLaVersionSimple compares them, from
+// the seed itself for a single call, from graine * 1000 + k for the k-th of
+// several; a solution stays sound after each call. Returns the number of
+// seeds whose fast result costs less than its start, so that a case can ask
+// that the comparison met accepted moves and not only refusals.
+template <class Depart, class Rapide, class Simple>
+unsigned comparerSurLesGraines(const CasDifferentiel& cas, Depart&& depart, Rapide&& versionRapide,
+                               Simple&& versionSimple, unsigned appels = 1) {
+    unsigned ameliorees = 0;
+    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
+        Instance instance = instanceDuCas(cas, graine);
+        auto rapide = depart(instance, graine);
+        auto simple = rapide;
+        const int coutDepart = rapide.coutTotal;
+        for (unsigned k = 0; k < appels; ++k) {
+            const unsigned g = appels == 1 ? graine : graine * 1000 + k;
+            attendreCommeLaVersionSimple(
+                g, rapide, simple, [&](auto& etat) { versionRapide(instance, etat); },
+                [&](auto& etat) { versionSimple(instance, etat); });
+            if (::testing::Test::HasFatalFailure()) return ameliorees;
+            if constexpr (std::is_same_v<decltype(rapide), SolutionVRP>) {
+                EXPECT_EQ(verifierSolution(instance, rapide), "") << "graine " << g;
+            }
+        }
+        if (rapide.coutTotal < coutDepart) ++ameliorees;
+    }
+    return ameliorees;
 }
 
 }  // namespace test

@@ -32,25 +32,26 @@ int decalageCout(unsigned graine) {
 class RechercheLocaleDifferentielle : public ::testing::TestWithParam<test::CasDifferentiel> {};
 
 TEST_P(RechercheLocaleDifferentielle, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
-    const test::CasDifferentiel& cas = GetParam();
-    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
-        Instance instance = test::instanceDuCas(cas, graine);
-        SolutionTSP rapide = tourMelange(instance, graine);
-        rapide.coutTotal += decalageCout(graine);
-        SolutionTSP simple = rapide;
-        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
-            graine, rapide, simple, [&](SolutionTSP& t) { rechercheLocaleTSP(instance, t); },
-            [&](SolutionTSP& t) { simple::rechercheLocaleTSP(instance, t); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(test::comparerSurLesGraines(
+        GetParam(),
+        [](const Instance& instance, unsigned graine) {
+            SolutionTSP tour = tourMelange(instance, graine);
+            tour.coutTotal += decalageCout(graine);
+            return tour;
+        },
+        [](const Instance& instance, SolutionTSP& t) { rechercheLocaleTSP(instance, t); },
+        [](const Instance& instance, SolutionTSP& t) { simple::rechercheLocaleTSP(instance, t); }));
 }
 
 // At the loader's bound (2n edges of the largest distance fill an int), where
 // the search's 32-bit sums are at their widest, and with stored costs at the
 // ends of the int range: a limit of INT_MAX accepts the first try, one of
 // INT_MIN none, as the plain search's full re-evaluations decide.
-TEST_P(RechercheLocaleDifferentielle, ALaBorneDuChargeurCommeLaVersionSimple) {
+// The cases of two customers or more: below, a search tries nothing.
+class RechercheLocaleALaBorne : public ::testing::TestWithParam<test::CasDifferentiel> {};
+
+TEST_P(RechercheLocaleALaBorne, ALaBorneDuChargeurCommeLaVersionSimple) {
     const test::CasDifferentiel& cas = GetParam();
-    if (cas.clients < 2) GTEST_SKIP() << "pas de recherche sous deux clients";
     const int borne = std::numeric_limits<int>::max() / (2 * cas.clients);
     const int stockes[] = {0, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 1};
     for (unsigned graine = 1; graine <= cas.graines; ++graine) {
@@ -99,20 +100,19 @@ TEST_P(RechercheLocaleDifferentielle, LaPreuveRendueValaitPourToutAutreTirage) {
 // Evaluation and search in one: the stored figures, however stale, are replaced
 // first, as by evaluerSolutionTSP.
 TEST_P(RechercheLocaleDifferentielle, EvaluerEtRechercherCommeEvaluerPuisLaVersionSimple) {
-    const test::CasDifferentiel& cas = GetParam();
-    for (unsigned graine = 1; graine <= cas.graines; ++graine) {
-        Instance instance = test::instanceDuCas(cas, graine);
-        SolutionTSP rapide = tourMelange(instance, graine);
-        rapide.coutTotal = graine % 2 == 0 ? -5 : 1 << 30;
-        rapide.quantiteCollectee = -1;
-        SolutionTSP simple = rapide;
-        ASSERT_NO_FATAL_FAILURE(test::attendreCommeLaVersionSimple(
-            graine, rapide, simple, [&](SolutionTSP& t) { evaluerEtRechercherTSP(instance, t); },
-            [&](SolutionTSP& t) {
-                evaluerSolutionTSP(instance, t, false);
-                simple::rechercheLocaleTSP(instance, t);
-            }));
-    }
+    ASSERT_NO_FATAL_FAILURE(test::comparerSurLesGraines(
+        GetParam(),
+        [](const Instance& instance, unsigned graine) {
+            SolutionTSP tour = tourMelange(instance, graine);
+            tour.coutTotal = graine % 2 == 0 ? -5 : 1 << 30;
+            tour.quantiteCollectee = -1;
+            return tour;
+        },
+        [](const Instance& instance, SolutionTSP& t) { evaluerEtRechercherTSP(instance, t); },
+        [](const Instance& instance, SolutionTSP& t) {
+            evaluerSolutionTSP(instance, t, false);
+            simple::rechercheLocaleTSP(instance, t);
+        }));
 }
 
 // The proof by the stored cost a search of a local optimum starts from: the
@@ -140,6 +140,8 @@ TEST(RechercheLocaleTSP, PreuveSelonLeCoutStocke) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, RechercheLocaleDifferentielle, ::testing::ValuesIn(test::casDifferentiels),
+                         test::nomDuParametre);
+INSTANTIATE_TEST_SUITE_P(Cas, RechercheLocaleALaBorne, ::testing::ValuesIn(test::casDifferentielsDe(2, NBRMAXCLIENTS)),
                          test::nomDuParametre);
 
 TEST(RechercheLocaleTSP, MoinsDeDeuxClientsNeTirePasEtNeChangeRien) {
