@@ -138,8 +138,8 @@ std::string lireParametre(const std::string& texte, Parametres& parametres) {
     raison += " ; les paramètres :";
     for (const DescriptionParametre& d : descriptionsParametres())
         raison += std::string("\n    ") + d.nom + " (" +
-                  (d.maximum == 1 && d.minimum == 0 ? std::string("true ou false")
-                                                    : std::to_string(d.minimum) + " à " + std::to_string(d.maximum)) +
+                  (d.interrupteur ? std::string("true ou false")
+                                  : std::to_string(d.minimum) + " à " + std::to_string(d.maximum)) +
                   ") : " + d.role;
     return raison;
 }

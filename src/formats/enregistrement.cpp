@@ -59,13 +59,10 @@ const json& champ(const json& objet, const char* cle) {
 }  // namespace
 
 json enregistrementParametres(const Parametres& p) {
-    return {{"GROSSEOPTI_TSP_INITIALE", p.grosseOptiTspInitiale},
-            {"NBRPREMIERCYCLE", p.nbrPremierCycle},
-            {"NBRDEUXIEMECYCLE", p.nbrDeuxiemeCycle},
-            {"NBRSOLUTIONSVRPPOURDEUXIEMECYCLE", p.nbrSolutionsVRPpourDeuxiemeCycle},
-            {"NBRDERUNSREGRESSIONRECURSIVE", p.nbrDeRunsRegressionRecursive},
-            {"PROFONDEURREGRESSIONRECURSIVE", p.profondeurRegressionRecursive},
-            {"NBRBRANCHESREGRESSIONRECURSIVE", p.nbrBranchesRegressionRecursive}};
+    json parametres = json::object();
+    for (const DescriptionParametre& d : descriptionsParametres())
+        parametres[d.nom] = d.interrupteur ? json(p.*d.interrupteur) : json(p.*d.compte);
+    return parametres;
 }
 
 json instanceEnregistree(const std::string& chemin, const std::string& nom, int clients, int capacite) {
@@ -257,10 +254,10 @@ std::vector<Champ> schemaEnregistrement() {
         reel("time_limit", 0).ouNul(),
         reel("seconds", 0),
     };
-    // Each of the seven parameters, as --param takes it: the switch (0 to 1) as true or false.
+    // Each of the seven parameters, as --param takes it: the switch as true or false.
     for (const DescriptionParametre& d : descriptionsParametres()) {
         const std::string chemin = std::string("parameters.") + d.nom;
-        champs.push_back(d.minimum == 0 && d.maximum == 1 ? booleen(chemin) : entier(chemin, d.minimum, d.maximum));
+        champs.push_back(d.interrupteur ? booleen(chemin) : entier(chemin, d.minimum, d.maximum));
     }
     return champs;
 }

@@ -2,34 +2,30 @@
 
 #include <charconv>
 
-namespace {
-
-int* champ(Parametres& p, const std::string& nom) {
-    if (nom == "NBRPREMIERCYCLE") return &p.nbrPremierCycle;
-    if (nom == "NBRDEUXIEMECYCLE") return &p.nbrDeuxiemeCycle;
-    if (nom == "NBRSOLUTIONSVRPPOURDEUXIEMECYCLE") return &p.nbrSolutionsVRPpourDeuxiemeCycle;
-    if (nom == "NBRDERUNSREGRESSIONRECURSIVE") return &p.nbrDeRunsRegressionRecursive;
-    if (nom == "PROFONDEURREGRESSIONRECURSIVE") return &p.profondeurRegressionRecursive;
-    if (nom == "NBRBRANCHESREGRESSIONRECURSIVE") return &p.nbrBranchesRegressionRecursive;
-    return nullptr;
-}
-
-}  // namespace
-
 // The containers of the two cycles hold NBRPREMIERCYCLE x 13 and NBRDEUXIEMECYCLE
 // x NBRSOLUTIONSVRPPOURDEUXIEMECYCLE whole solutions: the counts are bounded so
 // that they stay within tens of megabytes.
 const std::vector<DescriptionParametre>& descriptionsParametres() {
     static const std::vector<DescriptionParametre> descriptions = {
-        {"GROSSEOPTI_TSP_INITIALE", "recherche par déplacement sur les tours géants", 0, 1},
-        {"NBRPREMIERCYCLE", "exécutions du 1er cycle d'optimisation", 1, 100},
-        {"NBRDEUXIEMECYCLE", "exécutions du 2ème cycle d'optimisation", 1, 20},
-        {"NBRSOLUTIONSVRPPOURDEUXIEMECYCLE", "meilleures solutions du 1er cycle gardées pour le 2ème", 1, 50},
-        {"NBRDERUNSREGRESSIONRECURSIVE", "arbres de régression par solution au 2ème cycle", 0, 100},
-        {"PROFONDEURREGRESSIONRECURSIVE", "profondeur d'un arbre de régression", 0, 10},
-        {"NBRBRANCHESREGRESSIONRECURSIVE", "fils d'un nœud d'arbre de régression", 1, 10},
+        {"GROSSEOPTI_TSP_INITIALE", &Parametres::grosseOptiTspInitiale, nullptr, 0, 1,
+         "recherche par déplacement sur les tours géants"},
+        {"NBRPREMIERCYCLE", nullptr, &Parametres::nbrPremierCycle, 1, 100, "exécutions du 1er cycle d'optimisation"},
+        {"NBRDEUXIEMECYCLE", nullptr, &Parametres::nbrDeuxiemeCycle, 1, 20, "exécutions du 2ème cycle d'optimisation"},
+        {"NBRSOLUTIONSVRPPOURDEUXIEMECYCLE", nullptr, &Parametres::nbrSolutionsVRPpourDeuxiemeCycle, 1, 50,
+         "meilleures solutions du 1er cycle gardées pour le 2ème"},
+        {"NBRDERUNSREGRESSIONRECURSIVE", nullptr, &Parametres::nbrDeRunsRegressionRecursive, 0, 100,
+         "arbres de régression par solution au 2ème cycle"},
+        {"PROFONDEURREGRESSIONRECURSIVE", nullptr, &Parametres::profondeurRegressionRecursive, 0, 10,
+         "profondeur d'un arbre de régression"},
+        {"NBRBRANCHESREGRESSIONRECURSIVE", nullptr, &Parametres::nbrBranchesRegressionRecursive, 1, 10,
+         "fils d'un nœud d'arbre de régression"},
     };
     return descriptions;
+}
+
+std::string texteParametre(const Parametres& p, const DescriptionParametre& d) {
+    if (d.interrupteur) return p.*d.interrupteur ? "true" : "false";
+    return std::to_string(p.*d.compte);
 }
 
 std::string fixerParametre(Parametres& p, const std::string& nom, const std::string& valeur) {
@@ -37,9 +33,9 @@ std::string fixerParametre(Parametres& p, const std::string& nom, const std::str
     for (const DescriptionParametre& d : descriptionsParametres())
         if (nom == d.nom) description = &d;
     if (!description) return "paramètre inconnu '" + nom + "'";
-    if (nom == "GROSSEOPTI_TSP_INITIALE") {
+    if (description->interrupteur) {
         if (valeur != "true" && valeur != "false") return nom + " vaut true ou false, pas '" + valeur + "'";
-        p.grosseOptiTspInitiale = valeur == "true";
+        p.*description->interrupteur = valeur == "true";
         return "";
     }
     int entier = 0;
@@ -49,7 +45,7 @@ std::string fixerParametre(Parametres& p, const std::string& nom, const std::str
     if (valeur.empty() || code != std::errc() || reste != fin || entier < description->minimum ||
         entier > description->maximum)
         return nom + " attend un entier de " + plage + ", pas '" + valeur + "'";
-    *champ(p, nom) = entier;
+    p.*description->compte = entier;
     return "";
 }
 

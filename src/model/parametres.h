@@ -26,17 +26,24 @@ inline int capaciteDeuxiemeCycle(const Parametres& p) {
     return p.nbrDeuxiemeCycle * p.nbrSolutionsVRPpourDeuxiemeCycle;
 }
 
-// ---- Setting them by name (--param NAME=VALUE) ----------------------------------
+// ---- The seven by name: --param NAME=VALUE, the summary and the run record ----
 #include <string>
 #include <vector>
 
-// One parameter: its summary name, what it governs and the values it accepts.
+// One parameter: its summary name (its name for --param and its key in the
+// run record as well), its field, the values it accepts and what it governs.
+// Its default is its field's initial value above.
 struct DescriptionParametre {
     const char* nom;
+    bool Parametres::*interrupteur;  // the switch's field, else null
+    int Parametres::*compte;         // a count's field, else null
+    int minimum, maximum;            // for the switch: 0 and 1 (false, true)
     const char* role;
-    int minimum, maximum;  // for the switch: 0 and 1 (false, true)
 };
+// The seven, in the order of the summary.
 const std::vector<DescriptionParametre>& descriptionsParametres();
+// Its value as the summary prints it: true or false for the switch, a decimal integer otherwise.
+std::string texteParametre(const Parametres& parametres, const DescriptionParametre& description);
 // Sets the parameter named `nom` from its text ("true"/"false" for the switch,
 // a decimal integer in range otherwise). Returns an empty text, or why it is refused.
 std::string fixerParametre(Parametres& parametres, const std::string& nom, const std::string& valeur);

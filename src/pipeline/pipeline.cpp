@@ -80,13 +80,11 @@ void afficherParametres(const std::string& chemin, const Instance& instance, con
                         const std::string& arret) {
     rapport() << "\n\nProgramme exécuté sur l'instance '" << chemin << "' (" << instance.nbrNoeuds
               << ") avec les paramètres suivants :\n\n";
-    rapport() << "         GROSSEOPTI_TSP_INITIALE = " << (p.grosseOptiTspInitiale ? "true" : "false") << "\n"
-              << "                 NBRPREMIERCYCLE = " << p.nbrPremierCycle << "\n"
-              << "                NBRDEUXIEMECYCLE = " << p.nbrDeuxiemeCycle << "\n"
-              << "NBRSOLUTIONSVRPPOURDEUXIEMECYCLE = " << p.nbrSolutionsVRPpourDeuxiemeCycle << "\n"
-              << "    NBRDERUNSREGRESSIONRECURSIVE = " << p.nbrDeRunsRegressionRecursive << "\n"
-              << "   PROFONDEURREGRESSIONRECURSIVE = " << p.profondeurRegressionRecursive << "\n"
-              << "  NBRBRANCHESREGRESSIONRECURSIVE = " << p.nbrBranchesRegressionRecursive << "\n";
+    // Each name right-aligned in the width of the longest, NBRSOLUTIONSVRPPOURDEUXIEMECYCLE.
+    constexpr std::size_t LARGEURNOMPARAMETRE = 32;
+    for (const DescriptionParametre& d : descriptionsParametres())
+        rapport() << std::string(LARGEURNOMPARAMETRE - std::string(d.nom).size(), ' ') << d.nom << " = "
+                  << texteParametre(p, d) << "\n";
     if (!arret.empty()) rapport() << "Exécution arrêtée avant son terme : " << arret << "\n";
     rapport() << "\n\n";
 }
