@@ -64,28 +64,14 @@ void direInstanceParDefautAbsente() {
                  "contient instances/ (vrp --help pour l'aide)\n";
 }
 
-}  // namespace
-
-int lancerProgramme(int argc, char** argv) {
-    preparerFluxStandard();
-    Options options;
-    if (int statut = lireOptions(argc, argv, options); statut >= 0) return statut;
-    installerGestionSignaux();
-    if (options.fusion) return fusionnerEnregistrements(options);
-    if (options.lot) return executerLot(options).statut;
+// A run alone: its report on standard output, its files, then what it says on
+// standard error; returns its exit status.
+int executerSeule(const Options& options) {
     // The report is written out line by line, as it is printed.
     std::ios::sync_with_stdio(false);
     TamponLignes tamponSortie(STDOUT_FILENO);
     std::streambuf* tamponInitial = std::cout.rdbuf(&tamponSortie);
 
-    DemandeExecution demande;
-    demande.chemin = options.chemin;
-    if (options.graineDonnee) demande.graine = options.graine;
-    demande.parametres = options.parametres;
-    demande.limiteSecondes = options.limiteSecondes;
-    demande.avancement = avancementDemande(options);
-    demande.chercherEcart = !options.fichierJSON.empty() || !options.fichierPage.empty();
-    demande.meilleursConnus = &options.meilleursConnus;
     EtapesAppelant appelant;
     appelant.avantEtapes = [&options](const Instance& instance) {
         return refuserDemandesImpossibles(options, instance);
@@ -93,7 +79,7 @@ int lancerProgramme(int argc, char** argv) {
     appelant.fichiers = [&options](const Instance& instance, const SolutionVRP& meilleure, const CompteRendu& c) {
         return ecrireFichiersDemandes(options, instance, meilleure, c);
     };
-    const ExecutionFaite faite = executerDemande(demande, std::cout, appelant);
+    const ExecutionFaite faite = executerDemande(demandeExecution(options), std::cout, appelant);
     if (faite.statut != 0) {
         if (faite.statut == STATUT_FICHIER_INVALIDE && !faite.erreur.empty()) std::cerr << faite.erreur << "\n";
         if (faite.statut == STATUT_FICHIER_ABSENT && options.instanceParDefaut) direInstanceParDefautAbsente();
@@ -112,4 +98,25 @@ int lancerProgramme(int argc, char** argv) {
     if (!rapportEcrit) return STATUT_SORTIE_PERDUE;
     if (!faite.fichiersEcrits) return STATUT_ECRITURE;
     return statutArret(faite.compteRendu.raison);
+}
+
+}  // namespace
+
+int lancerProgramme(int argc, char** argv) {
+    preparerFluxStandard();
+    Options options;
+    if (int statut = lireOptions(argc, argv, options); statut >= 0) return statut;
+    installerGestionSignaux();
+    switch (options.mode) {
+        case Mode::aide:
+            std::cout << texteUsage();
+            return fluxEcritEnEntier(std::cout, "la sortie standard") ? 0 : STATUT_SORTIE_PERDUE;
+        case Mode::fusion:
+            return fusionnerEnregistrements(options);
+        case Mode::lot:
+            return executerLot(options).statut;
+        case Mode::seule:
+            break;
+    }
+    return executerSeule(options);
 }

@@ -188,15 +188,11 @@ void terminerCouple(EtatLot& e, const ExecutionFaite& faite, const std::string& 
 void executerCouple(EtatLot& e, const Couple& couple) {
     const Options& o = e.options;
     const InstanceLot& instance = e.instances[couple.instance];
-    DemandeExecution demande;
+    DemandeExecution demande = demandeExecution(o);
     demande.chemin = instance.chemin;
     demande.graine = couple.graine;
     demande.graineDeLHorloge = e.graineHorloge.has_value();
-    demande.parametres = e.parametres;
-    demande.limiteSecondes = o.limiteSecondes;
-    demande.avancement = e.seul ? avancementDemande(o) : ModeAvancement::aucun;
-    demande.chercherEcart = true;
-    demande.meilleursConnus = &o.meilleursConnus;
+    if (!e.seul) demande.avancement = ModeAvancement::aucun;
 
     std::string solution;
     EtapesAppelant appelant;

@@ -22,7 +22,7 @@ struct ResultatLot {
     int statut = 0;                // the exit status
 };
 
-// Runs the batch the options describe (options.lot), its table on standard
+// Runs the batch the options describe (Mode::lot), its table on standard
 // output (or, for a batch of one run, that run's report, as the run alone
 // prints it). Exit status: 0; 3 when an instance was refused or could not
 // be opened (the others ran), or when --resume found lines that are no record

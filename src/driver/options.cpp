@@ -248,6 +248,18 @@ bool lireListeGraines(const std::string& texte, std::vector<unsigned int>& grain
     }
 }
 
+DemandeExecution demandeExecution(const Options& options) {
+    DemandeExecution demande;
+    demande.chemin = options.chemin;
+    if (options.graineDonnee) demande.graine = options.graine;
+    demande.parametres = options.parametres;
+    demande.limiteSecondes = options.limiteSecondes;
+    demande.avancement = avancementDemande(options);
+    demande.chercherEcart = options.mode == Mode::lot || !options.fichierJSON.empty() || !options.fichierPage.empty();
+    demande.meilleursConnus = &options.meilleursConnus;
+    return demande;
+}
+
 ModeAvancement avancementDemande(const Options& options) {
     if (options.silencieux) return ModeAvancement::aucun;
     if (::isatty(STDERR_FILENO)) return ModeAvancement::terminal;
@@ -269,14 +281,14 @@ namespace {
 // merge of records does not take.
 // `optionDExecution`: some option other than --merge, --progress and --quiet.
 std::string conflitDuLot(const Options& o, bool optionDExecution) {
-    if (o.fusion) {
+    if (o.mode == Mode::fusion) {
         if (optionDExecution)
             return "--merge refait le tableau de fichiers --json-lines déjà écrits et ne prend aucune option "
                    "d'exécution";
         return o.instances.empty() ? "--merge attend au moins un fichier --json-lines" : "";
     }
     if (o.graineDonnee && o.grainesDonnees) return "--seed et --seeds ensemble : une seule des deux";
-    if (!o.lot) return "";
+    if (o.mode != Mode::lot) return "";
     if (!o.fichierJSON.empty())
         return "--json ne vaut que pour une exécution seule ; un lot écrit ses comptes rendus avec --json-lines";
     if (!o.fichierCarte.empty()) return "--svg ne vaut que pour une exécution seule";
@@ -372,21 +384,20 @@ int lireOptions(int argc, char** argv, Options& options) {
     app.set_help_flag("-h,--help");
     app.allow_extras();  // unknown words are named below, in French
     Refus refus;
+    // Each value read once, into the options, by the check that accepts it.
     std::string graine, secondes, graines, travaux, tranche;
     const auto nonVide = [](const std::string& valeur) { return !valeur.empty(); };
     const std::vector<OptionAValeur> aValeur = {
         ajouterOptionAValeur(
             app, "--seed", graine, ATTENTE_GRAINE,
-            [](const std::string& valeur) {
-                unsigned int g = 0;
-                return lireGraine(valeur, g);
-            },
-            refus),
+            [&options](const std::string& valeur) { return lireGraine(valeur, options.graine); }, refus),
         ajouterOptionAValeur(
             app, "--time-limit", secondes, ATTENTE_SECONDES,
-            [](const std::string& valeur) {
+            [&options](const std::string& valeur) {
                 double s = 0;
-                return lireSecondes(valeur, s);
+                if (!lireSecondes(valeur, s)) return false;
+                options.limiteSecondes = s;
+                return true;
             },
             refus),
         ajouterOptionAValeur(app, "--sol", options.fichierSolution, ATTENTE_FICHIER, nonVide, refus),
@@ -396,27 +407,19 @@ int lireOptions(int argc, char** argv, Options& options) {
         ajouterOptionAValeur(app, "--bks", options.fichierMeilleursConnus, ATTENTE_FICHIER, nonVide, refus),
         ajouterOptionAValeur(
             app, "--seeds", graines, ATTENTE_GRAINES,
-            [](const std::string& valeur) {
-                std::vector<unsigned int> g;
+            [&options](const std::string& valeur) {
                 std::string raison;
-                return lireListeGraines(valeur, g, raison);
+                return lireListeGraines(valeur, options.graines, raison);
             },
             refus),
         ajouterOptionAValeur(
             app, "--jobs", travaux, ATTENTE_TRAVAUX,
-            [](const std::string& valeur) {
-                int n = 0;
-                return lireTravaux(valeur, n);
-            },
-            refus),
+            [&options](const std::string& valeur) { return lireTravaux(valeur, options.travaux); }, refus),
         ajouterOptionAValeur(app, "--reports", options.dossierRapports, ATTENTE_FICHIER, nonVide, refus),
         ajouterOptionAValeur(app, "--json-lines", options.fichierEnregistrements, ATTENTE_FICHIER, nonVide, refus),
         ajouterOptionAValeur(
             app, "--shard", tranche, ATTENTE_TRANCHE,
-            [](const std::string& valeur) {
-                long long k = 0, n = 0;
-                return lireTranche(valeur, k, n);
-            },
+            [&options](const std::string& valeur) { return lireTranche(valeur, options.tranche, options.nbrTranches); },
             refus),
     };
     std::vector<std::string> parametres;
@@ -428,15 +431,16 @@ int lireOptions(int argc, char** argv, Options& options) {
     app.add_flag("--progress", options.avancement);
     app.add_flag("--quiet", options.silencieux);
     CLI::Option* reprise = app.add_flag("--resume", options.reprise);
-    app.add_flag("--merge", options.fusion);
+    bool fusion = false;
+    app.add_flag("--merge", fusion);
     app.add_option("INSTANCE", options.instances);  // "-" is standard input
 
     if (const std::string raison = refuserMotsInconnus(app, argc, argv); !raison.empty()) return refuser(raison);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << USAGE;
-        return fluxEcritEnEntier(std::cout, "la sortie standard") ? 0 : STATUT_SORTIE_PERDUE;
+        options.mode = Mode::aide;
+        return -1;
     } catch (const CLI::ParseError& erreur) {
         return refuser(raisonDe(erreur, aValeur, refus, argc, argv));
     }
@@ -451,26 +455,23 @@ int lireOptions(int argc, char** argv, Options& options) {
             return refuser("--param " + nom + " est donné plusieurs fois ; une seule valeur est attendue");
     }
     if (std::string raison = validerParametres(options.parametres); !raison.empty()) return refuser(raison);
-    options.graineDonnee = lireGraine(graine, options.graine);
-    if (double s = 0; lireSecondes(secondes, s)) options.limiteSecondes = s;
-    std::string raison;
-    options.grainesDonnees = !graines.empty() && lireListeGraines(graines, options.graines, raison);
-    if (!travaux.empty()) lireTravaux(travaux, options.travaux);
-    if (!tranche.empty()) lireTranche(tranche, options.tranche, options.nbrTranches);
+    options.graineDonnee = !graine.empty();
+    options.grainesDonnees = !graines.empty();
     // Each instance once: a pair (instance, seed) is one run.
     std::vector<std::string> instances;
     for (const std::string& chemin : options.instances)
         if (std::find(instances.begin(), instances.end(), chemin) == instances.end()) instances.push_back(chemin);
     options.instances = instances;
-    options.lot = (options.instances.size() > 1 && !options.fusion) || options.grainesDonnees || !travaux.empty() ||
-                  !options.dossierRapports.empty() || !options.fichierEnregistrements.empty() || !tranche.empty() ||
-                  reprise->count() > 0;
-    const bool optionDExecution = options.lot || options.graineDonnee || options.limiteSecondes ||
+    const bool lot = (options.instances.size() > 1 && !fusion) || options.grainesDonnees || !travaux.empty() ||
+                     !options.dossierRapports.empty() || !options.fichierEnregistrements.empty() || !tranche.empty() ||
+                     reprise->count() > 0;
+    options.mode = fusion ? Mode::fusion : lot ? Mode::lot : Mode::seule;
+    const bool optionDExecution = lot || options.graineDonnee || options.limiteSecondes ||
                                   !options.fichierSolution.empty() || !options.fichierCarte.empty() ||
                                   !options.fichierJSON.empty() || !options.fichierMeilleursConnus.empty() ||
                                   options.statistiques || !parametres.empty();
     if (const std::string conflit = conflitDuLot(options, optionDExecution); !conflit.empty()) return refuser(conflit);
-    if (options.fusion) {
+    if (options.mode == Mode::fusion) {
         // The summary page of the merged records is neither one of their files nor a folder.
         const std::vector<SortieDemandee> page = {{"--html", options.fichierPage}};
         for (const std::string& fichier : options.instances)
@@ -485,11 +486,11 @@ int lireOptions(int argc, char** argv, Options& options) {
     if (options.instanceParDefaut) options.instances.push_back(CHEMIN_INSTANCE_PAR_DEFAUT);
     options.chemin = options.instances.front();
 
-    const std::string conflit =
-        options.lot ? conflitSortiesDuLot(options) : verifierSorties(options.chemin, sortiesDemandees(options));
+    const std::string conflit = options.mode == Mode::lot ? conflitSortiesDuLot(options)
+                                                          : verifierSorties(options.chemin, sortiesDemandees(options));
     if (!conflit.empty()) return refuser(conflit + " ; rien n'est fait");
-    if (!options.fichierMeilleursConnus.empty() &&
-        !lireTableMeilleursConnus(options.fichierMeilleursConnus, options.meilleursConnus, raison))
+    if (std::string raison; !options.fichierMeilleursConnus.empty() &&
+                            !lireTableMeilleursConnus(options.fichierMeilleursConnus, options.meilleursConnus, raison))
         return refuser("--bks : " + raison);
     return -1;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/lancement.h"
 #include "driver/sorties.h"
 #include "driver/surveillance.h"
 #include "formats/ecarts.h"
@@ -24,7 +25,16 @@ inline constexpr int NBRMAXTRAVAUX = 1024;
 
 inline const char* const CHEMIN_INSTANCE_PAR_DEFAUT = "instances/plus de 200 villes/VRP_DLP_18.txt";
 
+// What the program does, decided once from the whole command line.
+enum class Mode {
+    seule,   // one run, its report on standard output
+    lot,     // a batch: several instances, or any option of a batch (lot.h)
+    fusion,  // --merge: the table made again from records
+    aide,    // --help: the usage on standard output
+};
+
 struct Options {
+    Mode mode = Mode::seule;
     std::string chemin = CHEMIN_INSTANCE_PAR_DEFAUT;  // the instance file, as printed in the reports
     bool instanceParDefaut = false;                   // no instance given: chemin is the default one
     bool graineDonnee = false;                        // false: the generator is seeded with the clock
@@ -43,8 +53,8 @@ struct Options {
 
     // A batch: several instances, or any of the options below. Its --sol
     // names a folder, which receives NAME.seedS.sol for every run.
-    bool lot = false;
     std::vector<std::string> instances;  // every instance word, in order, each once; chemin is the first
+                                         // (with --merge, the JSON-lines files)
     std::vector<unsigned int> graines;   // --seeds, in the order given, each once
     bool grainesDonnees = false;
     int travaux = 0;                         // --jobs; 0: one per core
@@ -52,17 +62,14 @@ struct Options {
     std::string fichierEnregistrements;      // --json-lines: one run record per line
     bool reprise = false;                    // --resume
     long long tranche = 0, nbrTranches = 1;  // --shard K/N
-
-    // --merge: the words that name instances name JSON-lines files instead.
-    bool fusion = false;
 };
 
 // The usage text: every option, the exit statuses and the instance formats.
 std::string texteUsage();
 
-// Reads the command line into `options`. Returns -1 when the run goes on,
-// otherwise the exit status: 0 after --help (the usage on standard output),
-// STATUT_USAGE after a message and the usage on standard error. Refused: an
+// Reads the command line into `options`, its mode included. Returns -1 when
+// the program goes on, otherwise STATUT_USAGE after a message and the usage
+// on standard error. Refused: an
 // unknown option, a missing or malformed value, a value that is an option
 // (starts with "--"), a single-valued option given twice, a second instance,
 // and outputs that would overwrite the instance, each other or the report
@@ -72,6 +79,12 @@ int lireOptions(int argc, char** argv, Options& options);
 // The seeds of a --seeds list, "1-10,15": numbers and ranges A-B (A <= B)
 // separated by commas, each seed kept once, in order. False with the reason.
 bool lireListeGraines(const std::string& texte, std::vector<unsigned int>& graines, std::string& raison);
+
+// The run the options ask for: their first instance with their seed (none:
+// the clock's), parameters, time limit and progress; the best known cost
+// looked for when a record, a page or a batch needs it. A batch changes the
+// instance, the seed and the progress of each of its runs.
+DemandeExecution demandeExecution(const Options& options);
 
 // The progress a run alone shows: none with --quiet, the rewritten line on a
 // terminal, lines with --progress.
