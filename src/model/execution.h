@@ -7,8 +7,9 @@
 // - the generator (model/aleatoire.h): every draw of the run, in call order;
 // - the counters of the work done (model/statistiques.h), read by --stats;
 // - nbrNoeudsRegression below: regression-tree nodes visited;
-// - the number of vertex entries of a tour, set from the instance when the
-//   stages start, and the storage sized by it below: the two candidate tours
+// - the number of vertex entries of a tour (nbrEntreesTournee, declared in
+//   model/model.h beside the creation of tours that reads it), set from the
+//   instance when the stages start, and the storage sized by it below: the two candidate tours
 //   of the exchange and relocation tries and the records of the intra-tour search;
 // - the stream that receives the run's console report, below;
 // - the stop request and the progress below, the only part that another thread
@@ -83,13 +84,6 @@ inline void noterSolution(int cout) {
 // given another one, as a batch or a test does).
 inline constinit thread_local std::ostream* fluxRapport = &std::cout;
 inline std::ostream& rapport() { return *fluxRapport; }
-
-// Vertex entries of every tour made on this thread (creerSolutionTSP), both
-// depot entries included: the instance's customers + 2 once the stages of a
-// run start (dimensionnerExecution). Outside a run, tours made by hand have
-// the default number, room for NBRENTREESTOURNEEPARDEFAUT - 2 customers.
-inline constexpr int NBRENTREESTOURNEEPARDEFAUT = 260;
-inline constinit thread_local int nbrEntreesTournee = NBRENTREESTOURNEEPARDEFAUT;
 
 // Candidate tours of the exchange and relocation tries: made once per run with
 // nbrEntreesTournee entries, so that a try allocates nothing and a refused try

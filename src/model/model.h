@@ -13,8 +13,7 @@
 // ---- Records -------------------------------------------------------------
 // Creation gives a record its storage; release frees it. Copies are deep and
 // cost the part in use: a tour's nbrSommets + 2 entries, a solution's tours in use.
-// A tour is created with the run's number of vertex entries (nbrEntreesTournee,
-// model/execution.h).
+// A tour is created with the run's number of vertex entries, below.
 void creerSolutionTSP(SolutionTSP& tour);
 void libererSolutionTSP(SolutionTSP& tour);
 void creerSolutionVRP(SolutionVRP& solution);
@@ -23,6 +22,14 @@ void creerContenantTSP(ContenantSolutionsTSP& contenant, int capacite);
 void creerContenantVRP(ContenantSolutionsVRP& contenant, int capacite);
 void libererContenantTSP(ContenantSolutionsTSP& contenant, int capacite);
 void libererContenantVRP(ContenantSolutionsVRP& contenant, int capacite);
+
+// Vertex entries of every tour made on this thread (creerSolutionTSP), both
+// depot entries included: the instance's customers + 2 once the stages of a
+// run start (dimensionnerExecution, model/execution.h, which keeps the rest of
+// a run's state). Outside a run, tours made by hand have the default number,
+// room for NBRENTREESTOURNEEPARDEFAUT - 2 customers.
+inline constexpr int NBRENTREESTOURNEEPARDEFAUT = 260;
+inline constinit thread_local int nbrEntreesTournee = NBRENTREESTOURNEEPARDEFAUT;
 
 // Makes sure slots 0..nbr-1 of the solution exist with their vertex storage.
 void assurerTournees(SolutionVRP& solution, int nbr);

@@ -1,10 +1,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "model/execution.h"
 #include "model/model.h"
 
-// As many entries as the run's tours have (execution.h), never a fixed number.
+// As many entries as the run's tours have (nbrEntreesTournee), never a fixed number.
 void creerSolutionTSP(SolutionTSP& tour) { tour.sommets.assign(static_cast<std::size_t>(nbrEntreesTournee), 0); }
 
 void libererSolutionTSP(SolutionTSP& tour) {
