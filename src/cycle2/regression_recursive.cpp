@@ -23,13 +23,18 @@ void optimiserSolutionVRP(const Instance& instance, SolutionVRP& solution) {
     } while (fusionTournees(instance, solution));
 }
 
+// The draws of a progress number: one bit each, of which the last 32 stay.
+constexpr int TIRAGESPROGRESSION = 50;
+
 std::int32_t tirerNombreProgression() {
     // Shifted unsigned, so that the bits leaving at the top are simply lost.
     std::uint32_t x = 0;
-    for (int i = 0; i < 50; ++i) x = (x << 1) + static_cast<std::uint32_t>(tirage() % 2);
+    for (int i = 0; i < TIRAGESPROGRESSION; ++i) x = (x << 1) + static_cast<std::uint32_t>(tirage() % 2);
     return static_cast<std::int32_t>(x);
 }
 
+// 4 to the power 2.6 in single precision, truncated: 36, so that about one
+// leaf in 36 prints its message.
 int diviseurProgression() {
     static const int diviseur = static_cast<int>(std::pow(4.0f, 2.6f));
     return diviseur;

@@ -13,8 +13,10 @@ struct Parametres {
     int nbrBranchesRegressionRecursive = 4;    // NBRBRANCHESREGRESSIONRECURSIVE: children of a node
 };
 
-// Capacity of the giant-tour container: six constructions and their reversed copies.
-inline constexpr int NBRTOURSGEANTS = 12;
+// The constructions of giant tours, and the capacity of their container: each
+// construction and its reversed copy.
+inline constexpr int NBRCONSTRUCTIONSTSP = 6;
+inline constexpr int NBRTOURSGEANTS = 2 * NBRCONSTRUCTIONSTSP;
 // Capacity of the container of the first cycle's starting solutions: one per
 // giant tour and the direct construction.
 inline constexpr int NBRSOLUTIONSVRPPOURPREMIERCYCLE = NBRTOURSGEANTS + 1;

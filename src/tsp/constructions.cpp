@@ -67,15 +67,20 @@ void construireTSPplusLointainVoisin(const Instance& instance, SolutionTSP& tour
     construireParVoisins(instance, tour, indicePlusLointainVoisin);
 }
 
+// A chain of nearest neighbours grows by one vertex while a draw of
+// 1..TIRAGEMAXCHAINE falls above SEUILCHAINE, one chance in five, up to
+// LONGUEURMAXCHAINE vertices: the tour stays mostly greedy, with short jumps.
+constexpr int TIRAGEMAXCHAINE = 100, SEUILCHAINE = 80, LONGUEURMAXCHAINE = 5;
+
 void construireTSPplusProchesVoisinsRandomized(const Instance& instance, SolutionTSP& tour) {
     construireTSPindiceCroissant(instance, tour);
     tour.nom = "solutionTSPplusProchesVoisinsRandomized";
     for (int i = 0; i < tour.nbrSommets - 1; ++i) {
-        // Chain length: one more vertex each time a draw falls in 81..100, capped.
-        int valeurTirage = 100;
+        // The first draw is always made: the start value lies above the threshold.
+        int valeurTirage = TIRAGEMAXCHAINE;
         int k = 0;
-        while (valeurTirage > 80 && k < minimum(5, tour.nbrSommets - i)) {
-            valeurTirage = tirage() % 100 + 1;
+        while (valeurTirage > SEUILCHAINE && k < minimum(LONGUEURMAXCHAINE, tour.nbrSommets - i)) {
+            valeurTirage = tirage() % TIRAGEMAXCHAINE + 1;
             ++k;
         }
         for (int l = 0; l < k; ++l) {

@@ -17,7 +17,7 @@ void produireToursGeants(ContenantSolutionsTSP& contenant, const Instance& insta
     construireTSPindiceCroissant(instance, contenant.solutions[3]);
     construireTSPplusLointainVoisin(instance, contenant.solutions[4]);
     construireTSPrandom(instance, contenant.solutions[5]);
-    contenant.nbrSolutions += 6;
+    contenant.nbrSolutions += NBRCONSTRUCTIONSTSP;
 
     rapport() << "\tRun de l'optimisation de ces tours géants : \n\t\tRecherche locale par permutation ou inversion\n";
     for (int i = 0; i < contenant.nbrSolutions; ++i) rechercheLocaleTSP(instance, contenant.solutions[i]);

@@ -9,6 +9,17 @@
 
 namespace {
 
+// The zone of a tour about the depot and its seed: the ellipse with foci depot
+// and seed whose string length is facteur * dseed, with facteur = ZONEPARDMIN *
+// dmin / dseed + 1, so that it reaches about ZONEPARDMIN times the nearest
+// customer's distance and always the seed's own; in far-seed mode also the
+// circle of RAYONPARDSEED * dseed about the seed. Seeds are the heaviest
+// customers until one carries less than FRACTIONGRAINELOURDE of the capacity,
+// the farthest ones after it.
+constexpr std::int64_t ZONEPARDMIN = 6;
+constexpr float RAYONPARDSEED = 0.5f;
+constexpr double FRACTIONGRAINELOURDE = 0.5;
+
 // Weighted relative cost of inserting m between a and b: the edge removed over
 // the two edges added, weighted by the quantity of m and its distance to the
 // depot; single precision, multiplied left to right.
@@ -122,13 +133,11 @@ void construire(const Instance& instance, SolutionVRP& solution) {
         duree.commencer(s);
 
         const int dseed = depuisDepot[s];
-        // Zone: the ellipse with foci depot and seed of string length factor * dseed
-        // and, in far-seed mode, the circle of radius dseed / 2 about the seed. A
-        // seed at the depot's place would divide by zero: the factor is then 1.
-        // 6 * dmin is formed in 64 bits: a depot distance may reach half of the 32-bit range.
-        const float facteur = dseed == 0 ? 1.0f : static_cast<float>((6 * std::int64_t{dmin}) / dseed + 1);
+        // A seed at the depot's place would divide by zero: the factor is then 1.
+        // ZONEPARDMIN * dmin is formed in 64 bits: a depot distance may reach half of the 32-bit range.
+        const float facteur = dseed == 0 ? 1.0f : static_cast<float>((ZONEPARDMIN * dmin) / dseed + 1);
         const float longueurEllipse = facteur * static_cast<float>(dseed);
-        const float rayonCercle = 0.5f * static_cast<float>(dseed);
+        const float rayonCercle = RAYONPARDSEED * static_cast<float>(dseed);
 
         for (;;) {
             int nbrEligibles = 0;
@@ -176,7 +185,8 @@ void construire(const Instance& instance, SolutionVRP& solution) {
         }
 
         // The switch takes effect from the next tour on, and is never undone.
-        if (!modeGrainesLointaines && 0.5 * static_cast<double>(capacite) > static_cast<double>(instance.quantites[s]))
+        if (!modeGrainesLointaines &&
+            FRACTIONGRAINELOURDE * static_cast<double>(capacite) > static_cast<double>(instance.quantites[s]))
             modeGrainesLointaines = true;
         evaluerSolutionTSP(instance, tour, false);
         ++k;

@@ -1,13 +1,17 @@
 // The cutting stage: one greedy pass over the giant tour, in its own order.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "vrp/vrp.h"
 
+// Every giant tour is named "solutionTSP..."; the rest of its name names the solution.
+constexpr std::string_view PREFIXETOURGEANT = "solutionTSP";
+
 void split(const Instance& instance, const SolutionTSP& tourGeant, SolutionVRP& solution) {
-    // Every giant tour is named "solutionTSP..."; the suffix names the solution.
     const std::string& nomGeant = tourGeant.nom;
-    solution.nom = "solutionVRP" + (nomGeant.size() > 11 ? nomGeant.substr(11) : std::string());
+    solution.nom = "solutionVRP" + (nomGeant.size() > PREFIXETOURGEANT.size() ? nomGeant.substr(PREFIXETOURGEANT.size())
+                                                                              : std::string());
 
     const int* geant = tourGeant.sommets.data();
     const int nbrGeant = tourGeant.nbrSommets;
