@@ -67,7 +67,7 @@ void executerPremierCycle(const Instance& instance, const Parametres& parametres
         // A stopped run still makes one run, whose searches end at once, so
         // that the later stages have solutions.
         if (r > 0 && arretDemande()) break;
-        noterAvancement(avancement.run, r + 1);
+        noterAvancement(avancement.execution, r + 1);
         rapport() << "\tRun numéro " << r + 1 << " du 1er cycle d'optimisation, plus que "
                   << parametres.nbrPremierCycle - (r + 1) << "\n";
         ContenantSolutionsVRP meilleuresSolutionsVRPtrouvees;

@@ -57,7 +57,7 @@ void executerDeuxiemeCycle(const Instance& instance, const Parametres& parametre
         // A stopped run still makes one cycle, without trees, so that the
         // report has its results.
         if (r > 0 && arretDemande()) break;
-        noterAvancement(avancement.run, r + 1);
+        noterAvancement(avancement.execution, r + 1);
         noterAvancement(avancement.arbre, 0);
         rapport() << "\n\nRun numéro " << r + 1 << " du 2ème cycle d'optimisation, plus que "
                   << parametres.nbrDeuxiemeCycle - r - 1 << "\n";

@@ -32,13 +32,14 @@ std::string ligneAvancement(const Avancement& a, const std::atomic<std::uint64_t
     const int etape = a.etape.load(std::memory_order_relaxed);
     std::ostringstream ligne;
     ligne << "[" << (etape < 0 ? "lecture" : nomEtape(static_cast<Etape>(etape))) << "]";
-    const int run = a.run.load(std::memory_order_relaxed), solution = a.solution.load(std::memory_order_relaxed);
+    const int execution = a.execution.load(std::memory_order_relaxed);
+    const int solution = a.solution.load(std::memory_order_relaxed);
     const int nbr = a.nbrSolutions.load(std::memory_order_relaxed);
-    if (etape == static_cast<int>(Etape::premierCycle) && run > 0)
-        ligne << " run " << run << "/" << p.nbrPremierCycle << ", solution " << solution << "/" << nbr;
-    if (etape == static_cast<int>(Etape::deuxiemeCycle) && run > 0)
-        ligne << " cycle " << run << "/" << p.nbrDeuxiemeCycle << ", solution " << solution << "/" << nbr << ", arbre "
-              << a.arbre.load(std::memory_order_relaxed) << "/" << p.nbrDeRunsRegressionRecursive << ", "
+    if (etape == static_cast<int>(Etape::premierCycle) && execution > 0)
+        ligne << " run " << execution << "/" << p.nbrPremierCycle << ", solution " << solution << "/" << nbr;
+    if (etape == static_cast<int>(Etape::deuxiemeCycle) && execution > 0)
+        ligne << " cycle " << execution << "/" << p.nbrDeuxiemeCycle << ", solution " << solution << "/" << nbr
+              << ", arbre " << a.arbre.load(std::memory_order_relaxed) << "/" << p.nbrDeRunsRegressionRecursive << ", "
               << noeuds.load(std::memory_order_relaxed) << " nœuds";
     const int meilleur = a.meilleurCout.load(std::memory_order_relaxed);
     if (meilleur >= 0) ligne << " ; meilleur coût " << meilleur;

@@ -1113,7 +1113,7 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
     auto cellule = [](const std::optional<double>& pourcent) {
         return pourcent ? Cellule{texteEcart(*pourcent), *pourcent} : manquante();
     };
-    std::vector<std::vector<Cellule>> lignesInstances, lignesRuns;
+    std::vector<std::vector<Cellule>> lignesInstances, lignesExecutions;
     std::vector<PointLot> points;
     for (const PageInstance& p : pages) {
         double somme = 0, duree = 0, sommeEcarts = 0;
@@ -1158,13 +1158,14 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
         const json& r = enregistrements[i];
         const PageInstance* p = pageDe[cleJeu(r)];
         const bool arret = champ(r, "stopped_early").is_boolean() && champ(r, "stopped_early").get<bool>();
-        lignesRuns.push_back({{p ? nomLie(*p) : "", {}},
-                              nombreCellule(static_cast<double>(entier(champ(r, "seed"))), 0),
-                              coutCellule(i),
-                              nombreCellule(static_cast<double>(liste(champ(champ(r, "best"), "routes")).size()), 0),
-                              cellule(references[i].ecart),
-                              nombreCellule(nombre(champ(r, "seconds")), 1),
-                              {arret ? echapperXML(texte(champ(r, "stop_reason"))) : "complète", {}}});
+        lignesExecutions.push_back(
+            {{p ? nomLie(*p) : "", {}},
+             nombreCellule(static_cast<double>(entier(champ(r, "seed"))), 0),
+             coutCellule(i),
+             nombreCellule(static_cast<double>(liste(champ(champ(r, "best"), "routes")).size()), 0),
+             cellule(references[i].ecart),
+             nombreCellule(nombre(champ(r, "seconds")), 1),
+             {arret ? echapperXML(texte(champ(r, "stop_reason"))) : "complète", {}}});
     }
     std::vector<std::string> familles;
     for (const PointLot& p : parFamille(points))
@@ -1185,7 +1186,7 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
                           lignesInstances)
           << "</section>\n<section id=\"executions\">\n<h2>Toutes les exécutions</h2>\n"
           << tableTriable("table-executions", {"Instance", "Graine", "Coût", "Tournées", "Écart", "Durée (s)", "Arrêt"},
-                          lignesRuns)
+                          lignesExecutions)
           << "</section>\n";
     return document("Lot de " + std::to_string(enregistrements.size()) + " exécutions", corps.str());
 }

@@ -46,7 +46,7 @@ enum class RaisonArret { aucune, limiteDeTemps, sigint, sigterm, sighup };
 // where the stage has not got that far.
 struct Avancement {
     std::atomic<int> etape = -1;         // the stage under way (pipeline's Etape), -1 before the first
-    std::atomic<int> run = 0;            // first cycle: run; second cycle: cycle
+    std::atomic<int> execution = 0;      // first cycle: its run; second cycle: its cycle
     std::atomic<int> solution = 0;       // solution of the container under work
     std::atomic<int> nbrSolutions = 0;   // solutions of that container
     std::atomic<int> arbre = 0;          // second cycle: regression tree of that solution
@@ -55,7 +55,8 @@ struct Avancement {
 inline constinit thread_local Avancement avancement;
 inline void noterAvancement(std::atomic<int>& champ, int valeur) { champ.store(valeur, std::memory_order_relaxed); }
 inline void noterDebutEtape(int etape) {
-    for (std::atomic<int>* champ : {&avancement.run, &avancement.solution, &avancement.nbrSolutions, &avancement.arbre})
+    for (std::atomic<int>* champ :
+         {&avancement.execution, &avancement.solution, &avancement.nbrSolutions, &avancement.arbre})
         noterAvancement(*champ, 0);
     noterAvancement(avancement.etape, etape);
 }
