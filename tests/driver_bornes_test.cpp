@@ -136,7 +136,7 @@ TEST_F(Bornes, ExecutionsCompletesAuxDistancesMaximales) {
         int statut = -1;
         std::string erreur;
         charger("trop_loin.txt", texteNatif(matrice(c, m + 1), q, capacite), statut, erreur);
-        EXPECT_EQ(statut, STATUT_FICHIER_INVALIDE) << quoi;
+        EXPECT_EQ(statut, STATUTFICHIERINVALIDE) << quoi;
         EXPECT_NE(erreur.find("distances trop grandes"), std::string::npos) << quoi << " : " << erreur;
 
         const Instance instance = charger("loin.txt", texteNatif(matrice(c, m), q, capacite), statut, erreur);

@@ -23,7 +23,7 @@ namespace {
 
 // A refusal takes a fraction of a second; a run still reading after this long
 // is taken for one that never ends.
-constexpr unsigned SECONDES_GARDE = 300;
+constexpr unsigned SECONDESGARDE = 300;
 
 char casEnCours[256];
 
@@ -86,7 +86,7 @@ TEST_F(EntreesSansFin, RefuseesAvecLeurRaison) {
     std::signal(SIGALRM, surAlarme);
     for (const Cas& c : cas) {
         std::snprintf(casEnCours, sizeof casEnCours, "%s", c.quoi);
-        ::alarm(SECONDES_GARDE);
+        ::alarm(SECONDESGARDE);
         const test::Execution fin = lancer(dossier_, c);
         ::alarm(0);
         EXPECT_EQ(fin.statut, 3) << c.quoi << " : " << fin.erreurs;

@@ -208,7 +208,7 @@ TEST_F(Fichiers, UnSecondSignalRetireLesTemporairesEnCours) {
         int brut = 0;
         ::waitpid(pid, &brut, 0);
         ASSERT_TRUE(WIFEXITED(brut));
-        EXPECT_EQ(WEXITSTATUS(brut), STATUT_SECOND_SIGNAL);
+        EXPECT_EQ(WEXITSTATUS(brut), STATUTSECONDSIGNAL);
         EXPECT_EQ(noms(), std::vector<std::string>{});
     }
 }

@@ -27,9 +27,9 @@ namespace {
 
 // Far below what reading a gigabyte whole would take, far above the
 // sanitizers' own overhead.
-constexpr long RSS_MAX_KO = 200 * 1024;
-constexpr double SECONDES_MAX_REFUS = 2.0;
-constexpr long long UN_GIGA = 1LL << 30;
+constexpr long RSSMAXKO = 200 * 1024;
+constexpr double SECONDESMAXREFUS = 2.0;
+constexpr long long UNGIGA = 1LL << 30;
 
 using test::Execution;
 
@@ -138,11 +138,11 @@ TEST_F(Interface, FluxDUnGigaRefuseSansEtreLu) {
     };
     for (const Cas& c : cas) {
         // The head goes first, then the repeated pattern.
-        Execution e = lancer({"/dev/stdin"}, c.debut, c.motif, UN_GIGA);
+        Execution e = lancer({"/dev/stdin"}, c.debut, c.motif, UNGIGA);
         EXPECT_EQ(e.statut, 3) << c.quoi << " : " << e.erreurs;
         EXPECT_NE(e.erreurs.find(c.raison), std::string::npos) << c.quoi << " : " << e.erreurs;
-        EXPECT_LT(e.secondes, SECONDES_MAX_REFUS) << c.quoi;
-        EXPECT_LT(e.rssMaxKo, RSS_MAX_KO) << c.quoi;
+        EXPECT_LT(e.secondes, SECONDESMAXREFUS) << c.quoi;
+        EXPECT_LT(e.rssMaxKo, RSSMAXKO) << c.quoi;
     }
 }
 
@@ -154,13 +154,13 @@ TEST_F(Interface, FichierDUnGigaRefuseVite) {
         std::ofstream fichier(chemin, std::ios::binary);
         fichier << std::string(4096, '7');
     }
-    ASSERT_EQ(::truncate(chemin.c_str(), UN_GIGA), 0);
-    ASSERT_EQ(fs::file_size(chemin), static_cast<std::uintmax_t>(UN_GIGA));
+    ASSERT_EQ(::truncate(chemin.c_str(), UNGIGA), 0);
+    ASSERT_EQ(fs::file_size(chemin), static_cast<std::uintmax_t>(UNGIGA));
     Execution e = lancer({chemin.string()});
     EXPECT_EQ(e.statut, 3) << e.erreurs;
     EXPECT_NE(e.erreurs.find("valeur trop longue pour un entier"), std::string::npos) << e.erreurs;
-    EXPECT_LT(e.secondes, SECONDES_MAX_REFUS);
-    EXPECT_LT(e.rssMaxKo, RSS_MAX_KO);
+    EXPECT_LT(e.secondes, SECONDESMAXREFUS);
+    EXPECT_LT(e.rssMaxKo, RSSMAXKO);
 }
 
 // ---- Options --------------------------------------------------------------------

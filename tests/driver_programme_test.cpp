@@ -278,10 +278,10 @@ class NoyauxSimples : public Programme, public ::testing::WithParamInterface<Cas
 // The plain kernels under the sanitizers take minutes over the solver's own
 // second cycle: there one smaller second cycle goes through the same code.
 #ifdef VRP_SANITIZE
-const std::string PARAMETRES_COMPARAISON =
+const std::string PARAMETRESCOMPARAISON =
     " --param NBRDEUXIEMECYCLE=1 --param NBRDERUNSREGRESSIONRECURSIVE=1 --param PROFONDEURREGRESSIONRECURSIVE=2";
 #else
-const std::string PARAMETRES_COMPARAISON;
+const std::string PARAMETRESCOMPARAISON;
 #endif
 
 // vrp-simple, the solver with the plain kernels, prints the text of vrp for the
@@ -294,7 +294,7 @@ TEST_P(NoyauxSimples, MemeTexteEtMemesComptesQueLesNoyauxRapides) {
                   .statut,
               0);
     const std::string arguments =
-        "--seed " + std::to_string(cas.graine) + PARAMETRES_COMPARAISON + " --stats '" + instance.string() + "'";
+        "--seed " + std::to_string(cas.graine) + PARAMETRESCOMPARAISON + " --stats '" + instance.string() + "'";
     const Execution rapide = lancer(arguments);
     const Execution simple = lancer(arguments, VRP_SIMPLE_BINARY);
     ASSERT_EQ(rapide.statut, 0) << rapide.erreurs;

@@ -30,12 +30,12 @@
 
 namespace {
 
-constexpr int RUNS_PAR_DEFAUT = 300;
-constexpr int NMAX_PAR_DEFAUT = 10;
+constexpr int EXECUTIONSPARDEFAUT = 300;
+constexpr int NMAXPARDEFAUT = 10;
 constexpr int NMAX = 40;
 // A run of these sizes takes seconds (minutes under valgrind); a run still
 // going after this long is taken for an endless loop.
-constexpr unsigned SECONDES_MAX_PAR_RUN = 600;
+constexpr unsigned SECONDESMAXPAREXECUTION = 600;
 
 // The instance families. Distances come from points on a small grid (several
 // customers on one point, or on the depot, give zero distances) or are drawn
@@ -66,15 +66,15 @@ std::string description(const Cas& c) {
     return o.str();
 }
 
-// Run r of the sequence: instance r / GRAINES_PAR_INSTANCE with its own seed.
+// Run r of the sequence: instance r / GRAINESPARINSTANCE with its own seed.
 // Sizes sweep 1..nMax (the smallest more often, and one instance in 40 above
 // nMax); the families cycle at co-prime periods so that every combination
 // comes up.
-constexpr int GRAINES_PAR_INSTANCE = 2;
+constexpr int GRAINESPARINSTANCE = 2;
 
 Cas casNumero(int r, int nMax) {
     Cas c;
-    const int i = r / GRAINES_PAR_INSTANCE;
+    const int i = r / GRAINESPARINSTANCE;
     const int petites[] = {1, 2, 3, 4, 5};
     if (i % 40 == 39 && nMax < NMAX) c.n = nMax + 1 + (i / 40) * 7 % (NMAX - nMax);
     else c.n = i % 4 == 0 ? petites[(i / 4) % 5] : 1 + (i * 7 + i / nMax) % nMax;
@@ -259,8 +259,8 @@ int entierDeLEnvironnement(const char* nom, int parDefaut, int plafond) {
 
 TEST(Proprietes, ExecutionsCompletesSurPetitesInstances) {
     std::signal(SIGALRM, surAlarme);
-    const int runs = entierDeLEnvironnement("VRP_PROPRIETES_RUNS", RUNS_PAR_DEFAUT, 1000000);
-    const int nMax = entierDeLEnvironnement("VRP_PROPRIETES_NMAX", NMAX_PAR_DEFAUT, NMAX);
+    const int runs = entierDeLEnvironnement("VRP_PROPRIETES_RUNS", EXECUTIONSPARDEFAUT, 1000000);
+    const int nMax = entierDeLEnvironnement("VRP_PROPRIETES_NMAX", NMAXPARDEFAUT, NMAX);
     const int premier = entierDeLEnvironnement("VRP_PROPRIETES_DEBUT", 0, 1000000000);
     int echecs = 0;
     int runsVerifies = 0;
@@ -271,7 +271,7 @@ TEST(Proprietes, ExecutionsCompletesSurPetitesInstances) {
         const Instance instance = instanceDuCas(c);
         ASSERT_EQ(validerInstance(instance), "") << quoi;
 
-        ::alarm(SECONDES_MAX_PAR_RUN);
+        ::alarm(SECONDESMAXPAREXECUTION);
         std::string texte;
         std::string faute = executer(instance, c.graineRun, texte);
         // The same seed prints the same text; checked on every fifth run to
@@ -290,7 +290,7 @@ TEST(Proprietes, ExecutionsCompletesSurPetitesInstances) {
     }
     std::signal(SIGALRM, SIG_DFL);
     std::printf("%d runs vérifiés (%d graines par instance) à partir du run %d, tailles 1 à %d\n", runsVerifies,
-                GRAINES_PAR_INSTANCE, premier, nMax);
+                GRAINESPARINSTANCE, premier, nMax);
 }
 
 // The families are what they claim: the generator of cases does produce zero
@@ -299,7 +299,7 @@ TEST(Proprietes, ExecutionsCompletesSurPetitesInstances) {
 TEST(Proprietes, LesFamillesCouvrentLesCasLimites) {
     int distancesNulles = 0, surLeDepot = 0, asymetriques = 0, pleinesSeules = 0, quantitesNulles = 0, unClient = 0,
         limitees = 0;
-    for (int r = 0; r < RUNS_PAR_DEFAUT; ++r) {
+    for (int r = 0; r < EXECUTIONSPARDEFAUT; ++r) {
         const Cas c = casNumero(r, NMAX);
         const Instance in = instanceDuCas(c);
         const int n = in.nbrNoeuds;
@@ -321,13 +321,13 @@ TEST(Proprietes, LesFamillesCouvrentLesCasLimites) {
             limitees += tous > in.durees.limiteUnites;
         }
     }
-    EXPECT_GT(distancesNulles, RUNS_PAR_DEFAUT / 4);
-    EXPECT_GT(surLeDepot, RUNS_PAR_DEFAUT / 10);
-    EXPECT_GT(asymetriques, RUNS_PAR_DEFAUT / 4);
-    EXPECT_GT(pleinesSeules, RUNS_PAR_DEFAUT / 4);
-    EXPECT_GT(quantitesNulles, RUNS_PAR_DEFAUT / 10);
+    EXPECT_GT(distancesNulles, EXECUTIONSPARDEFAUT / 4);
+    EXPECT_GT(surLeDepot, EXECUTIONSPARDEFAUT / 10);
+    EXPECT_GT(asymetriques, EXECUTIONSPARDEFAUT / 4);
+    EXPECT_GT(pleinesSeules, EXECUTIONSPARDEFAUT / 4);
+    EXPECT_GT(quantitesNulles, EXECUTIONSPARDEFAUT / 10);
     EXPECT_GT(unClient, 10);
-    EXPECT_GT(limitees, RUNS_PAR_DEFAUT / 5);
+    EXPECT_GT(limitees, EXECUTIONSPARDEFAUT / 5);
 }
 
 }  // namespace

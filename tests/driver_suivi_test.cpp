@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string INSTANCE_PAR_DEFAUT = std::string(VRP_SOURCE_DIR) + "/instances/plus de 200 villes/VRP_DLP_18.txt";
+const std::string INSTANCEPARDEFAUT = std::string(VRP_SOURCE_DIR) + "/instances/plus de 200 villes/VRP_DLP_18.txt";
 
 using test::Execution;
 
@@ -93,7 +93,7 @@ void attendreRapportComplet(const std::string& sortie) {
 }
 
 TEST_F(Suivi, LesLignesArriventAuFurEtAMesure) {
-    test::Processus p(solveur({"--seed", "1", INSTANCE_PAR_DEFAUT}));
+    test::Processus p(solveur({"--seed", "1", INSTANCEPARDEFAUT}));
     ASSERT_TRUE(p.attendre("Run production de VRP pour 1er cycle d'optimisation"));
     EXPECT_TRUE(p.enCours()) << "le rapport n'est arrivé qu'à la fin";
     EXPECT_NE(p.lu().find("Run de l'optimisation de ces tours géants"), std::string::npos);
@@ -101,11 +101,11 @@ TEST_F(Suivi, LesLignesArriventAuFurEtAMesure) {
 
 TEST_F(Suivi, LaLimiteDeTempsRendUnRapportCompletEtUneSolutionRealisable) {
     const fs::path solution = dossier_ / "s.sol", record = dossier_ / "r.json";
-    Execution e = lancer({"--seed", "1", "--time-limit", "2", "--sol", solution.string(), "--json", record.string(),
-                          INSTANCE_PAR_DEFAUT});
+    Execution e = lancer(
+        {"--seed", "1", "--time-limit", "2", "--sol", solution.string(), "--json", record.string(), INSTANCEPARDEFAUT});
     ASSERT_EQ(e.statut, 0) << e.erreurs;
     attendreRapportComplet(e.sortie);
-    EXPECT_TRUE(faisable(INSTANCE_PAR_DEFAUT, solution));
+    EXPECT_TRUE(faisable(INSTANCEPARDEFAUT, solution));
     const nlohmann::json r = nlohmann::json::parse(std::ifstream(record));
     EXPECT_TRUE(r["stopped_early"].get<bool>());
     EXPECT_EQ(r["stop_reason"], "limite de temps");
@@ -140,13 +140,13 @@ TEST_F(Suivi, UnSignalArreteLaRechercheEtEcritLaSolution) {
         const fs::path solution = dossier_ / "s.sol";
         std::error_code code;
         fs::remove(solution, code);
-        test::Processus p(solveur({"--seed", "2", "--sol", solution.string(), INSTANCE_PAR_DEFAUT}));
+        test::Processus p(solveur({"--seed", "2", "--sol", solution.string(), INSTANCEPARDEFAUT}));
         ASSERT_TRUE(p.attendre("Run numéro 1 du 1er cycle"));
         p.signaler(numero);
         const test::Execution e = p.terminer();
         EXPECT_EQ(e.statut, statut);
         attendreRapportComplet(e.sortie);
-        EXPECT_TRUE(faisable(INSTANCE_PAR_DEFAUT, solution));
+        EXPECT_TRUE(faisable(INSTANCEPARDEFAUT, solution));
         EXPECT_NE(e.erreurs.find(", arrêtée : signal " + std::string(nom) + "\n"), std::string::npos);
         EXPECT_NE(e.sortie.find("\nExécution arrêtée avant son terme : signal " + std::string(nom) + "\n"),
                   std::string::npos);
@@ -161,7 +161,7 @@ TEST_F(Suivi, UnSecondSignalPendantLesEcrituresFinitAussitot) {
     const fs::path tube = dossier_ / "tube", compteRendu = dossier_ / "r.json";
     ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
     test::Processus p(
-        solveur({"--seed", "2", "--json", compteRendu.string(), "--sol", tube.string(), INSTANCE_PAR_DEFAUT}));
+        solveur({"--seed", "2", "--json", compteRendu.string(), "--sol", tube.string(), INSTANCEPARDEFAUT}));
     ASSERT_TRUE(p.attendre("Run numéro 1 du 1er cycle"));
     p.signaler(SIGINT);
     // The record is written before the solution, whose opening then waits.

@@ -45,7 +45,7 @@ TEST(RegressionsFuzz, MotsCitesSansCaracteresDeControle) {
         std::string erreur;
         const int statut =
             c.vrp ? lireInstanceCVRPLIB(c.texte, instance, erreur) : lireInstanceNative(c.texte, instance, erreur);
-        EXPECT_EQ(statut, STATUT_FICHIER_INVALIDE) << c.quoi;
+        EXPECT_EQ(statut, STATUTFICHIERINVALIDE) << c.quoi;
         EXPECT_NE(erreur.find(c.attendu), std::string::npos) << c.quoi << " : " << erreur;
         EXPECT_TRUE(sansCaractereDeControle(erreur)) << c.quoi;
     }
@@ -76,7 +76,7 @@ TEST(RegressionsFuzz, GrainesDesCiblesDeFuzzing) {
                 EXPECT_EQ(validerInstance(instance), "") << nom;
             } else {
                 ++refusees;
-                EXPECT_EQ(statut, STATUT_FICHIER_INVALIDE) << nom;
+                EXPECT_EQ(statut, STATUTFICHIERINVALIDE) << nom;
                 EXPECT_FALSE(erreur.empty()) << nom;
                 EXPECT_EQ(instance.nbrNoeuds, 0) << nom;
             }

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string BOM = "\xef\xbb\xbf";
-const std::string UN_CLIENT = "1 10 0\n0 7\n7 0\n1 5\n";
+const std::string UNCLIENT = "1 10 0\n0 7\n7 0\n1 5\n";
 
 // A complete .vrp text of three nodes; `coordonnees` replaces its coordinate lines.
 std::string vrp(const std::string& coordonnees = "1 0 0\n2 3 4\n3 6 8\n", const std::string& demandes = "2 1\n3 2\n") {
@@ -70,14 +70,14 @@ TEST(Lecture, MarqueDOrdreZerosEnTeteMotsEtReels) {
     const std::string motCle = vrp("1 0 0\n2 3 4\n");  // a line short: DEMAND_SECTION comes as a node number
     const std::string longMot = vrp("1 0 0\n2 3 4\n" + std::string(80, 'A') + "\n");
     const std::vector<Cas> cas = {
-        {"marque d'ordre, natif", false, BOM + UN_CLIENT, UN_CLIENT, "", nullptr},
+        {"marque d'ordre, natif", false, BOM + UNCLIENT, UNCLIENT, "", nullptr},
         {"marque d'ordre, .vrp", true, BOM + vrp(), vrp(), "", nullptr},
         {"marque d'ordre seule", false, BOM, "", "fichier tronqué : il manque le nombre de clients", "\\x"},
         {"marque d'ordre au milieu", false, "1 " + BOM + "10 0", "", "« " + BOM + "10 » n'est pas un entier", nullptr},
-        {"marque d'ordre doublée", false, BOM + BOM + UN_CLIENT, "", "n'est pas un entier de 32 bits (le nombre",
+        {"marque d'ordre doublée", false, BOM + BOM + UNCLIENT, "", "n'est pas un entier de 32 bits (le nombre",
          nullptr},
         {"zéros en tête, natif", false, "000000000001 000000000010 00\n0 000000000007\n7 0\n1 0000000000000000005\n",
-         UN_CLIENT, "", nullptr},
+         UNCLIENT, "", nullptr},
         {"zéros en tête, .vrp", true, vrp("1 0 0\n2 3 4\n3 6 8\n", "0000000000002 01\n3 0000000000002\n"), vrp(), "",
          nullptr},
         {"zéros en tête, valeur hors de 32 bits", false, "1 000000000002147483648 0", "",
@@ -111,7 +111,7 @@ TEST(Lecture, MarqueDOrdreZerosEnTeteMotsEtReels) {
             EXPECT_EQ(lu.statut, 0) << c.quoi << " : " << lu.erreur;
             EXPECT_TRUE(memeInstance(lu.instance, jumeau.instance)) << c.quoi;
         } else {
-            EXPECT_EQ(lu.statut, STATUT_FICHIER_INVALIDE) << c.quoi;
+            EXPECT_EQ(lu.statut, STATUTFICHIERINVALIDE) << c.quoi;
             EXPECT_NE(lu.erreur.find(c.attendu), std::string::npos) << c.quoi << " : " << lu.erreur;
             if (c.interdit) {
                 EXPECT_EQ(lu.erreur.find(c.interdit), std::string::npos) << c.quoi << " : " << lu.erreur;
@@ -123,7 +123,7 @@ TEST(Lecture, MarqueDOrdreZerosEnTeteMotsEtReels) {
 // The loader chooses the format after the byte-order mark, also when the
 // input comes one byte at a time and the mark falls across three reads.
 TEST(Lecture, MarqueDOrdreAvantLeChoixDuFormatEtEnMorceaux) {
-    for (const std::string& texte : {vrp(), UN_CLIENT}) {
+    for (const std::string& texte : {vrp(), UNCLIENT}) {
         const Lu lu = charger(BOM + texte);
         EXPECT_EQ(lu.statut, 0) << lu.erreur;
         const bool estVrp = texte[0] == 'N';
@@ -197,7 +197,7 @@ TEST(Lecture, NumeroDeLigneAuDelaDe32Bits) {
         parties.push_back({k < 32 ? "0" : "x", 1});
     }
     const Lu lu = lireParties(false, parties);
-    EXPECT_EQ(lu.statut, STATUT_FICHIER_INVALIDE);
+    EXPECT_EQ(lu.statut, STATUTFICHIERINVALIDE);
     EXPECT_EQ(lu.erreur, "ligne 2147483649 : « x » n'est pas un entier de 32 bits (la distance de 5 à 1)");
 }
 
@@ -241,7 +241,7 @@ TEST(Lecture, SuiteDeBlancsBornee) {
         if (c.attendu.empty()) {
             EXPECT_EQ(lu.statut, 0) << c.quoi << " : " << lu.erreur;
         } else {
-            EXPECT_EQ(lu.statut, STATUT_FICHIER_INVALIDE) << c.quoi;
+            EXPECT_EQ(lu.statut, STATUTFICHIERINVALIDE) << c.quoi;
             EXPECT_NE(lu.erreur.find(c.attendu), std::string::npos) << c.quoi << " : " << lu.erreur;
         }
     }

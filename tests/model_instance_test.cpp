@@ -175,7 +175,7 @@ TEST(InstanceRefus, DefautsNatifsRefusesAvecLeurMessage) {
         Instance instance;
         instance.nbrNoeuds = -7;  // untouched by a refusal
         std::string erreur;
-        EXPECT_EQ(chargerInstance(chemin, instance, erreur), STATUT_FICHIER_INVALIDE);
+        EXPECT_EQ(chargerInstance(chemin, instance, erreur), STATUTFICHIERINVALIDE);
         EXPECT_EQ(erreur.rfind("Instance refusée, fichier " + chemin + " : ", 0), 0u) << erreur;
         EXPECT_NE(erreur.find(r.attendu), std::string::npos) << erreur;
         EXPECT_EQ(instance.nbrNoeuds, -7);
@@ -289,7 +289,7 @@ TEST(InstanceRefus, DefautsCVRPLIBRefusesAvecLeurMessage) {
         const std::string chemin = fichierTemporaire(r.texte, ".vrp");
         Instance instance;
         std::string erreur;
-        EXPECT_EQ(chargerInstance(chemin, instance, erreur), STATUT_FICHIER_INVALIDE);
+        EXPECT_EQ(chargerInstance(chemin, instance, erreur), STATUTFICHIERINVALIDE);
         EXPECT_EQ(erreur.rfind("Instance refusée, fichier " + chemin + " : ", 0), 0u) << erreur;
         EXPECT_NE(erreur.find(r.attendu), std::string::npos) << erreur;
         fs::remove(chemin);
@@ -313,7 +313,7 @@ TEST(InstanceRefus, FichierEnormeRefuseDesSesPremiersOctets) {
         const auto debut = std::chrono::steady_clock::now();
         Instance instance;
         std::string erreur;
-        EXPECT_EQ(chargerInstance(chemin, instance, erreur), STATUT_FICHIER_INVALIDE);
+        EXPECT_EQ(chargerInstance(chemin, instance, erreur), STATUTFICHIERINVALIDE);
         EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(1));
         EXPECT_NE(erreur.find(c.attendu), std::string::npos) << erreur;
         fs::remove(chemin);
@@ -488,7 +488,7 @@ TEST(InstanceRefus, DistancesExactesImpossibles) {
         const std::string chemin = fichierTemporaire(c.texte);
         Instance instance;
         std::string erreur;
-        EXPECT_EQ(chargerInstance(chemin, instance, erreur, exactes), STATUT_FICHIER_INVALIDE);
+        EXPECT_EQ(chargerInstance(chemin, instance, erreur, exactes), STATUTFICHIERINVALIDE);
         EXPECT_NE(erreur.find(c.attendu), std::string::npos) << erreur;
         EXPECT_EQ(chargerInstance(chemin, instance, erreur), 0) << erreur;
         fs::remove(chemin);
@@ -542,7 +542,7 @@ TEST(InstanceChargement, FichierOuDossierAbsentImpossibleAOuvrir) {
         SCOPED_TRACE(chemin);
         Instance instance;
         std::string erreur;
-        EXPECT_EQ(chargerInstance(chemin, instance, erreur), STATUT_FICHIER_ABSENT);
+        EXPECT_EQ(chargerInstance(chemin, instance, erreur), STATUTFICHIERABSENT);
         EXPECT_EQ(erreur, "Echec de l'ouverture du fichier" + chemin);
     }
 }
@@ -572,11 +572,11 @@ TEST(InstanceChargementDeathTest, StatutsDeSortieEtAffichage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string absent = "instances/absent/VRP_inexistant.txt";
     const std::string sortie = fichierNomme("lecture_enfant_sortie.txt", "");
-    EXPECT_EXIT(lireDansUnEnfant(absent, sortie), testing::ExitedWithCode(STATUT_FICHIER_ABSENT), "^$");
+    EXPECT_EXIT(lireDansUnEnfant(absent, sortie), testing::ExitedWithCode(STATUTFICHIERABSENT), "^$");
     EXPECT_EQ(test::lireTout(sortie), "Echec de l'ouverture du fichier" + absent + "\n");
 
     const std::string refuse = fichierNomme("lecture_enfant_tronquee.txt", "3 6 0 0 5 6");
-    EXPECT_EXIT(lireDansUnEnfant(refuse, sortie), testing::ExitedWithCode(STATUT_FICHIER_INVALIDE),
+    EXPECT_EXIT(lireDansUnEnfant(refuse, sortie), testing::ExitedWithCode(STATUTFICHIERINVALIDE),
                 std::regex_replace(
                     "^Instance refusée, fichier " + refuse + " : fichier tronqué : il manque la distance de 0 à 3\n$",
                     std::regex(R"([.+()])"), R"(\$&)"));

@@ -15,7 +15,7 @@ struct vrp::DonneesInstance {
 namespace api {
 
 // The exit status of a request refused (the program's bad command line).
-inline constexpr int STATUT_REQUETE_REFUSEE = 2;
+inline constexpr int STATUTREQUETEREFUSEE = 2;
 
 // The solver's instance behind a handle; a handle that holds none (neither
 // read nor made) is refused with vrp::Exception.

@@ -89,7 +89,7 @@ bool creerInstance(DescriptionInstance description, Instance& instance, Erreur& 
         probleme = validerInstance(faite);
     }
     if (!probleme.empty()) {
-        erreur = {STATUT_FICHIER_INVALIDE, "Instance refusée : " + probleme};
+        erreur = {STATUTFICHIERINVALIDE, "Instance refusée : " + probleme};
         return false;
     }
     faite.symetrique = matriceSymetrique(faite);
@@ -154,7 +154,7 @@ Verdict verifier(const Instance& instance, const std::vector<std::vector<int>>& 
 
 const vrp::DonneesInstance& api::donneesDe(const vrp::Instance& instance) {
     if (!instance.donnees)
-        throw vrp::Exception({STATUT_REQUETE_REFUSEE, "instance vide : ni lue d'un fichier ni faite de données"});
+        throw vrp::Exception({STATUTREQUETEREFUSEE, "instance vide : ni lue d'un fichier ni faite de données"});
     return *instance.donnees;
 }
 

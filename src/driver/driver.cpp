@@ -58,7 +58,7 @@ bool ecrireFichiersDemandes(const Options& options, const Instance& instance, co
 void direInstanceParDefautAbsente() {
     std::error_code code;
     const std::string ici = std::filesystem::current_path(code).string();
-    std::cerr << "vrp : aucune instance donnée, et l'instance par défaut '" << CHEMIN_INSTANCE_PAR_DEFAUT
+    std::cerr << "vrp : aucune instance donnée, et l'instance par défaut '" << CHEMININSTANCEPARDEFAUT
               << "' est introuvable depuis le dossier courant" << (code ? "" : " '" + ici + "'")
               << " ; donnez le chemin d'une instance (vrp [OPTIONS] INSTANCE) ou lancez vrp depuis le dossier qui "
                  "contient instances/ (vrp --help pour l'aide)\n";
@@ -81,8 +81,8 @@ int executerSeule(const Options& options) {
     };
     const ExecutionFaite faite = executerDemande(demandeExecution(options), std::cout, appelant);
     if (faite.statut != 0) {
-        if (faite.statut == STATUT_FICHIER_INVALIDE && !faite.erreur.empty()) std::cerr << faite.erreur << "\n";
-        if (faite.statut == STATUT_FICHIER_ABSENT && options.instanceParDefaut) direInstanceParDefautAbsente();
+        if (faite.statut == STATUTFICHIERINVALIDE && !faite.erreur.empty()) std::cerr << faite.erreur << "\n";
+        if (faite.statut == STATUTFICHIERABSENT && options.instanceParDefaut) direInstanceParDefautAbsente();
         std::cout.flush();
         std::cout.rdbuf(tamponInitial);
         return faite.statut;
@@ -95,8 +95,8 @@ int executerSeule(const Options& options) {
     }
     if (!faite.avertissement.empty()) std::cerr << "vrp : " << faite.avertissement << "\n";
     if (!options.silencieux) std::cerr << ligneResume(faite.compteRendu) << "\n";
-    if (!rapportEcrit) return STATUT_SORTIE_PERDUE;
-    if (!faite.fichiersEcrits) return STATUT_ECRITURE;
+    if (!rapportEcrit) return STATUTSORTIEPERDUE;
+    if (!faite.fichiersEcrits) return STATUTECRITURE;
     return statutArret(faite.compteRendu.raison);
 }
 
@@ -110,7 +110,7 @@ int lancerProgramme(int argc, char** argv) {
     switch (options.mode) {
         case Mode::aide:
             std::cout << texteUsage();
-            return fluxEcritEnEntier(std::cout, "la sortie standard") ? 0 : STATUT_SORTIE_PERDUE;
+            return fluxEcritEnEntier(std::cout, "la sortie standard") ? 0 : STATUTSORTIEPERDUE;
         case Mode::fusion:
             return fusionnerEnregistrements(options);
         case Mode::lot:

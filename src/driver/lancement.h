@@ -41,8 +41,8 @@ struct EtapesAppelant {
 
 struct ExecutionFaite {
     // 0 once the stages have run (complete or stopped early); otherwise the
-    // status of a refusal: STATUT_FICHIER_ABSENT (its message is in the
-    // report), STATUT_FICHIER_INVALIDE, or what avantEtapes returned.
+    // status of a refusal: STATUTFICHIERABSENT (its message is in the
+    // report), STATUTFICHIERINVALIDE, or what avantEtapes returned.
     int statut = 0;
     std::string erreur;  // the message of a file that cannot be opened or is refused
     bool fichiersEcrits = true;

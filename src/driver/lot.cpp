@@ -212,7 +212,7 @@ void executerCouple(EtatLot& e, const Couple& couple) {
         // The file changed since it was examined, or it is the batch of one run, not examined.
         std::lock_guard<std::mutex> garde(e.verrou);
         e.refusees = true;
-        if (e.seul && faite.statut != STATUT_FICHIER_ABSENT) e.erreurs.ecrire(faite.erreur + "\n");
+        if (e.seul && faite.statut != STATUTFICHIERABSENT) e.erreurs.ecrire(faite.erreur + "\n");
         LigneLot ligne;
         ligne.chemin = instance.chemin;
         ligne.nom = instance.nom;
@@ -341,7 +341,7 @@ bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enreg
     std::map<std::string, std::unique_ptr<Instance>> lues;
     auto instance = [&](const std::string& chemin) -> const Instance* {
         auto [place, nouvelle] = lues.emplace(chemin, nullptr);
-        if (nouvelle && chemin == CHEMIN_ENTREE_STANDARD && !resumeSeul) {
+        if (nouvelle && chemin == CHEMINENTREESTANDARD && !resumeSeul) {
             // Read once, by the run: reading it again would wait on standard input.
             dire(erreurs, "--html : l'instance lue sur l'entrée standard (-) a ses lignes, mais pas de page");
         } else if (nouvelle && !resumeSeul) {
@@ -371,10 +371,10 @@ bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enreg
 }
 
 int statutDuLot(const EtatLot& e, bool sortieEcrite) {
-    if (!sortieEcrite) return STATUT_SORTIE_PERDUE;
-    if (!e.fichiersEcrits) return STATUT_ECRITURE;
+    if (!sortieEcrite) return STATUTSORTIEPERDUE;
+    if (!e.fichiersEcrits) return STATUTECRITURE;
     if (const int statut = statutArret(raisonSignalRecu()); statut != 0) return statut;
-    if (e.refusees || e.lignesIllisibles) return STATUT_INSTANCE_REFUSEE;
+    if (e.refusees || e.lignesIllisibles) return STATUTINSTANCEREFUSEE;
     return 0;
 }
 
@@ -400,15 +400,15 @@ ResultatLot executerLot(const Options& o) {
     ResultatLot resultat;
     std::map<std::string, nlohmann::json> dejaFaits;
     if (!verifierFichierEnregistrements(o, e.erreurs)) {
-        resultat.statut = STATUT_ECRITURE;
+        resultat.statut = STATUTECRITURE;
         return resultat;
     }
     if (!reprendre(e, dejaFaits)) {
-        resultat.statut = STATUT_INSTANCE_REFUSEE;
+        resultat.statut = STATUTINSTANCEREFUSEE;
         return resultat;
     }
     if (!creerDossiers(o, e.erreurs)) {
-        resultat.statut = STATUT_ECRITURE;
+        resultat.statut = STATUTECRITURE;
         return resultat;
     }
 
@@ -417,8 +417,8 @@ ResultatLot executerLot(const Options& o) {
     for (const Couple& c : couples) {
         const std::string& chemin = o.instances[c.instance];
         // Standard input may hold another instance each time: never taken as recorded.
-        auto trouve = chemin == CHEMIN_ENTREE_STANDARD ? dejaFaits.end()
-                                                       : dejaFaits.find(cleDuCouple(chemin, c.graine, e.parametres, o));
+        auto trouve = chemin == CHEMINENTREESTANDARD ? dejaFaits.end()
+                                                     : dejaFaits.find(cleDuCouple(chemin, c.graine, e.parametres, o));
         if (trouve == dejaFaits.end()) {
             utiles.insert(c.instance);
             e.aFaire.push_back(c);
@@ -431,7 +431,7 @@ ResultatLot executerLot(const Options& o) {
     e.seul = e.seul && e.aFaire.size() == 1;
     if (!e.seul) {
         for (std::size_t i = 0; i < o.instances.size(); ++i)
-            if (utiles.count(i) || (fichiersNommes(o) && o.instances[i] != CHEMIN_ENTREE_STANDARD))
+            if (utiles.count(i) || (fichiersNommes(o) && o.instances[i] != CHEMINENTREESTANDARD))
                 e.instances[i] = examiner(o.instances[i]);
         refuserNomsEnDouble(o, e.instances);
         e.largeurNom = std::string("instance").size();
@@ -565,7 +565,7 @@ int fusionnerEnregistrements(const Options& o) {
     std::stable_sort(enregistrements.begin(), enregistrements.end(),
                      [&cle](const nlohmann::json& a, const nlohmann::json& b) { return cle(a) < cle(b); });
     const bool pagesEcrites = o.fichierPage.empty() || ecrirePagesDuLot(o, enregistrements, erreurs);
-    if (!sortieEcrite) return STATUT_SORTIE_PERDUE;
-    if (!pagesEcrites) return STATUT_ECRITURE;
-    return problemes.empty() ? 0 : STATUT_INSTANCE_REFUSEE;
+    if (!sortieEcrite) return STATUTSORTIEPERDUE;
+    if (!pagesEcrites) return STATUTECRITURE;
+    return problemes.empty() ? 0 : STATUTINSTANCEREFUSEE;
 }

@@ -85,12 +85,12 @@ const char* const USAGE =
     "       solution trouvée ; lot : aucune autre exécution ne commence)\n"
     "  255  fichier d'instance impossible à ouvrir\n";
 
-const char* const ATTENTE_GRAINE = "attend un entier de 0 à 4294967295";
-const char* const ATTENTE_SECONDES = "attend un nombre de secondes positif";
-const char* const ATTENTE_FICHIER = "attend un nom de fichier";
-const char* const ATTENTE_GRAINES = "attend une liste de graines comme 1-10,15";
-const char* const ATTENTE_TRAVAUX = "attend un nombre d'exécutions simultanées de 1 à 1024";
-const char* const ATTENTE_TRANCHE = "attend K/N, deux entiers avec 0 <= K < N";
+const char* const ATTENTEGRAINE = "attend un entier de 0 à 4294967295";
+const char* const ATTENTESECONDES = "attend un nombre de secondes positif";
+const char* const ATTENTEFICHIER = "attend un nom de fichier";
+const char* const ATTENTEGRAINES = "attend une liste de graines comme 1-10,15";
+const char* const ATTENTETRAVAUX = "attend un nombre d'exécutions simultanées de 1 à 1024";
+const char* const ATTENTETRANCHE = "attend K/N, deux entiers avec 0 <= K < N";
 
 bool lireGraine(const std::string& texte, unsigned int& graine) {
     if (texte.empty() || texte.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -146,7 +146,7 @@ std::string lireParametre(const std::string& texte, Parametres& parametres) {
 
 int refuser(const std::string& message) {
     std::cerr << "vrp : " << message << "\n" << USAGE;
-    return STATUT_USAGE;
+    return STATUTUSAGE;
 }
 
 // What an option's value must be, and how the usage says it.
@@ -295,9 +295,9 @@ std::string conflitDuLot(const Options& o, bool optionDExecution) {
     if (o.statistiques) return "--stats ne vaut que pour une exécution seule";
     if (o.reprise && o.fichierEnregistrements.empty()) return "--resume sans --json-lines : rien à reprendre";
     const bool entreeStandard =
-        std::find(o.instances.begin(), o.instances.end(), CHEMIN_ENTREE_STANDARD) != o.instances.end();
+        std::find(o.instances.begin(), o.instances.end(), CHEMINENTREESTANDARD) != o.instances.end();
     if (entreeStandard && (o.instances.size() > 1 || o.graines.size() > 1))
-        return std::string("l'entrée standard (") + CHEMIN_ENTREE_STANDARD +
+        return std::string("l'entrée standard (") + CHEMINENTREESTANDARD +
                ") ne se lit qu'une fois : elle n'est l'instance que d'une exécution seule";
     return "";
 }
@@ -389,10 +389,10 @@ int lireOptions(int argc, char** argv, Options& options) {
     const auto nonVide = [](const std::string& valeur) { return !valeur.empty(); };
     const std::vector<OptionAValeur> aValeur = {
         ajouterOptionAValeur(
-            app, "--seed", graine, ATTENTE_GRAINE,
+            app, "--seed", graine, ATTENTEGRAINE,
             [&options](const std::string& valeur) { return lireGraine(valeur, options.graine); }, refus),
         ajouterOptionAValeur(
-            app, "--time-limit", secondes, ATTENTE_SECONDES,
+            app, "--time-limit", secondes, ATTENTESECONDES,
             [&options](const std::string& valeur) {
                 double s = 0;
                 if (!lireSecondes(valeur, s)) return false;
@@ -400,25 +400,25 @@ int lireOptions(int argc, char** argv, Options& options) {
                 return true;
             },
             refus),
-        ajouterOptionAValeur(app, "--sol", options.fichierSolution, ATTENTE_FICHIER, nonVide, refus),
-        ajouterOptionAValeur(app, "--svg", options.fichierCarte, ATTENTE_FICHIER, nonVide, refus),
-        ajouterOptionAValeur(app, "--json", options.fichierJSON, ATTENTE_FICHIER, nonVide, refus),
-        ajouterOptionAValeur(app, "--html", options.fichierPage, ATTENTE_FICHIER, nonVide, refus),
-        ajouterOptionAValeur(app, "--bks", options.fichierMeilleursConnus, ATTENTE_FICHIER, nonVide, refus),
+        ajouterOptionAValeur(app, "--sol", options.fichierSolution, ATTENTEFICHIER, nonVide, refus),
+        ajouterOptionAValeur(app, "--svg", options.fichierCarte, ATTENTEFICHIER, nonVide, refus),
+        ajouterOptionAValeur(app, "--json", options.fichierJSON, ATTENTEFICHIER, nonVide, refus),
+        ajouterOptionAValeur(app, "--html", options.fichierPage, ATTENTEFICHIER, nonVide, refus),
+        ajouterOptionAValeur(app, "--bks", options.fichierMeilleursConnus, ATTENTEFICHIER, nonVide, refus),
         ajouterOptionAValeur(
-            app, "--seeds", graines, ATTENTE_GRAINES,
+            app, "--seeds", graines, ATTENTEGRAINES,
             [&options](const std::string& valeur) {
                 std::string raison;
                 return lireListeGraines(valeur, options.graines, raison);
             },
             refus),
         ajouterOptionAValeur(
-            app, "--jobs", travaux, ATTENTE_TRAVAUX,
+            app, "--jobs", travaux, ATTENTETRAVAUX,
             [&options](const std::string& valeur) { return lireTravaux(valeur, options.travaux); }, refus),
-        ajouterOptionAValeur(app, "--reports", options.dossierRapports, ATTENTE_FICHIER, nonVide, refus),
-        ajouterOptionAValeur(app, "--json-lines", options.fichierEnregistrements, ATTENTE_FICHIER, nonVide, refus),
+        ajouterOptionAValeur(app, "--reports", options.dossierRapports, ATTENTEFICHIER, nonVide, refus),
+        ajouterOptionAValeur(app, "--json-lines", options.fichierEnregistrements, ATTENTEFICHIER, nonVide, refus),
         ajouterOptionAValeur(
-            app, "--shard", tranche, ATTENTE_TRANCHE,
+            app, "--shard", tranche, ATTENTETRANCHE,
             [&options](const std::string& valeur) { return lireTranche(valeur, options.tranche, options.nbrTranches); },
             refus),
     };
@@ -483,7 +483,7 @@ int lireOptions(int argc, char** argv, Options& options) {
         return -1;
     }
     options.instanceParDefaut = options.instances.empty();
-    if (options.instanceParDefaut) options.instances.push_back(CHEMIN_INSTANCE_PAR_DEFAUT);
+    if (options.instanceParDefaut) options.instances.push_back(CHEMININSTANCEPARDEFAUT);
     options.chemin = options.instances.front();
 
     const std::string conflit = options.mode == Mode::lot ? conflitSortiesDuLot(options)
@@ -501,5 +501,5 @@ int refuserDemandesImpossibles(const Options& options, const Instance& instance)
     if (raison.empty()) return -1;
     std::cerr << "vrp : pas de carte '" << options.fichierCarte << "' (--svg) pour '" << options.chemin
               << "' : " << raison << " ; rien n'est calculé\n";
-    return STATUT_INSTANCE_REFUSEE;
+    return STATUTINSTANCEREFUSEE;
 }

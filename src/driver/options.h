@@ -13,17 +13,17 @@
 #include "model/types.h"
 
 // Exit statuses of the program (README.md and the usage text list them).
-inline constexpr int STATUT_USAGE = 2;             // bad command line, usage on standard error
-inline constexpr int STATUT_INSTANCE_REFUSEE = 3;  // instance refused, or unable to give what an option asks of it
-inline constexpr int STATUT_ECRITURE = 4;          // complete run, a requested file not written
-inline constexpr int STATUT_SORTIE_PERDUE = 5;     // complete run, the report not wholly written
+inline constexpr int STATUTUSAGE = 2;            // bad command line, usage on standard error
+inline constexpr int STATUTINSTANCEREFUSEE = 3;  // instance refused, or unable to give what an option asks of it
+inline constexpr int STATUTECRITURE = 4;         // complete run, a requested file not written
+inline constexpr int STATUTSORTIEPERDUE = 5;     // complete run, the report not wholly written
 
 // Bounds of a batch's command line, against a typing slip that would ask for
 // billions of runs or threads.
 inline constexpr long long NBRMAXGRAINES = 1'000'000;
 inline constexpr int NBRMAXTRAVAUX = 1024;
 
-inline const char* const CHEMIN_INSTANCE_PAR_DEFAUT = "instances/plus de 200 villes/VRP_DLP_18.txt";
+inline const char* const CHEMININSTANCEPARDEFAUT = "instances/plus de 200 villes/VRP_DLP_18.txt";
 
 // What the program does, decided once from the whole command line.
 enum class Mode {
@@ -35,9 +35,9 @@ enum class Mode {
 
 struct Options {
     Mode mode = Mode::seule;
-    std::string chemin = CHEMIN_INSTANCE_PAR_DEFAUT;  // the instance file, as printed in the reports
-    bool instanceParDefaut = false;                   // no instance given: chemin is the default one
-    bool graineDonnee = false;                        // false: the generator is seeded with the clock
+    std::string chemin = CHEMININSTANCEPARDEFAUT;  // the instance file, as printed in the reports
+    bool instanceParDefaut = false;                // no instance given: chemin is the default one
+    bool graineDonnee = false;                     // false: the generator is seeded with the clock
     unsigned int graine = 0;
     std::string fichierSolution;           // --sol, empty when not asked for
     std::string fichierCarte;              // --svg, empty when not asked for
@@ -68,7 +68,7 @@ struct Options {
 std::string texteUsage();
 
 // Reads the command line into `options`, its mode included. Returns -1 when
-// the program goes on, otherwise STATUT_USAGE after a message and the usage
+// the program goes on, otherwise STATUTUSAGE after a message and the usage
 // on standard error. Refused: an
 // unknown option, a missing or malformed value, a value that is an option
 // (starts with "--"), a single-valued option given twice, a second instance,
@@ -95,5 +95,5 @@ std::vector<SortieDemandee> sortiesDemandees(const Options& options);
 
 // What the options ask of the instance just read and it cannot give (a route
 // map without coordinates), refused before any stage: -1 when the run goes on,
-// otherwise STATUT_INSTANCE_REFUSEE after a message on standard error.
+// otherwise STATUTINSTANCEREFUSEE after a message on standard error.
 int refuserDemandesImpossibles(const Options& options, const Instance& instance);

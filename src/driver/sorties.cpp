@@ -65,7 +65,7 @@ std::string cite(const SortieDemandee& sortie) { return sortie.option + " '" + s
 
 std::string verifierSorties(const std::string& cheminInstance, const std::vector<SortieDemandee>& sorties) {
     const Identite instance =
-        cheminInstance == CHEMIN_ENTREE_STANDARD ? identiteDuDescripteur(STDIN_FILENO) : identiteDe(cheminInstance);
+        cheminInstance == CHEMINENTREESTANDARD ? identiteDuDescripteur(STDIN_FILENO) : identiteDe(cheminInstance);
     const Identite sortieStandard = identiteDuDescripteur(STDOUT_FILENO);
     const Identite sortieErreur = identiteDuDescripteur(STDERR_FILENO);
     std::vector<Identite> vues;

@@ -18,7 +18,7 @@ extern "C" void surSignal(int numero) {
     int attendu = 0;
     if (signalRecu.compare_exchange_strong(attendu, numero)) return;
     retirerTemporairesEnCours();
-    _exit(STATUT_SECOND_SIGNAL);
+    _exit(STATUTSECONDSIGNAL);
 }
 
 RaisonArret raisonDuSignal(int numero) {

@@ -20,7 +20,7 @@ bool arretParSignal(RaisonArret raison);
 // Exit status after a second signal, which ends the process at once: the
 // report and the files being written may be incomplete (their temporaries
 // are removed, the files they were to replace stay as they were).
-inline constexpr int STATUT_SECOND_SIGNAL = 6;
+inline constexpr int STATUTSECONDSIGNAL = 6;
 
 enum class ModeAvancement {
     aucun,
@@ -30,7 +30,7 @@ enum class ModeAvancement {
 
 // SIGINT, SIGTERM and SIGHUP ask every watched run to stop; a second one
 // removes the temporaries of the writes in progress and ends the process at
-// once with STATUT_SECOND_SIGNAL.
+// once with STATUTSECONDSIGNAL.
 void installerGestionSignaux();
 // Whether one of them has come (a batch then starts no other run), and
 // why the runs stop for it; RaisonArret::aucune before any.

@@ -37,10 +37,10 @@ std::string messageRefus(const std::string& chemin, const std::string& probleme)
 int chargerFichier(const std::string& chemin, Instance& instance, std::string& erreur, bool annoncer,
                    const ChoixDistances& choix) {
     std::ifstream fichier;
-    const bool entreeStandard = chemin == CHEMIN_ENTREE_STANDARD;
+    const bool entreeStandard = chemin == CHEMINENTREESTANDARD;
     if (!entreeStandard && !lecture::ouvrirEnLecture(chemin, fichier)) {
         erreur = "Echec de l'ouverture du fichier" + chemin;
-        return STATUT_FICHIER_ABSENT;
+        return STATUTFICHIERABSENT;
     }
     if (annoncer) rapport() << "Fichier " << chemin << " ouvert\n" << std::flush;
     std::string probleme;
@@ -50,7 +50,7 @@ int chargerFichier(const std::string& chemin, Instance& instance, std::string& e
     } catch (const std::bad_alloc&) {
         // The matrices are reserved with their own message; this is any other allocation.
         probleme = "mémoire insuffisante pour lire l'instance";
-        statut = STATUT_FICHIER_INVALIDE;
+        statut = STATUTFICHIERINVALIDE;
     }
     if (statut != 0) erreur = messageRefus(chemin, probleme);
     return statut;
@@ -65,7 +65,7 @@ int chargerInstance(const std::string& chemin, Instance& instance, std::string& 
 int chargerInstanceAnnoncee(const std::string& chemin, Instance& instance, std::string& erreur,
                             const ChoixDistances& choix) {
     const int statut = chargerFichier(chemin, instance, erreur, true, choix);
-    if (statut == STATUT_FICHIER_ABSENT) rapport() << erreur << "\n" << std::flush;
+    if (statut == STATUTFICHIERABSENT) rapport() << erreur << "\n" << std::flush;
     return statut;
 }
 
@@ -73,6 +73,6 @@ void lireInstance(const std::string& chemin, Instance& instance) {
     std::string erreur;
     const int statut = chargerInstanceAnnoncee(chemin, instance, erreur);
     if (statut == 0) return;
-    if (statut != STATUT_FICHIER_ABSENT) std::cerr << erreur << "\n" << std::flush;
+    if (statut != STATUTFICHIERABSENT) std::cerr << erreur << "\n" << std::flush;
     std::exit(statut);
 }

@@ -13,15 +13,15 @@
 #include "model/types.h"
 
 // Exit statuses of a refused instance file.
-inline constexpr int STATUT_FICHIER_ABSENT = 255;  // cannot be opened (-1)
-inline constexpr int STATUT_FICHIER_INVALIDE = 3;  // read but refused
+inline constexpr int STATUTFICHIERABSENT = 255;  // cannot be opened (-1)
+inline constexpr int STATUTFICHIERINVALIDE = 3;  // read but refused
 
 // Reads a native or CVRPLIB file into the instance without ending the process.
 // Returns 0, or one of the statuses above with a French message in `erreur`.
 int chargerInstance(const std::string& chemin, Instance& instance, std::string& erreur,
                     const ChoixDistances& choix = {});
 // The instance path that reads standard input.
-inline constexpr const char* CHEMIN_ENTREE_STANDARD = "-";
+inline constexpr const char* CHEMINENTREESTANDARD = "-";
 // The loader of a run that goes on whatever the file: prints "Fichier <path>
 // ouvert" on the run's report once the file is open, or the message of a file
 // that cannot be opened (the report of such a run); returns 0, or the status
@@ -40,7 +40,7 @@ int lireInstanceCVRPLIB(const std::string& texte, Instance& instance, std::strin
                         const ChoixDistances& choix = {});
 namespace lecture {
 
-// Return 0 with the instance filled, or STATUT_FICHIER_INVALIDE with the
+// Return 0 with the instance filled, or STATUTFICHIERINVALIDE with the
 // problem in `erreur` and the instance untouched.
 // `choix` says how distances are measured (ChoixDistances of model.h).
 int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur, const ChoixDistances& choix = {});
@@ -50,7 +50,7 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur, c
 // as symmetric or not and handed over; returned as the readers return.
 inline int remettreInstance(Instance& lue, Instance& instance, std::string& erreur) {
     erreur = validerInstance(lue);
-    if (!erreur.empty()) return STATUT_FICHIER_INVALIDE;
+    if (!erreur.empty()) return STATUTFICHIERINVALIDE;
     lue.symetrique = matriceSymetrique(lue);
     instance = std::move(lue);
     return 0;

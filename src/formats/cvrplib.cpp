@@ -407,11 +407,11 @@ std::int64_t distanceCalculee(TypePoids type, bool exacte, const Coordonnee& a, 
 int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur, const ChoixDistances& choix) {
     FichierVRP f;
     LecteurVRP lecteurVRP(lecteur, erreur);
-    if (!lecteurVRP.lire(f)) return STATUT_FICHIER_INVALIDE;
+    if (!lecteurVRP.lire(f)) return STATUTFICHIERINVALIDE;
 
     auto refus = [&erreur](const std::string& probleme) {
         erreur = probleme;
-        return STATUT_FICHIER_INVALIDE;
+        return STATUTFICHIERINVALIDE;
     };
     if (!f.type) return refus("TYPE manquant (TYPE : CVRP attendu)");
     if (f.dimension == 0) return refus("DIMENSION manquante");
@@ -450,7 +450,7 @@ int lireFluxCVRPLIB(Lecteur& lecteur, Instance& instance, std::string& erreur, c
             lue.y[v] = f.coordonnees[lue.numeroFichier[v]].y;
         }
     }
-    if (!reserverMatrice(lue.distances, static_cast<std::size_t>(d) * d, d - 1, erreur)) return STATUT_FICHIER_INVALIDE;
+    if (!reserverMatrice(lue.distances, static_cast<std::size_t>(d) * d, d - 1, erreur)) return STATUTFICHIERINVALIDE;
     lue.distances.assign(static_cast<std::size_t>(d) * d, 0);
     for (int i = 0; i < d; ++i)
         for (int j = 0; j < d; ++j) {

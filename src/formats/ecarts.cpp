@@ -56,7 +56,7 @@ bool lireTableMeilleursConnus(const std::string& chemin, TableMeilleursConnus& t
 std::optional<MeilleurConnu> chercherMeilleurConnu(const std::string& chemin, const std::string& nom,
                                                    const TableMeilleursConnus& table, std::string* avertissement) {
     if (auto trouve = table.find(nom); trouve != table.end()) return trouve->second;
-    if (chemin == CHEMIN_ENTREE_STANDARD) return std::nullopt;  // nothing lies beside standard input
+    if (chemin == CHEMINENTREESTANDARD) return std::nullopt;  // nothing lies beside standard input
     const std::filesystem::path solution = std::filesystem::path(chemin).replace_extension(".sol");
     std::error_code code;
     // A regular file only: a pipe or a device beside the instance is no published solution.

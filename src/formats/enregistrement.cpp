@@ -127,7 +127,7 @@ std::string cheminEnregistre(const json& r) {
 }
 
 std::string cleInstance(const std::string& chemin, const std::string& nom) {
-    return chemin == CHEMIN_ENTREE_STANDARD ? chemin + '\0' + nom : chemin;
+    return chemin == CHEMINENTREESTANDARD ? chemin + '\0' + nom : chemin;
 }
 
 std::string cleJeu(const std::string& chemin, const std::string& nom, const json& parametres, const json& limite) {
@@ -141,7 +141,7 @@ std::string cleJeu(const json& r) {
 }
 
 std::string cleExecution(const json& r) {
-    if (cheminEnregistre(r) == CHEMIN_ENTREE_STANDARD) return texteEnregistrement(r);
+    if (cheminEnregistre(r) == CHEMINENTREESTANDARD) return texteEnregistrement(r);
     return cleExecution(cleJeu(r), champ(r, "seed"));
 }
 

@@ -26,33 +26,33 @@ bool lireValeur(Lecteur& lecteur, int& valeur, const std::string& quoi, std::str
 int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur, const ChoixDistances& choix) {
     Instance lue;
     int n = 0;
-    if (!lireValeur(lecteur, n, "le nombre de clients", erreur)) return STATUT_FICHIER_INVALIDE;
+    if (!lireValeur(lecteur, n, "le nombre de clients", erreur)) return STATUTFICHIERINVALIDE;
     // Before the matrix is made: a header alone may ask for more than memory holds.
     erreur = problemeNbrClients(n);
-    if (!erreur.empty()) return STATUT_FICHIER_INVALIDE;
+    if (!erreur.empty()) return STATUTFICHIERINVALIDE;
     lue.nbrNoeuds = n;
     lue.dimension = n + 1;
-    if (!lireValeur(lecteur, lue.capacityVehicle, "la capacité", erreur)) return STATUT_FICHIER_INVALIDE;
+    if (!lireValeur(lecteur, lue.capacityVehicle, "la capacité", erreur)) return STATUTFICHIERINVALIDE;
     if (lue.capacityVehicle < 1) {
         erreur = "capacité " + std::to_string(lue.capacityVehicle) + " inférieure à 1";
-        return STATUT_FICHIER_INVALIDE;
+        return STATUTFICHIERINVALIDE;
     }
     int indiceNoeudDepot = 0;
-    if (!lireValeur(lecteur, indiceNoeudDepot, "l'indice du dépôt", erreur)) return STATUT_FICHIER_INVALIDE;
+    if (!lireValeur(lecteur, indiceNoeudDepot, "l'indice du dépôt", erreur)) return STATUTFICHIERINVALIDE;
     if (indiceNoeudDepot != 0) {
         erreur = "indice du dépôt " + std::to_string(indiceNoeudDepot) + " : le dépôt doit être le sommet 0";
-        return STATUT_FICHIER_INVALIDE;
+        return STATUTFICHIERINVALIDE;
     }
 
     // Room made at once but filled as the values come: a truncated file uses
     // only the memory of what it holds.
     if (!reserverMatrice(lue.distances, static_cast<std::size_t>(lue.dimension) * lue.dimension, n, erreur))
-        return STATUT_FICHIER_INVALIDE;
+        return STATUTFICHIERINVALIDE;
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j) {
             int d = 0;
             if (!lireValeur(lecteur, d, "la distance de " + std::to_string(i) + " à " + std::to_string(j), erreur))
-                return STATUT_FICHIER_INVALIDE;
+                return STATUTFICHIERINVALIDE;
             lue.distances.push_back(d);
         }
 
@@ -64,16 +64,16 @@ int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur, co
         const std::string couple = "du couple " + std::to_string(k) + " sur " + std::to_string(n);
         int indiceNoeud = 0;
         int quantityCollectable = 0;
-        if (!lireValeur(lecteur, indiceNoeud, "le sommet " + couple, erreur)) return STATUT_FICHIER_INVALIDE;
+        if (!lireValeur(lecteur, indiceNoeud, "le sommet " + couple, erreur)) return STATUTFICHIERINVALIDE;
         if (indiceNoeud < 0 || indiceNoeud > n) {
             erreur =
                 "le sommet " + std::to_string(indiceNoeud) + " " + couple + " est hors de 0 à " + std::to_string(n);
-            return STATUT_FICHIER_INVALIDE;
+            return STATUTFICHIERINVALIDE;
         }
-        if (!lireValeur(lecteur, quantityCollectable, "la quantité " + couple, erreur)) return STATUT_FICHIER_INVALIDE;
+        if (!lireValeur(lecteur, quantityCollectable, "la quantité " + couple, erreur)) return STATUTFICHIERINVALIDE;
         if (indiceNoeud == 0 && quantityCollectable != 0) {
             erreur = "quantité " + std::to_string(quantityCollectable) + " donnée au dépôt (" + couple + ")";
-            return STATUT_FICHIER_INVALIDE;
+            return STATUTFICHIERINVALIDE;
         }
         lue.quantites[indiceNoeud] = quantityCollectable;
         nomme[indiceNoeud] = true;
@@ -81,12 +81,12 @@ int lireFluxNative(Lecteur& lecteur, Instance& instance, std::string& erreur, co
     for (int v = 1; v <= n; ++v)
         if (!nomme[v]) {
             erreur = "aucun couple ne donne la quantité du client " + std::to_string(v);
-            return STATUT_FICHIER_INVALIDE;
+            return STATUTFICHIERINVALIDE;
         }
     // Values after the last pair are not read.
     if (distancesExactesSelon(choix, "")) {
         erreur = demandeDistancesExactes(choix) + " : le format natif donne ses distances sans coordonnées";
-        return STATUT_FICHIER_INVALIDE;
+        return STATUTFICHIERINVALIDE;
     }
 
     return remettreInstance(lue, instance, erreur);

@@ -26,7 +26,7 @@ inline bool sansCaractereDeControle(const std::string& texte) {
 
 inline bool lectureConforme(int statut, const Instance& instance, const std::string& erreur) {
     if (statut == 0) return validerInstance(instance).empty() && erreur.empty();
-    return statut == STATUT_FICHIER_INVALIDE && !erreur.empty() && instance.nbrNoeuds == 0 &&
+    return statut == STATUTFICHIERINVALIDE && !erreur.empty() && instance.nbrNoeuds == 0 &&
            sansCaractereDeControle(erreur);
 }
 
