@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test test-sanitize test-thread deb bench std-rand deps clean
+.PHONY: run test test-sanitize test-thread deb bench std-rand format format-check deps clean
 
 run:
 	@tools/dependances.sh solveur
@@ -41,6 +41,16 @@ deb: deps
 bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j $(JOBS)
+
+# Every tracked C++ file in the style of .clang-format: `make format` writes
+# them so, `make format-check` (CI) names those that are not and fails.
+format:
+	@tools/dependances.sh format
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+format-check:
+	@tools/dependances.sh format
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 std-rand:
 	@tools/dependances.sh solveur

@@ -5,7 +5,8 @@
 # `dependances.sh navigateur` those of the run page's browser test (Chromium
 # and Python), which the tests skip without them and CI installs;
 # `dependances.sh grappe` those of the cluster tests (Slurm with munge, and
-# GNU parallel), without the plugins Slurm recommends; without an argument,
+# GNU parallel), without the plugins Slurm recommends; `dependances.sh format`
+# clang-format, which checks the style of the sources; without an argument,
 # those of the tests and benchmarks, with the Python module's (pybind11,
 # Debian's python3 headers, NumPy and pytest) and of the install and package
 # tests (pkg-config, dpkg-shlibdeps and file, which CPack uses).
@@ -15,6 +16,7 @@ case "${1:-tout}" in
   solveur) paquets=(cmake g++ make nlohmann-json3-dev libcli11-dev) ;;
   navigateur) paquets=(chromium python3) ;;
   grappe) paquets=(slurm-wlm munge parallel) options=(--no-install-recommends) ;;
+  format) paquets=(clang-format git) ;;
   *) paquets=(cmake g++ make nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev
               pybind11-dev python3-dev python3-numpy python3-pytest pkg-config dpkg-dev file) ;;
 esac

@@ -175,7 +175,8 @@ std::string validerInstance(const Instance& instance) {
         (!instance.numeroFichier.empty() && instance.numeroFichier.size() != taille))
         return "tableaux de l'instance de tailles incohérentes avec " + std::to_string(n) + " clients";
     if (instance.echelle != 1 && instance.echelle != ECHELLEEXACTE)
-        return "échelle des distances " + std::to_string(instance.echelle) + " ni 1 ni " + std::to_string(ECHELLEEXACTE);
+        return "échelle des distances " + std::to_string(instance.echelle) + " ni 1 ni " +
+               std::to_string(ECHELLEEXACTE);
     if (instance.capacityVehicle < 1) return "capacité " + std::to_string(instance.capacityVehicle) + " inférieure à 1";
     if (instance.quantites[0] != 0)
         return "quantité " + std::to_string(instance.quantites[0]) + " donnée au dépôt (sommet " +

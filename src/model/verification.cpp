@@ -270,8 +270,8 @@ Verification verifierSolutionCVRPLIB(const Instance& instance, const SolutionCVR
     for (const RouteCVRPLIB& route : solution.routes) {
         const std::string nom =
             route.etiquette.empty() ? texte("tournée de la ligne ", route.ligne) : "tournée " + route.etiquette;
-        connus = vueDesNumeros(route.numeros, sommetDuNumero, nom, texte("ligne ", route.ligne), vues, violations) &&
-                 connus;
+        connus =
+            vueDesNumeros(route.numeros, sommetDuNumero, nom, texte("ligne ", route.ligne), vues, violations) && connus;
     }
     const Totaux totaux = verifierTournees(
         instance, vues, [&instance](int v) { return numeroSolution(instance, v); }, verification);
