@@ -616,6 +616,33 @@ TEST(Carte, FichierCarteAvecLegende) {
 
 // ---- Solutions from a record's routes ------------------------------------------
 
+// What a page holds whatever its run: its style, its script, and its
+// sections with their titles.
+std::vector<std::string> gabaritDe(const std::string& page) {
+    std::vector<std::string> morceaux;
+    const std::regex motif(R"(<style>[\s\S]*?</style>|<script>[\s\S]*?</script>|<section id="[^"]*"|<h2>[^<]*</h2>)");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), motif); it != std::sregex_iterator(); ++it)
+        morceaux.push_back(it->str());
+    return morceaux;
+}
+
+// The example page of bench/results is the page of today's program (the
+// command that makes it again is in bench/README.md): its template, set
+// beside that of a page made now, has not drifted.
+TEST(Page, LExempleCommisSuitLeGabaritDuProgramme) {
+    const std::string exemple = test::lireTout(fs::path(VRP_SOURCE_DIR) / "bench/results/page-G-n251-s250.html");
+    ASSERT_FALSE(exemple.empty());
+    const Instance instance = instanceLarge();
+    const SolutionVRP meilleure = solutionLarge(instance);
+    const std::string page =
+        textePage(enregistrement(compteRenduDe(instance, meilleure, "f.vrp")), instance, meilleure);
+    const std::vector<std::string> attendu = gabaritDe(page);
+    ASSERT_GE(attendu.size(), 6u);  // style, script, and sections with their titles
+    EXPECT_EQ(gabaritDe(exemple), attendu)
+        << "bench/results/page-G-n251-s250.html ne suit plus le gabarit de la page : la refaire par la commande de "
+           "bench/README.md";
+}
+
 TEST(Page, SolutionDesRoutesDUnCompteRendu) {
     Instance instance = instanceLarge();
     for (unsigned graine = 1; graine <= 20; ++graine) {
