@@ -31,10 +31,3 @@ void evaluerSolutionVRP(const Instance& instance, SolutionVRP& solution, bool ve
         afficherSolutionVRP(solution);
     }
 }
-
-std::int64_t serviceTournee(const Instance& instance, const SolutionTSP& tour) {
-    if (instance.durees.service.empty()) return 0;
-    std::int64_t service = 0;
-    for (int i = 1; i <= tour.nbrSommets; ++i) service += instance.durees.service[tour.sommets[i]];
-    return service;
-}

@@ -112,7 +112,12 @@ inline int serviceClient(const Instance& instance, int v) {
     return instance.durees.service.empty() ? 0 : instance.durees.service[v];
 }
 // The service time of the tour's customers, in units of distances.
-std::int64_t serviceTournee(const Instance& instance, const SolutionTSP& tour);
+inline std::int64_t serviceTournee(const Instance& instance, const SolutionTSP& tour) {
+    if (instance.durees.service.empty()) return 0;
+    std::int64_t service = 0;
+    for (int i = 1; i <= tour.nbrSommets; ++i) service += instance.durees.service[tour.sommets[i]];
+    return service;
+}
 // A tour of stored length `longueur` whose customers take `service`: within the
 // limit (always so without one).
 inline bool dureeDansLaLimite(const Instance& instance, std::int64_t longueur, std::int64_t service) {
