@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -189,26 +188,19 @@ TEST_F(Fichiers, UnSecondSignalRetireLesTemporairesEnCours) {
     const std::vector<std::pair<int, int>> signaux = {{SIGINT, SIGINT}, {SIGTERM, SIGHUP}, {SIGHUP, SIGTERM}};
     for (const auto& [premier, second] : signaux) {
         SCOPED_TRACE(std::to_string(premier) + " puis " + std::to_string(second));
-        int tube[2];
-        ASSERT_EQ(::pipe(tube), 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
+        test::Lancement l;
+        l.corps = [&, premier = premier, second = second] {
             installerGestionSignaux();
             TemporaireEnCours a, b;
-            if (a.creer(chemin(".a")) < 0 || b.creer(chemin(".b")) < 0) ::_exit(1);
+            if (a.creer(chemin(".a")) < 0 || b.creer(chemin(".b")) < 0) return false;
             ::raise(premier);  // asks the runs to stop: the process goes on
-            if (::write(tube[1], "x", 1) != 1) ::_exit(1);
+            std::cout << "x" << std::flush;
             ::raise(second);
-            ::_exit(0);
-        }
-        ::close(tube[1]);
-        char lu = 0;
-        EXPECT_EQ(::read(tube[0], &lu, 1), 1) << "le premier signal a fini le processus";
-        ::close(tube[0]);
-        int brut = 0;
-        ::waitpid(pid, &brut, 0);
-        ASSERT_TRUE(WIFEXITED(brut));
-        EXPECT_EQ(WEXITSTATUS(brut), STATUTSECONDSIGNAL);
+            return true;
+        };
+        const test::Execution e = test::lancer(l);
+        EXPECT_EQ(e.sortie, "x") << "le premier signal a fini le processus";
+        EXPECT_EQ(e.statut, STATUTSECONDSIGNAL);
         EXPECT_EQ(noms(), std::vector<std::string>{});
     }
 }
