@@ -1,3 +1,5 @@
+// The program: the command line read, then the usage, a merge of records, a
+// batch or a run alone, the files it asks for and the exit status.
 #include "driver/driver.h"
 
 #include <unistd.h>
