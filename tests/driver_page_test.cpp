@@ -616,11 +616,12 @@ TEST(Carte, FichierCarteAvecLegende) {
 
 // ---- Solutions from a record's routes ------------------------------------------
 
-// What a page holds whatever its run: its style, its script, and its
-// sections with their titles.
+// What a page holds whatever its run: its style, its script, its sections
+// with their titles, and the titles of its tables' columns.
 std::vector<std::string> gabaritDe(const std::string& page) {
     std::vector<std::string> morceaux;
-    const std::regex motif(R"(<style>[\s\S]*?</style>|<script>[\s\S]*?</script>|<section id="[^"]*"|<h2>[^<]*</h2>)");
+    const std::regex motif(
+        R"(<style>[\s\S]*?</style>|<script>[\s\S]*?</script>|<section id="[^"]*"|<h2>[^<]*</h2>|<th>[^<0-9]*</th>)");
     for (auto it = std::sregex_iterator(page.begin(), page.end(), motif); it != std::sregex_iterator(); ++it)
         morceaux.push_back(it->str());
     return morceaux;
