@@ -210,7 +210,7 @@ constexpr double GRAINEMAX = 4294967295.0;
 constexpr double COMPTEMAX = 18446744073709551615.0;  // the 64-bit counts of draws and tries
 
 // Every field that --merge, --resume, the table and the pages read, as the
-// program writes it (enregistrement() of driver/bilan.h); a field that older
+// program writes it (enregistrement() above); a field that older
 // records lack is optional.
 std::vector<Champ> schemaEnregistrement() {
     std::vector<Champ> champs = {
