@@ -1,7 +1,9 @@
 #!/bin/bash
 # The quality campaign over the public CVRPLIB families, in one batch of the
-# solver (see bench/README.md, "quality.md"). It can be stopped at any time
-# and run again with the same arguments: it goes on from its JSON lines.
+# solver (see bench/README.md, "quality.md"), each instance on the convention
+# of its best known cost (--distances auto: unrounded distances for CMT, Golden
+# and Taillard). It can be stopped at any time and run again with the same
+# arguments: it goes on from its JSON lines.
 #
 #   bench/campagne.sh petite SEEDS JOBS [MAX]   every accepted instance of at most 258 customers
 #                                               (or MAX: more seeds first where runs are short)
@@ -32,14 +34,14 @@ petite)
             [ "$(clients "$f")" -le "$plafond" ] && instances+=("$f")
         done
     done
-    options=() ;;
+    options=(--distances auto) ;;
 grande)
     for famille in X Golden tai; do
         for f in "$sets/$famille"/*.vrp; do
             [ "$(clients "$f")" -gt 258 ] && instances+=("$f")
         done
     done
-    options=(--time-limit 600) ;;
+    options=(--distances auto --time-limit 600) ;;
 *) echo "petite ou grande" >&2; exit 2 ;;
 esac
 
@@ -51,11 +53,12 @@ reprise=()
 (while sleep 60; do echo "$(date -u +%FT%TZ) $(cut -d' ' -f1-3 /proc/loadavg)"; done) >>"$sortie/$taille.charge" &
 echantillons=$!
 trap 'kill $echantillons' EXIT
-echo "$(date -u +%FT%TZ) $(cut -d' ' -f1-3 /proc/loadavg) début : $vrp --seeds $graines --jobs $travaux ${options[*]}" \
-    >>"$sortie/$taille.charge"
+# The command as typed from the checkout, for the tables' headers; the solver's path is said apart.
+echo "$(date -u +%FT%TZ) $(cut -d' ' -f1-3 /proc/loadavg) début : bench/campagne.sh $* (vrp --seeds $graines" \
+    "--jobs $travaux ${options[*]})" >>"$sortie/$taille.charge"
 status=0
 "$vrp" --seeds "$graines" --jobs "$travaux" "${options[@]}" --sol "$sortie/sol-$taille" \
     --json-lines "$enregistrements" "${reprise[@]}" "${instances[@]}" >>"$sortie/$taille.tableau" || status=$?
 echo "$(date -u +%FT%TZ) $(cut -d' ' -f1-3 /proc/loadavg) fin, statut $status" >>"$sortie/$taille.charge"
-# 3: some instances are refused (route-length limits, too many customers), which the table says.
+# 3: some instances are refused, which the table says.
 [ $status -eq 0 ] || [ $status -eq 3 ]

@@ -10,9 +10,9 @@ X, Golden and Taillard instances, 600 s each), the records themselves
 grouped by family (quality-gaps.svg), and the mean time against the number of
 customers, coloured by the mean number of customers per route
 (quality-times.svg). Gaps are on each family's convention: the solver's
-integer costs for A, B, E, F, M, P and X, the length of the same routes on
-unrounded Euclidean distances for CMT, Golden and Taillard, whose best known
-costs are given on those. See bench/README.md.
+integer costs for A, B, E, F, M, P and X; for CMT, Golden and Taillard, whose
+best known costs are given on unrounded Euclidean distances, runs optimised on
+those (--distances auto) and their routes' length on them. See bench/README.md.
 """
 
 import argparse
@@ -46,6 +46,16 @@ def famille(chemin):
     return Path(chemin).parent.name
 
 
+def exacte(r):
+    """A run on unrounded distances, counted in thousandths (--distances exact, or auto for CMT, Golden, tai)."""
+    return r.get("distances", {}).get("convention") == "exact"
+
+
+def texte_cout(r):
+    """The run's cost as its .sol file writes it: an integer, or three decimals on unrounded distances."""
+    return f"{r['best']['cost']:.3f}" if exacte(r) else f"{r['best']['cost']}"
+
+
 def verifier(verificateur, enregistrements):
     """Every solution of the records through the checker; stops at the first refusal."""
     with tempfile.TemporaryDirectory() as dossier:
@@ -53,11 +63,12 @@ def verifier(verificateur, enregistrements):
             sol = Path(dossier) / "s.sol"
             routes = "".join(f"Route #{k + 1}: {' '.join(map(str, route))}\n"
                              for k, route in enumerate(r["best"]["routes"]))
-            sol.write_text(routes + f"Cost {r['best']['cost']}\n")
+            sol.write_text(routes + f"Cost {texte_cout(r)}\n")
             v = subprocess.run([verificateur, RACINE / r["instance"]["path"], sol], capture_output=True, text=True)
-            # The cost it recomputes on the instance's own distances must be the one recorded.
-            if v.returncode != 0 or not re.search(rf"coût {r['best']['cost']}( sur les distances entières|\n)",
-                                                  v.stdout):
+            # The cost it recomputes on the run's own convention must be the one recorded (and the
+            # route durations within their limit, for the instances that have one).
+            suite = " sur les distances euclidiennes non arrondies" if exacte(r) else "( sur les distances entières|\n)"
+            if v.returncode != 0 or not re.search(rf"coût {re.escape(texte_cout(r))}{suite}", v.stdout):
                 sys.exit(f"le vérificateur refuse {r['instance']['name']} graine {r['seed']} :\n{v.stdout}{v.stderr}")
 
 
@@ -88,6 +99,7 @@ def par_instance(enregistrements):
         meilleure = min(runs, key=notre_cout)
         ligne = {
             "famille": famille(chemin), "nom": runs[0]["instance"]["name"], "clients": runs[0]["instance"]["customers"],
+            "exacte": all(exacte(r) for r in runs), "duree": "duration_limit" in runs[0]["instance"],
             "graines": [r["seed"] for r in runs], "connu": connu["cost"] if connu else None,
             "non_arrondi": bool(connu) and connu["convention"] == "unrounded",
             "meilleur": min(couts), "moyen": statistics.mean(couts),
@@ -150,7 +162,19 @@ def fmt(x, decimales):
 
 
 def table_md(titre, lignes, entete, refus, note_temps):
-    md = [f"# {titre}", "", *entete, ""]
+    md = [f"# {titre}", "", *entete, "", "Each family on its own convention (`--distances auto`, the convention of "
+          "its best known costs):", ""]
+    for f, groupe in familles(lignes).items():
+        n = len(groupe)
+        if all(l["exacte"] for l in groupe):
+            convention = ("unrounded Euclidean distances, optimised in thousandths (`--distances exact`); best known "
+                          "costs with decimals, on the same distances")
+        else:
+            convention = "the instance's own distances, Euclidean rounded to the nearest integer; integer best known costs"
+        avec_duree = sum(1 for l in groupe if l["duree"])
+        duree = f"; {avec_duree} of them with a route-duration limit (`DISTANCE`)" if avec_duree else ""
+        md.append(f"- {NOMS_FAMILLES.get(f, f)} ({n} instance{'s' if n > 1 else ''}): {convention}{duree}")
+    md.append("")
     if refus:
         md.append("Refused by the solver (not in the table):")
         md.append("")
@@ -179,7 +203,7 @@ def table_md(titre, lignes, entete, refus, note_temps):
     for f, groupe in familles(lignes).items():
         avec = [l for l in groupe if "ecart_meilleur" in l]
         meme = [l for l in avec if l["routes"] == l["routes_connues"]]
-        convention = "unrounded" if any(l["non_arrondi"] for l in groupe) else "rounded"
+        convention = "exact" if all(l["exacte"] for l in groupe) else "rounded"
         md.append(f"| {NOMS_FAMILLES.get(f, f)} | {len(groupe)} | {convention} | "
                   f"{statistics.mean(l['ecart_meilleur'] for l in avec):.2f} | "
                   f"{statistics.mean(l['ecart_moyen'] for l in avec):.2f} | "
@@ -188,8 +212,9 @@ def table_md(titre, lignes, entete, refus, note_temps):
                   f"{statistics.mean(l['temps'] for l in groupe):.1f} |")
     md += ["", "Columns: best known: the last line \"Cost\" of the `.sol` beside the instance (CVRPLIB); our best and "
            "mean: over the seeds of the row, on the family's convention (the solver's own integer cost for A, B, E, "
-           "F, M, P and X; the length of the same routes on unrounded Euclidean distances, recomputed from the "
-           "coordinates, for CMT, Golden and Taillard, whose best known costs are on those); gap: (ours - best "
+           "F, M, P and X; for CMT, Golden and Taillard, optimised on unrounded Euclidean distances in thousandths, "
+           "the length of the same routes on those distances recomputed from the coordinates, the cost of the "
+           "`.sol` file); gap: (ours - best "
            "known) / best known; its routes, our routes: of the published solution and of our best (≠: another "
            "number). The solver does not bound the number of routes, while the published solutions of A, B, E, F, M "
            "and P keep to the fleet of the instance's name (\"No of trucks: k\"): with one route more (or fewer) our "
@@ -315,7 +340,8 @@ def main():
                   f"mean {statistics.mean(charges):.1f} ({len(charges)} samples, one a minute)" if charges else
                   "- load: ?",
                   f"- code: commit {a.commit or '?'} (clean), release build (`make run`)",
-                  f"- command: `{commande}`, each with `--sol`, `--json-lines`, and the instances, from bench/campagne.sh"
+                  f"- command, from the top of the checkout: `{commande}`, with `--sol`, `--json-lines` and the "
+                  f"instances (bench/campagne.sh), then `bench/qualite.py --commit {a.commit or 'COMMIT'}`"
                   if commande else "- command: ?",
                   f"- {len(enregistrements)} runs over {len(lignes)} instances, {temps_total / 3600:.1f} h of run "
                   f"time; every solution accepted by `verifier`; the records: [{fichier}.jsonl]({fichier}.jsonl)"]

@@ -890,10 +890,10 @@ TEST_F(Lot, ComptesRendusLusBornesEtVerifies) {
     // One field made out of range or of the wrong kind, with the message that names it.
     const std::vector<std::tuple<const char*, json, std::string>> fautes = {
         {"/seed", 1e20, "seed : entier de 0 à 4294967295 attendu, pas 1e+20"},
-        {"/best/cost", 1e30, "best.cost : entier de 0 à 2147483647 attendu, pas 1e+30"},
+        {"/best/cost", 1e30, "best.cost : nombre de 0 à 2147483647 attendu, pas 1e+30"},
         {"/instance/customers", 1e30, "instance.customers : entier de 1 à 46339 attendu, pas 1e+30"},
         {"/best/routes/0/0", 1e30, "best.routes[0][0] : entier de 0 à 2147483647 attendu, pas 1e+30"},
-        {"/best/cost", 2.5, "best.cost : entier de 0 à 2147483647 attendu, pas 2.5"},
+        {"/best/cost", -2.5, "best.cost : nombre de 0 à 2147483647 attendu, pas -2.5"},
         {"/parameters/NBRPREMIERCYCLE", 1000, "parameters.NBRPREMIERCYCLE : entier de 1 à 100 attendu, pas 1000"},
         {"/stages/1/seconds", "vite", "stages[1].seconds : nombre positif ou nul attendu, pas un texte"},
         {"/best_known/convention", "x", "best_known.convention : 'rounded' ou 'unrounded' attendu, pas \"x\""},

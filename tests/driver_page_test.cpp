@@ -763,10 +763,11 @@ TEST(Lot, ResumeTriableAvecLiens) {
         lot[3 + k]["best"]["cost_unrounded"] = nonArrondisB[k];
     }
     const std::map<std::string, const Instance*> lues = {{"a.vrp", &a}};  // b is not at hand
-    const auto fichiers = fichiersPagesLot("sortie/lot.html", lot, [&](const std::string& chemin) -> const Instance* {
-        auto it = lues.find(chemin);
-        return it == lues.end() ? nullptr : it->second;
-    });
+    const auto fichiers =
+        fichiersPagesLot("sortie/lot.html", lot, [&](const std::string& chemin, bool) -> const Instance* {
+            auto it = lues.find(chemin);
+            return it == lues.end() ? nullptr : it->second;
+        });
     ASSERT_EQ(fichiers.size(), 2u) << "the summary and the page of a";
     EXPECT_EQ(fichiers[0].chemin, "sortie/lot.html");
     EXPECT_EQ(fichiers[1].chemin, (fs::path("sortie/lot_instances") / "fixture.html").string());
@@ -891,7 +892,7 @@ TEST(Lot, PagesPetitesPourDesCentainesDExecutions) {
     for (const Instance& i : instances) chemins.push_back({i.nom + ".vrp", &i});
     const auto lot = enregistrementsLot(chemins, 20);
     ASSERT_EQ(lot.size(), 400u);
-    const auto fichiers = fichiersPagesLot("lot.html", lot, [&](const std::string& chemin) -> const Instance* {
+    const auto fichiers = fichiersPagesLot("lot.html", lot, [&](const std::string& chemin, bool) -> const Instance* {
         for (const auto& [c, i] : chemins)
             if (c == chemin) return i;
         return nullptr;

@@ -72,9 +72,11 @@ void afficherStatistiques(const BilanEtapes& bilan, std::ostream& sortie) {
 
 std::string ligneResume(const CompteRendu& c) {
     std::ostringstream ligne;
-    ligne << texteAffichable(c.nom) << " : " << c.clients << " clients, coût " << c.meilleurCout << ", "
-          << c.routes.size() << " tournées, " << std::fixed << std::setprecision(1) << c.secondes << " s, graine "
-          << c.graine << ", version " << versionProgramme();
+    ligne << texteAffichable(c.nom) << " : " << c.clients << " clients, coût ";
+    if (c.echelle == 1) ligne << c.meilleurCout;
+    else ligne << std::fixed << std::setprecision(3) << c.meilleurCoutUnites << std::defaultfloat;
+    ligne << ", " << c.routes.size() << " tournées, " << std::fixed << std::setprecision(1) << c.secondes
+          << " s, graine " << c.graine << ", version " << versionProgramme();
     if (c.raison != RaisonArret::aucune) ligne << ", arrêtée : " << texteRaisonArret(c.raison);
     return ligne.str();
 }

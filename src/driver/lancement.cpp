@@ -8,6 +8,7 @@
 #include "formats/solution_cvrplib.h"
 #include "model/execution.h"
 #include "model/model.h"
+#include "model/verification.h"
 #include "pipeline/pipeline.h"
 
 ExecutionFaite executerDemande(const DemandeExecution& demande, std::ostream& flux, const EtapesAppelant& appelant) {
@@ -23,9 +24,12 @@ ExecutionFaite executerDemande(const DemandeExecution& demande, std::ostream& fl
     demarrerSurveillance(surveillance);
     afficherBanniere();
 
+    static const TableMeilleursConnus aucune;
+    const TableMeilleursConnus& table = demande.meilleursConnus ? *demande.meilleursConnus : aucune;
     Instance instance;
     creerInstance(instance);
-    faite.statut = chargerInstanceAnnoncee(demande.chemin, instance, faite.erreur);
+    faite.statut = chargerInstanceAnnoncee(demande.chemin, instance, faite.erreur,
+                                           choixDistances(demande.distances, demande.chemin, table));
     if (faite.statut == 0 && appelant.avantEtapes) {
         if (const int statut = appelant.avantEtapes(instance); statut >= 0) faite.statut = statut;
     }
@@ -41,7 +45,7 @@ ExecutionFaite executerDemande(const DemandeExecution& demande, std::ostream& fl
     BilanEtapes& bilan = faite.bilan;
     executerEtapes(instance, parametres, contenants, [&bilan](Etape etape) { noterEtape(bilan, etape); });
     const RaisonArret raison = arreterSurveillance(surveillance);
-    afficherRapportFinal(demande.chemin, instance, parametres, contenants, texteRaisonArret(raison));
+    afficherRapportFinal(demande.chemin, instance, parametres, contenants, texteRaisonArret(raison), demande.distances);
     noterCouts(bilan, contenants);
 
     const SolutionVRP& meilleure = contenants.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle.solutions[0];
@@ -55,14 +59,18 @@ ExecutionFaite executerDemande(const DemandeExecution& demande, std::ostream& fl
     c.parametres = parametres;
     c.etapes = bilan.etapes;
     c.meilleurCout = meilleure.coutTotal;
+    c.echelle = instance.echelle;
+    c.meilleurCoutUnites = coutEnUnites(instance, meilleure);
+    c.distancesDemandees = demande.distances.has_value();
+    if (instance.durees.limitee) c.limiteDuree = instance.durees.limite;
+    for (std::size_t v = 1; v < instance.durees.service.size(); ++v)
+        c.services.push_back(static_cast<double>(instance.durees.service[v]) / instance.echelle);
     c.routes = routesSolution(instance, meilleure);
     c.ameliorations = ameliorations;
     c.raison = raison;
     c.limiteSecondes = demande.limiteSecondes;
     c.secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - surveillance.debut).count();
     if (demande.chercherEcart) {
-        static const TableMeilleursConnus aucune;
-        const TableMeilleursConnus& table = demande.meilleursConnus ? *demande.meilleursConnus : aucune;
         c.ecart = calculerEcart(instance, meilleure,
                                 chercherMeilleurConnu(demande.chemin, c.nom, table, &faite.avertissement));
     }

@@ -24,6 +24,7 @@ struct DemandeExecution {
     Parametres parametres;
     std::optional<double> limiteSecondes;
     ModeAvancement avancement = ModeAvancement::aucun;
+    std::optional<ModeDistances> distances;                 // --distances, none when not given
     bool chercherEcart = false;                             // look for the best known cost, for the record
     const TableMeilleursConnus* meilleursConnus = nullptr;  // --bks, or null
 };

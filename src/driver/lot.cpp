@@ -43,6 +43,8 @@ struct InstanceLot {
     std::string nom;  // NAME, else the file name without extension
     int clients = 0;
     std::string refus;  // why it cannot run, else empty
+    bool lue = false;   // read once already: what follows is known
+    int echelle = 1;    // of its distances under --distances (ECHELLEEXACTE: unrounded, in thousandths)
 };
 
 // One run to make: its instance, its seed and its rank among all the pairs.
@@ -63,23 +65,28 @@ int nombreDeCoeurs() {
 }
 
 // The key of a pair's record (cleExecution): the path exactly as given, the
-// parameters, the time limit and the seed.
+// parameters, the time limit, the convention of the distances and the seed.
 std::string cleDuCouple(const std::string& chemin, unsigned int graine, const Parametres& parametres,
-                        const Options& options) {
+                        const Options& options, int echelle) {
     return cleExecution(cleJeu(chemin, "", enregistrementParametres(parametres),
-                               options.limiteSecondes ? nlohmann::json(*options.limiteSecondes) : nlohmann::json()),
+                               options.limiteSecondes ? nlohmann::json(*options.limiteSecondes) : nlohmann::json(),
+                               enregistrementDistances(echelle)["convention"].get<std::string>()),
                         graine);
 }
 
-InstanceLot examiner(const std::string& chemin) {
+// The instance read as its runs will read it, under --distances.
+InstanceLot examiner(const std::string& chemin, const Options& o) {
     InstanceLot examinee;
     examinee.chemin = chemin;
     examinee.nom = fs::path(chemin).stem().string();
+    examinee.lue = true;
     Instance instance;
     creerInstance(instance);
-    if (chargerInstance(chemin, instance, examinee.refus) == 0) {
+    if (chargerInstance(chemin, instance, examinee.refus, choixDistances(o.distances, chemin, o.meilleursConnus)) ==
+        0) {
         examinee.nom = nomInstance(chemin, instance);
         examinee.clients = instance.nbrNoeuds;
+        examinee.echelle = instance.echelle;
     }
     libererInstance(instance);
     return examinee;
@@ -337,10 +344,10 @@ bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enreg
     if (resumeSeul)
         dire(erreurs, "--html '" + o.fichierPage +
                           "' n'est pas un fichier ordinaire : la page du lot seule, sans les pages des instances");
-    // Each instance read again for its page: the runs kept none of them.
-    std::map<std::string, std::unique_ptr<Instance>> lues;
-    auto instance = [&](const std::string& chemin) -> const Instance* {
-        auto [place, nouvelle] = lues.emplace(chemin, nullptr);
+    // Each instance read again for its page, on the distances of its runs: the runs kept none of them.
+    std::map<std::pair<std::string, bool>, std::unique_ptr<Instance>> lues;
+    auto instance = [&](const std::string& chemin, bool exactes) -> const Instance* {
+        auto [place, nouvelle] = lues.emplace(std::make_pair(chemin, exactes), nullptr);
         if (nouvelle && chemin == CHEMINENTREESTANDARD && !resumeSeul) {
             // Read once, by the run: reading it again would wait on standard input.
             dire(erreurs, "--html : l'instance lue sur l'entrée standard (-) a ses lignes, mais pas de page");
@@ -348,7 +355,8 @@ bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enreg
             auto lue = std::make_unique<Instance>();
             creerInstance(*lue);
             std::string erreur;
-            if (chargerInstance(chemin, *lue, erreur) == 0) place->second = std::move(lue);
+            const ChoixDistances choix{exactes ? ModeDistances::exactes : ModeDistances::arrondies, {}};
+            if (chargerInstance(chemin, *lue, erreur, choix) == 0) place->second = std::move(lue);
         }
         return place->second.get();
     };
@@ -412,13 +420,22 @@ ResultatLot executerLot(const Options& o) {
         return resultat;
     }
 
+    // The convention of an instance's runs: the one --distances asks for, or
+    // under auto that of its best known cost, which needs the instance read.
+    auto echelleDe = [&e, &o](std::size_t i) {
+        if (o.distances != ModeDistances::selonMeilleurConnu)
+            return o.distances == ModeDistances::exactes ? ECHELLEEXACTE : 1;
+        if (!e.instances[i].lue) e.instances[i] = examiner(o.instances[i], o);
+        return e.instances[i].echelle;
+    };
     std::set<std::size_t> utiles;
     std::vector<LigneLot> reprises;
     for (const Couple& c : couples) {
         const std::string& chemin = o.instances[c.instance];
         // Standard input may hold another instance each time: never taken as recorded.
-        auto trouve = chemin == CHEMINENTREESTANDARD ? dejaFaits.end()
-                                                     : dejaFaits.find(cleDuCouple(chemin, c.graine, e.parametres, o));
+        auto trouve = chemin == CHEMINENTREESTANDARD || dejaFaits.empty()
+                          ? dejaFaits.end()
+                          : dejaFaits.find(cleDuCouple(chemin, c.graine, e.parametres, o, echelleDe(c.instance)));
         if (trouve == dejaFaits.end()) {
             utiles.insert(c.instance);
             e.aFaire.push_back(c);
@@ -432,7 +449,7 @@ ResultatLot executerLot(const Options& o) {
     if (!e.seul) {
         for (std::size_t i = 0; i < o.instances.size(); ++i)
             if (utiles.count(i) || (fichiersNommes(o) && o.instances[i] != CHEMINENTREESTANDARD))
-                e.instances[i] = examiner(o.instances[i]);
+                if (!e.instances[i].lue) e.instances[i] = examiner(o.instances[i], o);
         refuserNomsEnDouble(o, e.instances);
         e.largeurNom = std::string("instance").size();
         for (const InstanceLot& instance : e.instances) e.largeurNom = std::max(e.largeurNom, instance.nom.size());
@@ -551,7 +568,8 @@ int fusionnerEnregistrements(const Options& o) {
     for (const std::string& nom : plusieursJeux)
         dire(erreurs,
              "--merge : " + nom +
-                 " a des exécutions sous plusieurs jeux de paramètres ou limites de temps : une ligne par jeu");
+                 " a des exécutions sous plusieurs jeux de paramètres, limites de temps ou distances : une ligne "
+                 "par jeu");
     for (const std::string& probleme : problemes) dire(erreurs, "--merge : " + probleme);
     if (doublons > 0)
         dire(erreurs, "--merge : " + std::to_string(doublons) +

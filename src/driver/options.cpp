@@ -21,11 +21,11 @@ namespace {
 
 const char* const USAGE =
     "Usage : vrp [--seed N] [--time-limit S] [--sol FICHIER] [--svg FICHIER] [--json FICHIER]\n"
-    "            [--html FICHIER] [--param NOM=VALEUR]... [--bks FICHIER] [--stats] [--progress] [--quiet]\n"
-    "            [INSTANCE]\n"
+    "            [--html FICHIER] [--param NOM=VALEUR]... [--bks FICHIER] [--distances D] [--stats] [--progress]\n"
+    "            [--quiet] [INSTANCE]\n"
     "        vrp [--seeds LISTE] [--jobs N] [--time-limit S] [--param NOM=VALEUR]... [--sol DOSSIER]\n"
     "            [--reports DOSSIER] [--json-lines FICHIER [--resume]] [--shard K/N] [--bks FICHIER]\n"
-    "            [--html FICHIER] [--quiet] INSTANCE...\n"
+    "            [--distances D] [--html FICHIER] [--quiet] INSTANCE...\n"
     "        vrp --merge FICHIER... [--html FICHIER]\n"
     "  INSTANCE        fichier d'instance (format natif ou CVRPLIB .vrp), - pour l'entrée standard ;\n"
     "                  par défaut \"instances/plus de 200 villes/VRP_DLP_18.txt\"\n"
@@ -42,6 +42,9 @@ const char* const USAGE =
     "                  --param NBRPREMIERCYCLE=1 ; les noms et leurs plages sont dans README.md\n"
     "  --bks FICHIER   meilleurs coûts connus, une ligne « NOM COÛT » par instance ; sinon\n"
     "                  la dernière ligne « Cost » du .sol posé à côté de l'instance\n"
+    "  --distances D   round (par défaut) : les distances de l'instance ; exact : euclidiennes non\n"
+    "                  arrondies, en millièmes (EUC_2D) ; auto : pour chaque instance, la convention\n"
+    "                  de son meilleur coût connu (à décimales : exact)\n"
     "  --stats         statistiques de l'exécution par étape, sur la sortie d'erreur\n"
     "  --progress      avancement sur la sortie d'erreur (d'office sur un terminal)\n"
     "  --quiet         rien sur la sortie d'erreur que les erreurs\n"
@@ -91,6 +94,15 @@ const char* const ATTENTEFICHIER = "attend un nom de fichier";
 const char* const ATTENTEGRAINES = "attend une liste de graines comme 1-10,15";
 const char* const ATTENTETRAVAUX = "attend un nombre d'exécutions simultanées de 1 à 1024";
 const char* const ATTENTETRANCHE = "attend K/N, deux entiers avec 0 <= K < N";
+const char* const ATTENTEDISTANCES = "attend round, exact ou auto";
+
+bool lireDistances(const std::string& texte, std::optional<ModeDistances>& mode) {
+    if (texte == "round") mode = ModeDistances::arrondies;
+    else if (texte == "exact") mode = ModeDistances::exactes;
+    else if (texte == "auto") mode = ModeDistances::selonMeilleurConnu;
+    else return false;
+    return true;
+}
 
 bool lireGraine(const std::string& texte, unsigned int& graine) {
     if (texte.empty() || texte.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -256,6 +268,7 @@ DemandeExecution demandeExecution(const Options& options) {
     demande.limiteSecondes = options.limiteSecondes;
     demande.avancement = avancementDemande(options);
     demande.chercherEcart = options.mode == Mode::lot || !options.fichierJSON.empty() || !options.fichierPage.empty();
+    demande.distances = options.distances;
     demande.meilleursConnus = &options.meilleursConnus;
     return demande;
 }
@@ -385,7 +398,7 @@ int lireOptions(int argc, char** argv, Options& options) {
     app.allow_extras();  // unknown words are named below, in French
     Refus refus;
     // Each value read once, into the options, by the check that accepts it.
-    std::string graine, secondes, graines, travaux, tranche;
+    std::string graine, secondes, graines, travaux, tranche, distances;
     const auto nonVide = [](const std::string& valeur) { return !valeur.empty(); };
     const std::vector<OptionAValeur> aValeur = {
         ajouterOptionAValeur(
@@ -405,6 +418,9 @@ int lireOptions(int argc, char** argv, Options& options) {
         ajouterOptionAValeur(app, "--json", options.fichierJSON, ATTENTEFICHIER, nonVide, refus),
         ajouterOptionAValeur(app, "--html", options.fichierPage, ATTENTEFICHIER, nonVide, refus),
         ajouterOptionAValeur(app, "--bks", options.fichierMeilleursConnus, ATTENTEFICHIER, nonVide, refus),
+        ajouterOptionAValeur(
+            app, "--distances", distances, ATTENTEDISTANCES,
+            [&options](const std::string& valeur) { return lireDistances(valeur, options.distances); }, refus),
         ajouterOptionAValeur(
             app, "--seeds", graines, ATTENTEGRAINES,
             [&options](const std::string& valeur) {
@@ -469,7 +485,7 @@ int lireOptions(int argc, char** argv, Options& options) {
     const bool optionDExecution = lot || options.graineDonnee || options.limiteSecondes ||
                                   !options.fichierSolution.empty() || !options.fichierCarte.empty() ||
                                   !options.fichierJSON.empty() || !options.fichierMeilleursConnus.empty() ||
-                                  options.statistiques || !parametres.empty();
+                                  options.distances || options.statistiques || !parametres.empty();
     if (const std::string conflit = conflitDuLot(options, optionDExecution); !conflit.empty()) return refuser(conflit);
     if (options.mode == Mode::fusion) {
         // The summary page of the merged records is neither one of their files nor a folder.

@@ -39,17 +39,18 @@ struct Options {
     bool instanceParDefaut = false;                // no instance given: chemin is the default one
     bool graineDonnee = false;                     // false: the generator is seeded with the clock
     unsigned int graine = 0;
-    std::string fichierSolution;           // --sol, empty when not asked for
-    std::string fichierCarte;              // --svg, empty when not asked for
-    std::string fichierJSON;               // --json, empty when not asked for
-    std::string fichierPage;               // --html, empty when not asked for
-    std::optional<double> limiteSecondes;  // --time-limit
-    bool statistiques = false;             // --stats
-    bool avancement = false;               // --progress
-    bool silencieux = false;               // --quiet
-    Parametres parametres;                 // the solver's own values, changed by --param
-    std::string fichierMeilleursConnus;    // --bks, empty when not given
-    TableMeilleursConnus meilleursConnus;  // read from it
+    std::string fichierSolution;             // --sol, empty when not asked for
+    std::string fichierCarte;                // --svg, empty when not asked for
+    std::string fichierJSON;                 // --json, empty when not asked for
+    std::string fichierPage;                 // --html, empty when not asked for
+    std::optional<double> limiteSecondes;    // --time-limit
+    bool statistiques = false;               // --stats
+    bool avancement = false;                 // --progress
+    bool silencieux = false;                 // --quiet
+    Parametres parametres;                   // the solver's own values, changed by --param
+    std::optional<ModeDistances> distances;  // --distances round|exact|auto, none when not given (round)
+    std::string fichierMeilleursConnus;      // --bks, empty when not given
+    TableMeilleursConnus meilleursConnus;    // read from it
 
     // A batch: several instances, or any of the options below. Its --sol
     // names a folder, which receives NAME.seedS.sol for every run.

@@ -79,12 +79,17 @@ std::vector<ResumeInstance> resumerLignes(const std::vector<LigneLot>& lignes) {
         if (jeuxParInstance[cleInstance(r.chemin, r.nom)].size() < 2) r.jeu.clear();
         const std::vector<const LigneLot*>& liste = parJeu[jeux[k]];
         r.executions = static_cast<int>(liste.size());
-        // The gap's convention, when every run has one: our costs on unrounded distances.
+        // The gap's convention, when every run has one: our costs on unrounded
+        // distances, or, for runs in thousandths, on rounded ones.
         r.nonArrondi = std::all_of(liste.begin(), liste.end(), [](const LigneLot* l) { return l->coutNonArrondi; });
+        const bool milliemes = std::all_of(liste.begin(), liste.end(), [](const LigneLot* l) { return l->milliemes; });
+        const bool surArrondis =
+            !r.nonArrondi && std::all_of(liste.begin(), liste.end(), [](const LigneLot* l) { return l->coutArrondi; });
+        r.decimales = r.nonArrondi ? 2 : milliemes && !surArrondis ? 3 : 0;
         std::vector<double> couts;
         double secondes = 0;
         for (const LigneLot* l : liste) {
-            couts.push_back(r.nonArrondi ? *l->coutNonArrondi : l->cout);
+            couts.push_back(r.nonArrondi ? *l->coutNonArrondi : surArrondis ? *l->coutArrondi : l->cout);
             secondes += l->secondes;
         }
         r.meilleur = *std::min_element(couts.begin(), couts.end());
@@ -115,7 +120,7 @@ std::string texteLigne(const LigneLot& l, std::size_t largeurNom) {
                         aDroite(l.clients > 0 ? std::to_string(l.clients) : "-", 7);
     if (!l.refus.empty()) return texte + "  refusée : " + texteAffichable(l.refus) + "\n";
     const std::string valeurs[] = {std::to_string(l.graine),
-                                   std::to_string(l.cout),
+                                   fixe(l.cout, l.milliemes ? 3 : 0),
                                    std::to_string(l.routes),
                                    fixe(l.secondes, 1),
                                    l.coutNonArrondi ? fixe(*l.coutNonArrondi, 2) : "-",
@@ -127,12 +132,12 @@ std::string texteLigne(const LigneLot& l, std::size_t largeurNom) {
 }
 
 std::string texteResume(const ResumeInstance& r) {
-    const int decimales = r.nonArrondi ? 2 : 0;
+    const int decimales = r.decimales;
     std::string texte = texteAffichable(r.nom) + (r.jeu.empty() ? "" : " (" + texteAffichable(r.jeu) + ")") + " : " +
                         std::to_string(r.executions) + (r.executions == 1 ? " exécution" : " exécutions") +
                         ", coût meilleur " + fixe(r.meilleur, decimales) + ", moyen " +
-                        fixe(r.moyen, r.nonArrondi ? 2 : 1) + ", pire " + fixe(r.pire, decimales) +
-                        (r.nonArrondi ? " (distances non arrondies)" : "") + ", temps moyen " +
+                        fixe(r.moyen, std::max(decimales, 1)) + ", pire " + fixe(r.pire, decimales) +
+                        (decimales > 0 ? " (distances non arrondies)" : "") + ", temps moyen " +
                         fixe(r.secondesMoyennes, 1) + " s";
     if (r.ecartMeilleur)
         texte += " ; écart du meilleur " + fixe(*r.ecartMeilleur, 2) + " %, du moyen " + fixe(*r.ecartMoyen, 2) + " %";

@@ -17,6 +17,7 @@ struct ResumeInstance {
     std::string jeu;  // the set's parameters and time limit, when the instance has runs of several sets
     int executions = 0;
     bool nonArrondi = false;  // the costs below are on unrounded distances
+    int decimales = 0;        // of the costs below: 2 on unrounded distances, 3 for runs in thousandths
     double meilleur = 0, moyen = 0, pire = 0;
     double secondesMoyennes = 0;
     std::optional<double> ecartMeilleur, ecartMoyen;  // of the best and of the mean, in percent

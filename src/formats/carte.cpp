@@ -8,6 +8,7 @@
 
 #include "formats/texte.h"
 #include "model/model.h"
+#include "model/verification.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ std::vector<EntreeLegende> legendeCarte(const Instance& instance, const Solution
             entree.clients.push_back(numeroSolution(instance, tour.sommets[k]));
         }
         entree.charge = tour.quantiteCollectee;
-        entree.cout = tour.coutTotal;
+        entree.cout = texteCoutEnUnites(instance, coutEnUnites(instance, tour));
         entree.couleur = couleurTournee(entree.numero - 1);
         entree.tirets = tiretsTournee(entree.numero - 1);
     }
@@ -269,9 +270,9 @@ std::string texteCarteSVG(const Instance& instance, const SolutionVRP& solution,
         << "\" viewBox=\"0 0 " << largeur << " " << hauteur << "\" font-family=\"sans-serif\">\n"
         << styleSurvol(legende.size()) << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n"
         << "<text x=\"" << bord << "\" y=\"34\" font-size=\"22\" fill=\"#222\">" << echapperXML(titre) << "</text>\n"
-        << "<text x=\"" << bord << "\" y=\"58\" font-size=\"15\" fill=\"#555\">coût " << solution.coutTotal << " — "
-        << compte(legende.size(), "tournée") << " — " << compte(instance.nbrNoeuds, "client") << " — capacité "
-        << instance.capacityVehicle << "</text>\n"
+        << "<text x=\"" << bord << "\" y=\"58\" font-size=\"15\" fill=\"#555\">coût "
+        << texteCoutEnUnites(instance, coutEnUnites(instance, solution)) << " — " << compte(legende.size(), "tournée")
+        << " — " << compte(instance.nbrNoeuds, "client") << " — capacité " << instance.capacityVehicle << "</text>\n"
         << "<g transform=\"translate(" << bord << " " << haut << ")\">\n"
         << "<rect class=\"fond\" width=\"" << cadre.largeur << "\" height=\"" << cadre.hauteur
         << "\" fill=\"#fbfbf8\" stroke=\"#ddd\"/>\n"

@@ -40,7 +40,8 @@ struct EntreeLegende {
     int numero = 0;            // "Route #numero"
     std::vector<int> sommets;  // the instance's vertices in visiting order
     std::vector<int> clients;  // the same customers as the .sol file numbers them
-    int charge = 0, cout = 0;
+    int charge = 0;
+    std::string cout;             // in the instance's units (texteCoutEnUnites)
     std::string couleur, tirets;  // couleurTournee, tiretsTournee
 };
 std::vector<EntreeLegende> legendeCarte(const Instance& instance, const SolutionVRP& solution);

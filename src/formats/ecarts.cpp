@@ -80,6 +80,18 @@ std::optional<MeilleurConnu> chercherMeilleurConnu(const std::string& chemin, co
                          static_cast<int>(lue.routes.size())};
 }
 
+ChoixDistances choixDistances(std::optional<ModeDistances> mode, const std::string& chemin,
+                              const TableMeilleursConnus& table) {
+    ChoixDistances choix{mode.value_or(ModeDistances::arrondies), {}};
+    if (choix.mode == ModeDistances::selonMeilleurConnu)
+        choix.meilleurConnuNonArrondi = [chemin, &table](const std::string& nom) {
+            const std::optional<MeilleurConnu> connu =
+                chercherMeilleurConnu(chemin, nom.empty() ? std::filesystem::path(chemin).stem().string() : nom, table);
+            return connu && connu->nonArrondi;
+        };
+    return choix;
+}
+
 Ecart calculerEcart(const Instance& instance, const SolutionVRP& solution, const std::optional<MeilleurConnu>& connu) {
     Ecart ecart;
     ecart.connu = connu;
@@ -89,6 +101,10 @@ Ecart calculerEcart(const Instance& instance, const SolutionVRP& solution, const
         if (!aDesCoordonnees(instance)) return ecart;
         notre = coutNonArrondi(instance, solution);
         ecart.coutNonArrondi = notre;
+    } else if (instance.echelle != 1) {
+        // Distances in thousandths: the same routes on the rounded convention of the known cost.
+        notre = static_cast<double>(coutArrondi(instance, solution));
+        ecart.coutArrondi = notre;
     }
     ecart.pourcent = 100.0 * (notre - connu->cout) / connu->cout;
     return ecart;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "model/model.h"
 #include "model/types.h"
 
 struct MeilleurConnu {
@@ -41,9 +42,19 @@ std::optional<MeilleurConnu> chercherMeilleurConnu(const std::string& chemin, co
 struct Ecart {
     std::optional<MeilleurConnu> connu;
     std::optional<double> coutNonArrondi;  // our routes on unrounded distances, for a known cost on that convention
+    std::optional<double> coutArrondi;     // on rounded ones, for a run in thousandths and a known cost on those
     std::optional<double> pourcent;        // 100 (ours - known) / known, on the known cost's convention
 };
 
+// How the instance at `chemin` is to be read under --distances `mode` (none:
+// its own distances): for auto, on unrounded distances when its best known
+// cost, found as chercherMeilleurConnu finds it (by NAME, else by file name),
+// is written with decimals. `table` must outlive the reading.
+ChoixDistances choixDistances(std::optional<ModeDistances> mode, const std::string& chemin,
+                              const TableMeilleursConnus& table);
+
 // The gap of `solution` to `connu`. On the unrounded convention it needs the
-// instance's coordinates: without them there is no gap.
+// instance's coordinates: without them there is no gap. A run in thousandths
+// of unrounded distances (--distances exact) is measured again on rounded
+// ones for an integer known cost.
 Ecart calculerEcart(const Instance& instance, const SolutionVRP& solution, const std::optional<MeilleurConnu>& connu);

@@ -1,5 +1,6 @@
 #include "formats/enregistrement.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -65,6 +66,15 @@ json enregistrementParametres(const Parametres& p) {
     return parametres;
 }
 
+json enregistrementDistances(int echelle) {
+    return {{"convention", echelle == 1 ? "round" : "exact"}, {"scale", echelle}};
+}
+
+std::string conventionEnregistree(const json& r) {
+    const json& convention = champ(champ(r, "distances"), "convention");
+    return convention.is_string() ? convention.get<std::string>() : "round";
+}
+
 json instanceEnregistree(const std::string& chemin, const std::string& nom, int clients, int capacite) {
     json instance = {{"path", chemin}, {"name", nom}, {"customers", clients}, {"capacity", capacite}};
     if (!estUTF8(chemin)) instance["path_bytes"] = echapperOctets(chemin);
@@ -83,38 +93,63 @@ json meilleurConnu(const Ecart& ecart) {
             {"routes", m.routes ? json(*m.routes) : json(nullptr)}};
 }
 
+// A cost of the run in the instance's units: its integer on the file's own
+// distances, the thousandths written as a number with decimals.
+json coutEnUnites(const CompteRendu& c, int cout) {
+    if (c.echelle == 1) return cout;
+    return static_cast<double>(cout) / c.echelle;
+}
+
+// The service times: one number when every customer has the same, else one per customer.
+json services(const std::vector<double>& services) {
+    if (std::all_of(services.begin(), services.end(), [&services](double s) { return s == services.front(); }))
+        return services.front();
+    return services;
+}
+
 }  // namespace
 
 json enregistrement(const CompteRendu& c) {
     json etapes = json::array();
-    for (const BilanEtape& e : c.etapes)
+    for (const BilanEtape& e : c.etapes) {
+        json couts = json::array();
+        for (int cout : e.couts) couts.push_back(coutEnUnites(c, cout));
         etapes.push_back({{"name", e.nom},
                           {"seconds", e.secondes},
                           {"draws", e.tirages},
                           {"tries", essaisTotaux(e.travail)},
-                          {"costs", e.couts}});
+                          {"costs", couts}});
+    }
     json ameliorations = json::array();
     for (const Amelioration& a : c.ameliorations)
         ameliorations.push_back({{"seconds", a.secondes},
                                  {"stage", a.etape >= 0 ? nomEtape(static_cast<Etape>(a.etape)) : ""},
-                                 {"cost", a.cout}});
-    return {{"version", versionProgramme()},
-            {"instance", instanceEnregistree(c.chemin, c.nom, c.clients, c.capacite)},
-            {"seed", c.graine},
-            {"seed_from_clock", c.graineHorloge},
-            {"parameters", enregistrementParametres(c.parametres)},
-            {"stages", etapes},
-            {"best",
-             {{"cost", c.meilleurCout},
-              {"routes", c.routes},
-              {"cost_unrounded", c.ecart.coutNonArrondi ? json(*c.ecart.coutNonArrondi) : json(nullptr)}}},
-            {"best_known", meilleurConnu(c.ecart)},
-            {"gap_percent", c.ecart.pourcent ? json(*c.ecart.pourcent) : json(nullptr)},
-            {"improvements", ameliorations},
-            {"stopped_early", c.raison != RaisonArret::aucune},
-            {"stop_reason", c.raison == RaisonArret::aucune ? json(nullptr) : json(texteRaisonArret(c.raison))},
-            {"time_limit", c.limiteSecondes ? json(*c.limiteSecondes) : json(nullptr)},
-            {"seconds", c.secondes}};
+                                 {"cost", coutEnUnites(c, a.cout)}});
+    json instance = instanceEnregistree(c.chemin, c.nom, c.clients, c.capacite);
+    // Only an instance that has them carries its durations, so that other records stay as they were.
+    if (c.limiteDuree) instance["duration_limit"] = *c.limiteDuree;
+    if (!c.services.empty()) instance["service_time"] = services(c.services);
+    json r = {{"version", versionProgramme()},
+              {"instance", instance},
+              {"seed", c.graine},
+              {"seed_from_clock", c.graineHorloge},
+              {"parameters", enregistrementParametres(c.parametres)},
+              {"stages", etapes},
+              {"best",
+               {{"cost", c.echelle == 1 ? json(c.meilleurCout) : json(c.meilleurCoutUnites)},
+                {"routes", c.routes},
+                {"cost_unrounded", c.ecart.coutNonArrondi ? json(*c.ecart.coutNonArrondi) : json(nullptr)}}},
+              {"best_known", meilleurConnu(c.ecart)},
+              {"gap_percent", c.ecart.pourcent ? json(*c.ecart.pourcent) : json(nullptr)},
+              {"improvements", ameliorations},
+              {"stopped_early", c.raison != RaisonArret::aucune},
+              {"stop_reason", c.raison == RaisonArret::aucune ? json(nullptr) : json(texteRaisonArret(c.raison))},
+              {"time_limit", c.limiteSecondes ? json(*c.limiteSecondes) : json(nullptr)},
+              {"seconds", c.secondes}};
+    if (c.ecart.coutArrondi) r["best"]["cost_rounded"] = *c.ecart.coutArrondi;
+    // A run on the file's own distances says nothing of them: its record is the one it always was.
+    if (c.echelle != 1 || c.distancesDemandees) r["distances"] = enregistrementDistances(c.echelle);
+    return r;
 }
 
 std::string cheminEnregistre(const json& r) {
@@ -130,14 +165,16 @@ std::string cleInstance(const std::string& chemin, const std::string& nom) {
     return chemin == CHEMINENTREESTANDARD ? chemin + '\0' + nom : chemin;
 }
 
-std::string cleJeu(const std::string& chemin, const std::string& nom, const json& parametres, const json& limite) {
-    return cleInstance(chemin, nom) + '\0' + texteEnregistrement(parametres) + '\0' + texteEnregistrement(limite);
+std::string cleJeu(const std::string& chemin, const std::string& nom, const json& parametres, const json& limite,
+                   const std::string& convention) {
+    return cleInstance(chemin, nom) + '\0' + texteEnregistrement(parametres) + '\0' + texteEnregistrement(limite) +
+           '\0' + convention;
 }
 
 std::string cleJeu(const json& r) {
     const json& nom = champ(champ(r, "instance"), "name");
     return cleJeu(cheminEnregistre(r), nom.is_string() ? nom.get<std::string>() : "", champ(r, "parameters"),
-                  champ(r, "time_limit"));
+                  champ(r, "time_limit"), conventionEnregistree(r));
 }
 
 std::string cleExecution(const json& r) {
@@ -161,6 +198,7 @@ std::string texteJeu(const json& r) {
     if (texte.tellp() == 0) texte << "paramètres par défaut";
     if (const json& limite = champ(r, "time_limit"); limite.is_number())
         texte << ", limite de temps " << limite.get<double>() << " s";
+    if (conventionEnregistree(r) != "round") texte << ", distances non arrondies";
     return texte.str();
 }
 
@@ -195,8 +233,8 @@ struct Champ {
 Champ entier(const std::string& chemin, double minimum, double maximum) {
     return {chemin, Genre::entier, minimum, maximum, {}};
 }
-Champ reel(const std::string& chemin, double minimum = -HUGE_VAL) {
-    return {chemin, Genre::reel, minimum, HUGE_VAL, {}};
+Champ reel(const std::string& chemin, double minimum = -HUGE_VAL, double maximum = HUGE_VAL) {
+    return {chemin, Genre::reel, minimum, maximum, {}};
 }
 Champ texte(const std::string& chemin, std::vector<std::string> valeurs = {}) {
     return {chemin, Genre::texte, 0, 0, std::move(valeurs)};
@@ -210,8 +248,9 @@ constexpr double GRAINEMAX = 4294967295.0;
 constexpr double COMPTEMAX = 18446744073709551615.0;  // the 64-bit counts of draws and tries
 
 // Every field that --merge, --resume, the table and the pages read, as the
-// program writes it (enregistrement() above); a field that older
-// records lack is optional.
+// program writes it (enregistrement() above); a field that older records lack
+// is optional. Costs are numbers: integers on the instance's own distances,
+// with decimals on unrounded ones (distances.scale above 1).
 std::vector<Champ> schemaEnregistrement() {
     std::vector<Champ> champs = {
         texte("version").facultatif(),
@@ -231,13 +270,14 @@ std::vector<Champ> schemaEnregistrement() {
         entier("stages[].draws", 0, COMPTEMAX).facultatif(),
         entier("stages[].tries", 0, COMPTEMAX).facultatif(),
         liste("stages[].costs").facultatif(),
-        entier("stages[].costs[]", 0, ENTIERMAX),
+        reel("stages[].costs[]", 0, ENTIERMAX),
         objet("best"),
-        entier("best.cost", 0, ENTIERMAX),
+        reel("best.cost", 0, ENTIERMAX),
         liste("best.routes"),
         liste("best.routes[]"),
         entier("best.routes[][]", 0, ENTIERMAX),
         reel("best.cost_unrounded", 0).facultatif().ouNul(),
+        reel("best.cost_rounded", 0).facultatif(),
         objet("best_known").facultatif().ouNul(),
         reel("best_known.cost", 0),
         texte("best_known.convention", {"rounded", "unrounded"}),
@@ -248,11 +288,14 @@ std::vector<Champ> schemaEnregistrement() {
         objet("improvements[]"),
         reel("improvements[].seconds", 0),
         texte("improvements[].stage"),
-        entier("improvements[].cost", 0, ENTIERMAX),
+        reel("improvements[].cost", 0, ENTIERMAX),
         booleen("stopped_early").facultatif(),
         texte("stop_reason").ouNul(),
         reel("time_limit", 0).ouNul(),
         reel("seconds", 0),
+        objet("distances").facultatif(),
+        texte("distances.convention", {"round", "exact"}),
+        entier("distances.scale", 1, ECHELLEEXACTE),
     };
     // Each of the seven parameters, as --param takes it: the switch as true or false.
     for (const DescriptionParametre& d : descriptionsParametres()) {
@@ -294,6 +337,8 @@ std::string fauteValeur(const json& valeur, const Champ& c) {
             const std::string attendu =
                 c.genre == Genre::entier
                     ? "entier de " + nombreEcrit(c.minimum) + " à " + nombreEcrit(c.maximum) + " attendu"
+                : std::isfinite(c.maximum)
+                    ? "nombre de " + nombreEcrit(c.minimum) + " à " + nombreEcrit(c.maximum) + " attendu"
                     : (c.minimum == 0 ? std::string("nombre positif ou nul attendu") : "nombre fini attendu");
             if (!valeur.is_number()) return attendu + ", pas " + genreDe(valeur);
             const double x = valeur.get<double>();
@@ -403,11 +448,13 @@ bool ligneDeEnregistrement(const json& r, LigneLot& ligne) {
         ligne.clients = instance.at("customers").get<int>();
         ligne.graine = r.at("seed").get<unsigned int>();
         const json& meilleure = r.at("best");
-        ligne.cout = meilleure.at("cost").get<int>();
+        ligne.cout = meilleure.at("cost").get<double>();
+        ligne.milliemes = conventionEnregistree(r) == "exact";
         ligne.routes = static_cast<int>(meilleure.at("routes").size());
         ligne.secondes = r.at("seconds").get<double>();
         if (meilleure.contains("cost_unrounded"))
             ligne.coutNonArrondi = facultatif<double>(meilleure["cost_unrounded"]);
+        if (meilleure.contains("cost_rounded")) ligne.coutArrondi = facultatif<double>(meilleure["cost_rounded"]);
         if (r.contains("best_known") && !r["best_known"].is_null()) {
             ligne.meilleurConnu = r["best_known"].at("cost").get<double>();
             ligne.nonArrondi = r["best_known"].at("convention").get<std::string>() == "unrounded";

@@ -39,7 +39,17 @@ struct CompteRendu {
     bool graineHorloge = false;
     Parametres parametres;
     std::vector<BilanEtape> etapes;
-    int meilleurCout = 0;
+    int meilleurCout = 0;  // in units of the instance's distances, as the report prints it
+    // The instance's convention: `echelle` units of its distances make one of its
+    // own (ECHELLEEXACTE on unrounded distances counted in thousandths), and
+    // the best cost as a user reads it in those (coutEnUnites).
+    int echelle = 1;
+    double meilleurCoutUnites = 0;
+    bool distancesDemandees = false;  // --distances was given: the record says the convention even when rounded
+    // The route-duration limit and the customers' service times, in the
+    // instance's units, by customer as the .sol file numbers them; none, empty.
+    std::optional<double> limiteDuree;
+    std::vector<double> services;
     std::vector<std::vector<int>> routes;  // customers numbered as in the .sol file
     std::vector<Amelioration> ameliorations;
     RaisonArret raison = RaisonArret::aucune;
@@ -66,6 +76,12 @@ std::string texteEnregistrement(const nlohmann::json& enregistrement, int indent
 
 // The "parameters" object of the record.
 nlohmann::json enregistrementParametres(const Parametres& parametres);
+// Its "distances" object: the convention ("round", "exact") and the scale
+// (units of the costs' integers per unit of the instance), for a run in
+// thousandths or one whose --distances was given. A record without it is on
+// the instance's own distances: conventionEnregistree says "round" for it.
+nlohmann::json enregistrementDistances(int echelle);
+std::string conventionEnregistree(const nlohmann::json& enregistrement);
 
 // The record's "instance" object for this path: "path" (a JSON text holds
 // only UTF-8, so a path that is not has its bytes again, written as
@@ -79,10 +95,11 @@ std::string cheminEnregistre(const nlohmann::json& enregistrement);
 // What tells an instance from another: its path, and for one read from
 // standard input ("-"), its name as well.
 std::string cleInstance(const std::string& chemin, const std::string& nom);
-// Runs of the same instance under the same parameters and time limit are
-// summed up together: the instance, the parameters and the time limit.
+// Runs of the same instance under the same parameters, time limit and
+// convention of distances are summed up together: the instance, the
+// parameters, the time limit and the convention.
 std::string cleJeu(const std::string& chemin, const std::string& nom, const nlohmann::json& parametres,
-                   const nlohmann::json& limite);
+                   const nlohmann::json& limite, const std::string& convention);
 std::string cleJeu(const nlohmann::json& enregistrement);
 // Two records are the same run when their set and seed are; two records of
 // runs on standard input only when they are the same text.
@@ -107,11 +124,13 @@ struct LigneLot {
     std::string texteJeu;  // that set's parameters and time limit, as a person reads them
     int clients = 0;       // 0 when the file could not be read
     unsigned int graine = 0;
-    std::string refus;  // why the instance was refused; then nothing below is set
-    int cout = 0;       // best cost, on the instance's distances
+    std::string refus;       // why the instance was refused; then nothing below is set
+    double cout = 0;         // best cost, on the distances of the run, in the instance's units
+    bool milliemes = false;  // the run was on unrounded distances counted in thousandths (--distances exact)
     int routes = 0;
     double secondes = 0;
     std::optional<double> coutNonArrondi;  // on unrounded distances, for a best known cost on that convention
+    std::optional<double> coutArrondi;     // on rounded ones, for a run in thousandths and such a known cost
     std::optional<double> meilleurConnu;
     bool nonArrondi = false;      // the best known cost is on the unrounded convention
     std::optional<double> ecart;  // to the best known cost, in percent, on its convention

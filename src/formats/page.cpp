@@ -71,6 +71,13 @@ std::string secondes(double s) { return decimal(s, s < 10 ? 2 : 1) + " s"; }
 // A cost as it is written: an integer, or with two decimals on the unrounded convention.
 std::string texteCout(double cout) { return decimal(cout, cout == std::floor(cout) ? 0 : 2); }
 
+// A run in thousandths of unrounded distances (--distances exact): its record
+// gives its costs in the instance's units, its own convention that of an
+// unrounded best known cost, written with three decimals.
+bool enMilliemes(const json& r) { return nombre(champ(champ(r, "distances"), "scale")) > 1; }
+// A cost of the run's own record: an integer, or three decimals in thousandths.
+std::string texteCoutDuRun(bool milliemes, const json& cout) { return decimal(nombre(cout), milliemes ? 3 : 0); }
+
 // The best known cost a run is compared with and its gap, in percent, as its
 // record gives them (best_known, gap_percent), on the best known cost's convention.
 struct Reference {
@@ -92,7 +99,9 @@ double coutComparable(const json& r) {
     const json& meilleure = champ(r, "best");
     if (referenceDe(r).nonArrondi && champ(meilleure, "cost_unrounded").is_number())
         return nombre(champ(meilleure, "cost_unrounded"));
-    return static_cast<double>(entier(champ(meilleure, "cost")));
+    if (referenceDe(r).cout && champ(meilleure, "cost_rounded").is_number())
+        return nombre(champ(meilleure, "cost_rounded"));
+    return nombre(champ(meilleure, "cost"));
 }
 std::string texteEcart(double pourcent) { return (pourcent >= 0 ? "+" : "") + decimal(pourcent, 2) + " %"; }
 
@@ -339,7 +348,9 @@ struct NonArrondis {
 std::optional<NonArrondis> nonArrondis(const json& r, const Instance& instance,
                                        const std::vector<EntreeLegende>& legende) {
     const json& total = champ(champ(r, "best"), "cost_unrounded");
-    if (!referenceDe(r).nonArrondi || !total.is_number() || !aDesCoordonnees(instance)) return std::nullopt;
+    // In thousandths the run's own costs are the unrounded ones.
+    if (!referenceDe(r).nonArrondi || !total.is_number() || !aDesCoordonnees(instance) || enMilliemes(r))
+        return std::nullopt;
     NonArrondis n;
     n.total = nombre(total);
     for (const EntreeLegende& e : legende) {
@@ -351,27 +362,29 @@ std::optional<NonArrondis> nonArrondis(const json& r, const Instance& instance,
     return n;
 }
 // A cost as the page writes it: the solver's, and its unrounded twin when there is one.
-std::string deuxCouts(long long arrondi, const std::optional<double>& nonArrondi) {
-    if (!nonArrondi) return std::to_string(arrondi);
-    return decimal(*nonArrondi, 2) + " (" + std::to_string(arrondi) + " arrondi)";
+std::string deuxCouts(const std::string& arrondi, const std::optional<double>& nonArrondi) {
+    if (!nonArrondi) return arrondi;
+    return decimal(*nonArrondi, 2) + " (" + arrondi + " arrondi)";
 }
 
 std::string enTete(const json& r, const std::vector<EntreeLegende>& legende, const OptionsPage& options,
                    const Reference& reference, const std::optional<NonArrondis>& nonArrondi) {
     const json& instance = champ(r, "instance");
-    const long long cout = entier(champ(champ(r, "best"), "cost"));
+    const std::string cout = texteCoutDuRun(enMilliemes(r), champ(champ(r, "best"), "cost"));
     std::ostringstream h;
     h << "<header id=\"entete\">\n";
     if (!options.retour.empty()) h << "<p><a href=\"" << echapperXML(options.retour) << "\">← résumé du lot</a></p>\n";
     h << "<h1>" << echapperXML(texte(champ(instance, "name"))) << " <span class=\"cout\">— coût "
-      << (nonArrondi ? decimal(nonArrondi->total, 2) + " sur les distances non arrondies (" + std::to_string(cout) +
+      << (nonArrondi ? decimal(nonArrondi->total, 2) + " sur les distances non arrondies (" + cout +
                            " sur les distances arrondies)"
-                     : std::to_string(cout))
+                     : cout)
       << "</span></h1>\n<p class=\"resume\">" << compte(legende.size(), "tournée");
     if (reference.cout && reference.ecart) {
         h << " · écart <b>" << texteEcart(*reference.ecart) << "</b> à la meilleure connue ("
           << texteCout(*reference.cout);
         if (reference.nonArrondi) h << ", sur les distances non arrondies";
+        else if (champ(champ(r, "best"), "cost_rounded").is_number())
+            h << ", sur les distances arrondies, où ces tournées coûtent " << texteCout(coutComparable(r));
         h << ")";
     }
     h << " · " << compte(static_cast<std::size_t>(std::max(0LL, entier(champ(instance, "customers")))), "client")
@@ -504,7 +517,8 @@ std::string axe(const Echelle& e, double y, const std::string& titre) {
 }
 
 // One row of the stage chart: a mark per solution, equal costs stacked.
-std::string rangeeEtape(const json& etape, std::size_t numero, const Echelle& e, double haut, double hauteur) {
+std::string rangeeEtape(const json& etape, std::size_t numero, const Echelle& e, double haut, double hauteur,
+                        bool milliemes) {
     const json& couts = liste(champ(etape, "costs"));
     std::ostringstream s;
     std::size_t meilleure = 0;
@@ -521,7 +535,7 @@ std::string rangeeEtape(const json& etape, std::size_t numero, const Echelle& e,
     s << "<text x=\"10\" y=\"" << decimal(haut + 17, 1) << "\" font-size=\"14\" font-weight=\"bold\">"
       << echapperXML(texte(champ(etape, "name"))) << "</text><text x=\"10\" y=\"" << decimal(haut + 34, 1)
       << "\" font-size=\"12\" fill=\"#555\">" << compte(couts.size(), "solution");
-    if (!couts.empty()) s << ", meilleure " << entier(couts[meilleure]);
+    if (!couts.empty()) s << ", meilleure " << texteCoutDuRun(milliemes, couts[meilleure]);
     s << ", " << secondes(nombre(champ(etape, "seconds"))) << "</text>\n";
     std::map<long long, int> pile;  // marks already in each 5-unit column
     int plusHaute = 1;
@@ -536,7 +550,7 @@ std::string rangeeEtape(const json& etape, std::size_t numero, const Echelle& e,
         const bool dehors = e.dehors(nombre(couts[i]));
         s << "<circle class=\"marque" << (i == meilleure ? " meilleure" : "") << (dehors ? " hors-echelle" : "")
           << "\" cx=\"" << decimal(e.x(nombre(couts[i])), 1) << "\" cy=\"" << decimal(cy[i], 1) << "\" r=\""
-          << (i == meilleure ? "6" : "4.5") << "\"><title>coût " << entier(couts[i])
+          << (i == meilleure ? "6" : "4.5") << "\"><title>coût " << texteCoutDuRun(milliemes, couts[i])
           << (dehors ? " (hors de l'échelle)" : "") << "</title></circle>";
     }
     if (couts.empty())
@@ -573,7 +587,7 @@ std::string sectionEtapes(const json& r, const std::optional<double>& meilleurCo
     bool tsp = false;
     for (std::size_t i = 0; i < etapes.size(); ++i) {
         if (texte(champ(etapes[i], "name")) != toursGeants) continue;
-        corps << rangeeEtape(etapes[i], i, echelleTSP, y, rangee);
+        corps << rangeeEtape(etapes[i], i, echelleTSP, y, rangee, enMilliemes(r));
         y += rangee + 6;
         tsp = true;
     }
@@ -589,7 +603,7 @@ std::string sectionEtapes(const json& r, const std::optional<double>& meilleurCo
     const double hautVRP = y;
     for (std::size_t i = 0; i < etapes.size(); ++i) {
         if (texte(champ(etapes[i], "name")) == toursGeants) continue;
-        corps << rangeeEtape(etapes[i], i, echelleVRP, y, rangee);
+        corps << rangeeEtape(etapes[i], i, echelleVRP, y, rangee, enMilliemes(r));
         y += rangee + 6;
     }
     if (connu && y > hautVRP) {
@@ -744,9 +758,9 @@ std::string sectionConvergence(const json& r, const std::optional<double>& meill
     s << " H" << decimal(droite, 1) << "\"/>\n<g fill=\"#d62728\">";
     for (const json& a : ameliorations)
         s << "<circle cx=\"" << decimal(px(nombre(champ(a, "seconds"))), 1) << "\" cy=\""
-          << decimal(py(nombre(champ(a, "cost"))), 1) << "\" r=\"3\"><title>" << entier(champ(a, "cost")) << " à "
-          << secondes(nombre(champ(a, "seconds"))) << " (" << echapperXML(texte(champ(a, "stage")))
-          << ")</title></circle>";
+          << decimal(py(nombre(champ(a, "cost"))), 1) << "\" r=\"3\"><title>"
+          << texteCoutDuRun(enMilliemes(r), champ(a, "cost")) << " à " << secondes(nombre(champ(a, "seconds"))) << " ("
+          << echapperXML(texte(champ(a, "stage"))) << ")</title></circle>";
     s << "</g>\n<g class=\"graduations\" font-size=\"11\" fill=\"#555\">";
     for (const auto& [t, etiquette] : graduationsTemps(temps))
         s << "<line x1=\"" << decimal(px(t), 1) << "\" y1=\"" << decimal(dessous, 1) << "\" x2=\"" << decimal(px(t), 1)
@@ -763,7 +777,7 @@ std::string sectionConvergence(const json& r, const std::optional<double>& meill
     return s.str();
 }
 
-std::string sectionRoutes(const std::vector<EntreeLegende>& legende, int capacite, int cout,
+std::string sectionRoutes(const std::vector<EntreeLegende>& legende, int capacite, const std::string& cout,
                           const std::optional<NonArrondis>& nonArrondi) {
     std::ostringstream s;
     s << "<section id=\"tournees\">\n<h2>Meilleure solution</h2>\n<p>Les tournées comme le fichier .sol les "
@@ -1006,22 +1020,27 @@ std::string textePage(const json& r, const Instance& instance, const SolutionVRP
     const std::vector<EntreeLegende> legende = legendeCarte(instance, meilleure);
     const Reference reference = referenceDe(r);
     const std::optional<NonArrondis> nonArrondi = nonArrondis(r, instance, legende);
-    const std::string titre =
-        texte(champ(champ(r, "instance"), "name")) + " — coût " +
-        deuxCouts(meilleure.coutTotal, nonArrondi ? std::optional(nonArrondi->total) : std::nullopt);
-    // The charts draw the solver's costs, on the instance's own distances: a
-    // best known cost on unrounded ones is not drawn against them, but named.
+    const std::string cout = texteCoutEnUnites(instance, coutEnUnites(instance, meilleure));
+    const std::string titre = texte(champ(champ(r, "instance"), "name")) + " — coût " +
+                              deuxCouts(cout, nonArrondi ? std::optional(nonArrondi->total) : std::nullopt);
+    // The charts draw the solver's costs, on the distances it optimises: a
+    // best known cost on another convention is not drawn against them, but named.
     std::optional<double> connuTrace = reference.cout;
     std::string note;
-    if (reference.cout && reference.nonArrondi) {
+    if (reference.cout && reference.nonArrondi != enMilliemes(r)) {
         connuTrace.reset();
-        note = "Ces coûts sont ceux que le solveur optimise, sur les distances arrondies ; la meilleure connue, " +
-               texteCout(*reference.cout) + ", est sur les distances non arrondies : elle n'est pas tracée.";
+        note =
+            enMilliemes(r)
+                ? "Ces coûts sont ceux que le solveur optimise, sur les distances non arrondies ; la meilleure "
+                  "connue, " +
+                      texteCout(*reference.cout) + ", est sur les distances arrondies : elle n'est pas tracée."
+                : "Ces coûts sont ceux que le solveur optimise, sur les distances arrondies ; la meilleure connue, " +
+                      texteCout(*reference.cout) + ", est sur les distances non arrondies : elle n'est pas tracée.";
     }
     return document(titre, enTete(r, legende, options, reference, nonArrondi) +
                                sectionCarte(instance, legende, nonArrondi) + sectionEtapes(r, connuTrace, note) +
                                sectionConvergence(r, connuTrace, note) +
-                               sectionRoutes(legende, instance.capacityVehicle, meilleure.coutTotal, nonArrondi));
+                               sectionRoutes(legende, instance.capacityVehicle, cout, nonArrondi));
 }
 
 SolutionVRP solutionDesRoutes(const Instance& instance, const std::vector<std::vector<int>>& routes,
@@ -1192,15 +1211,15 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
 }
 
 std::vector<FichierPage> fichiersPagesLot(const std::string& cheminResume, const std::vector<json>& enregistrements,
-                                          const std::function<const Instance*(const std::string&)>& instance) {
+                                          const std::function<const Instance*(const std::string&, bool)>& instance) {
     const std::string dossier = dossierPagesLot(cheminResume);
     const std::string nomDossier = std::filesystem::path(dossier).filename().string();
     const std::string retour = "../" + lien(std::filesystem::path(cheminResume).filename().string());
     std::vector<PageInstance> pages = pagesInstances(enregistrements);
     std::vector<FichierPage> fichiers(1);
     for (PageInstance& p : pages) {
-        const Instance* lue = instance(p.chemin);
         const json& r = enregistrements[p.meilleure];
+        const Instance* lue = instance(p.chemin, enMilliemes(r));
         std::vector<std::vector<int>> routes;
         for (const json& route : liste(champ(champ(r, "best"), "routes"))) {
             std::vector<int>& clients = routes.emplace_back();

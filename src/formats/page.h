@@ -52,12 +52,13 @@ std::string textePageLot(const std::vector<nlohmann::json>& enregistrements, con
                          const std::string& dossier);
 
 // Every file of a batch's pages: the summary at `cheminResume`, then one page
-// per instance in dossierPagesLot(cheminResume). `instance(chemin)` is the instance read from that path,
-// or null when it is not at hand: that instance then has no page of its own
-// (nor one whose record does not fit the instance), only its rows.
+// per instance in dossierPagesLot(cheminResume). `instance(chemin, exactes)` is the instance read from that path,
+// on unrounded distances in thousandths when `exactes` (the convention of the
+// record of its page), or null when it is not at hand: that instance then has
+// no page of its own (nor one whose record does not fit the instance), only its rows.
 struct FichierPage {
     std::string chemin, texte;
 };
 std::vector<FichierPage> fichiersPagesLot(const std::string& cheminResume,
                                           const std::vector<nlohmann::json>& enregistrements,
-                                          const std::function<const Instance*(const std::string&)>& instance);
+                                          const std::function<const Instance*(const std::string&, bool)>& instance);

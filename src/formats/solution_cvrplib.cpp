@@ -133,7 +133,8 @@ std::string texteSolutionCVRPLIB(const Instance& instance, const SolutionVRP& so
         for (int client : clients) texte << " " << client;
         texte << "\n";
     }
-    texte << "Cost " << solution.coutTotal << "\n";
+    // On thousandths the length on unrounded distances, three decimals, as CVRPLIB writes such costs.
+    texte << "Cost " << texteCoutEnUnites(instance, coutEnUnites(instance, solution)) << "\n";
     return texte.str();
 }
 

@@ -328,6 +328,41 @@ double coutNonArrondi(const Instance& instance, const SolutionVRP& solution) {
     return cout;
 }
 
+long long coutArrondi(const Instance& instance, const SolutionVRP& solution) {
+    long long cout = 0;
+    for (int t = 0; t < solution.nbrTournees; ++t) {
+        const SolutionTSP& tour = solution.tournees[t];
+        for (int i = 0; i <= tour.nbrSommets && tour.nbrSommets > 0; ++i) {
+            const int a = tour.sommets[i], b = tour.sommets[i + 1];
+            cout +=
+                static_cast<long long>(std::hypot(instance.x[a] - instance.x[b], instance.y[a] - instance.y[b]) + 0.5);
+        }
+    }
+    return cout;
+}
+
+namespace {
+
+double auMillieme(double valeur) { return std::round(valeur * 1000) / 1000; }
+
+}  // namespace
+
+double coutEnUnites(const Instance& instance, const SolutionVRP& solution) {
+    if (instance.echelle == 1) return solution.coutTotal;
+    return auMillieme(coutNonArrondi(instance, solution));
+}
+
+double coutEnUnites(const Instance& instance, const SolutionTSP& tour) {
+    if (instance.echelle == 1) return tour.coutTotal;
+    return auMillieme(longueurNonArrondie(
+        instance, std::vector<int>(tour.sommets.begin(), tour.sommets.begin() + tour.nbrSommets + 2)));
+}
+
+std::string texteCoutEnUnites(const Instance& instance, double cout) {
+    if (instance.echelle == 1) return std::to_string(static_cast<long long>(cout));
+    return texteReel(cout, 3);
+}
+
 std::string texteViolations(const Verification& verification) {
     std::string tout;
     for (const std::string& violation : verification.violations) tout += violation + "\n";

@@ -91,6 +91,19 @@ inline bool aDesCoordonnees(const Instance& instance) {
 double longueurNonArrondie(const Instance& instance, const std::vector<int>& sommets);
 // The length of the solution's tours in use, depot to depot, on those distances.
 double coutNonArrondi(const Instance& instance, const SolutionVRP& solution);
+// The same on Euclidean distances rounded to the nearest integer (TSPLIB's
+// nint), the convention of the integer best known costs.
+long long coutArrondi(const Instance& instance, const SolutionVRP& solution);
+
+// A cost as a user reads it, in the instance's units: on the file's own
+// distances the solver's integer; on thousandths (--distances exact) the
+// length of the same tours on unrounded distances, to three decimals, as the
+// .sol file states it (the sum of the thousandths can differ from it by half a
+// thousandth an edge).
+double coutEnUnites(const Instance& instance, const SolutionVRP& solution);
+double coutEnUnites(const Instance& instance, const SolutionTSP& tour);
+// Such a cost written out: an integer, or three decimals on thousandths.
+std::string texteCoutEnUnites(const Instance& instance, double cout);
 
 // The violations, one a line, each line ended; empty for a sound solution.
 std::string texteViolations(const Verification& verification);

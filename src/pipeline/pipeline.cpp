@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 #include "cycle1/cycle1.h"
@@ -76,8 +79,46 @@ void afficherBanniere() {
               << "\n\n\n";
 }
 
+namespace {
+
+// The convention and scale of the report's costs, as --distances chose them.
+std::string ligneDistances(const Instance& instance, ModeDistances distances) {
+    const char* option = distances == ModeDistances::arrondies ? "--distances round"
+                         : distances == ModeDistances::exactes ? "--distances exact"
+                                                               : "--distances auto, selon le meilleur coût connu";
+    if (instance.echelle == 1)
+        return std::string("Distances : celles de l'instance, entières (") + option +
+               ") ; les coûts de ce rapport sont dans l'unité de l'instance";
+    return std::string("Distances : euclidiennes non arrondies, en millièmes (") + option +
+           ") ; les coûts de ce rapport sont en millièmes de l'unité de l'instance";
+}
+
+// A value of the file, in the instance's units.
+std::string texteValeur(double valeur) {
+    std::ostringstream texte;
+    texte << std::setprecision(10) << valeur;
+    return texte.str();
+}
+
+// The route-duration limit and the service times, in the instance's units.
+std::string ligneDurees(const Instance& instance) {
+    const DureesTournees& d = instance.durees;
+    std::string ligne = "Durée des tournées (longueur et temps de service) : ";
+    ligne += d.limitee ? "au plus " + texteValeur(d.limite) + " (DISTANCE)" : "sans limite";
+    if (!d.service.empty()) {
+        const auto [bas, haut] = std::minmax_element(d.service.begin() + 1, d.service.end());
+        const double echelle = instance.echelle;
+        ligne += ", temps de service " + (*bas == *haut ? texteValeur(*bas / echelle) + " par client"
+                                                        : "de " + texteValeur(*bas / echelle) + " à " +
+                                                              texteValeur(*haut / echelle) + " selon le client");
+    }
+    return ligne + ", dans l'unité de l'instance";
+}
+
+}  // namespace
+
 void afficherParametres(const std::string& chemin, const Instance& instance, const Parametres& p,
-                        const std::string& arret) {
+                        const std::string& arret, std::optional<ModeDistances> distances) {
     rapport() << "\n\nProgramme exécuté sur l'instance '" << chemin << "' (" << instance.nbrNoeuds
               << ") avec les paramètres suivants :\n\n";
     // Each name right-aligned in the width of the longest, NBRSOLUTIONSVRPPOURDEUXIEMECYCLE.
@@ -85,13 +126,16 @@ void afficherParametres(const std::string& chemin, const Instance& instance, con
     for (const DescriptionParametre& d : descriptionsParametres())
         rapport() << std::string(LARGEURNOMPARAMETRE - std::string(d.nom).size(), ' ') << d.nom << " = "
                   << texteParametre(p, d) << "\n";
+    // Lines that a complete run on the file's own distances without durations never prints.
+    if (distances) rapport() << ligneDistances(instance, *distances) << "\n";
+    if (instance.durees.limitee || !instance.durees.service.empty()) rapport() << ligneDurees(instance) << "\n";
     if (!arret.empty()) rapport() << "Exécution arrêtée avant son terme : " << arret << "\n";
     rapport() << "\n\n";
 }
 
 void afficherRapportFinal(const std::string& chemin, const Instance& instance, const Parametres& parametres,
-                          ContenantsExecution& c, const std::string& arret) {
-    afficherParametres(chemin, instance, parametres, arret);
+                          ContenantsExecution& c, const std::string& arret, std::optional<ModeDistances> distances) {
+    afficherParametres(chemin, instance, parametres, arret, distances);
 
     trierContenantTSP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT);
     afficherContenantTSP(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT);

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "model/model.h"
@@ -38,13 +39,16 @@ void executerEtapes(const Instance& instance, const Parametres& parametres, Cont
 // ---- The report around the stages (the run's report stream) -------------------------
 void afficherBanniere();
 // The parameter summary, then each stage's container sorted by cost, then the
-// best solution tour by tour. `arret`: why the run was stopped before its end
-// (said in one line after the parameters, since its numbers are those of a
-// shorter search), empty for a complete run.
+// best solution tour by tour. After the parameters, one line each: when
+// --distances was given (`distances`), the convention and scale of the
+// report's costs; for an instance with durations, its limit and service times;
+// `arret`: why the run was stopped before its end (since its numbers are those
+// of a shorter search), empty for a complete run.
 void afficherRapportFinal(const std::string& chemin, const Instance& instance, const Parametres& parametres,
-                          ContenantsExecution& contenants, const std::string& arret = "");
+                          ContenantsExecution& contenants, const std::string& arret = "",
+                          std::optional<ModeDistances> distances = {});
 void afficherParametres(const std::string& chemin, const Instance& instance, const Parametres& parametres,
-                        const std::string& arret = "");
+                        const std::string& arret = "", std::optional<ModeDistances> distances = {});
 // The build date, the start and end of the run and its duration.
 void afficherDurees(std::time_t begin, std::time_t end);
 // Releases the containers in stage order.
