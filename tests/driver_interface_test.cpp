@@ -170,7 +170,8 @@ TEST_F(Interface, OptionsMalFormeesRefusees) {
     const std::vector<std::vector<std::string>> mauvais = {
         {"-x"},
         {"--SEED", "3"},
-        {"--seed=3"},
+        {"--seed="},
+        {"--stats=1"},
         {"--seed", "+5"},
         {"--seed", " 5"},
         {"--seed", ""},
@@ -186,7 +187,7 @@ TEST_F(Interface, OptionsMalFormeesRefusees) {
         Execution e = lancer(arguments);
         EXPECT_EQ(e.statut, 2) << ligne;
         EXPECT_TRUE(e.sortie.empty()) << ligne;
-        EXPECT_NE(e.erreurs.find("Usage : vrp"), std::string::npos) << ligne;
+        EXPECT_TRUE(test::refusCourt(e.erreurs)) << ligne << e.erreurs;
     }
 }
 

@@ -555,7 +555,7 @@ TEST_F(Lot, LigneDeCommandeDUnLot) {
         EXPECT_TRUE(e.sortie.empty()) << ligne;
         EXPECT_EQ(e.erreurs.rfind("vrp : ", 0), 0u) << ligne << e.erreurs;
         EXPECT_NE(e.erreurs.find(c.raison), std::string::npos) << ligne << e.erreurs;
-        EXPECT_NE(e.erreurs.find("\nUsage : vrp"), std::string::npos) << ligne;
+        EXPECT_TRUE(test::refusCourt(e.erreurs)) << ligne << e.erreurs;
     }
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support.h"
 
 namespace fs = std::filesystem;
@@ -141,7 +143,7 @@ TEST_F(Programme, ArgumentsRefuses) {
         Execution e = lancer(arguments);
         EXPECT_EQ(e.statut, 2) << arguments;
         EXPECT_TRUE(e.sortie.empty()) << arguments;
-        EXPECT_NE(e.erreurs.find("Usage : vrp"), std::string::npos) << arguments;
+        EXPECT_TRUE(test::refusCourt(e.erreurs)) << arguments << e.erreurs;
     }
     Execution aide = lancer("--help");
     EXPECT_EQ(aide.statut, 0);
@@ -151,6 +153,53 @@ TEST_F(Programme, ArgumentsRefuses) {
 // A file that cannot be opened: the report's message, and nothing after it.
 // Without an instance on the command line, standard error then says where the
 // default one is looked for and that a path can be given.
+// The habits of other solvers' users: "INSTANCE SOLUTION" as the positional
+// words, "--opt=value", --version; a refusal in two lines.
+TEST_F(Programme, HabitudesDesAutresSolveurs) {
+    const fs::path instance = petiteInstance(8, 10);
+    const std::string i = "'" + instance.string() + "'";
+    struct Cas {
+        std::string arguments;
+        int statut;
+        std::string sortie, erreurs;  // a regular expression each for the whole text
+    };
+    const std::string renvoi = "\nvrp --help donne l'usage complet\\.\n";
+    const Cas cas[] = {
+        {i + " out.sol", 2, "",
+         "vrp : 'out\\.sol' est un fichier de solution, pas une instance : vouliez-vous dire --sol out\\.sol \\?" +
+             renvoi},
+        {"--version", 0, "vrp [0-9]+\\.[0-9]+\\.[0-9]+\nconstruction : [A-Za-z]+( [A-Z_]+)*\ncompilateur : .+\n", ""},
+        {"--stats=1 " + i, 2, "", "vrp : --stats ne prend pas de valeur \\(dans '--stats=1'\\)" + renvoi},
+        {"--seed= " + i, 2, "", "vrp : la valeur de --seed manque après '=' \\(dans '--seed='\\)" + renvoi},
+        {"--sol=--stats " + i, 2, "", "vrp : --sol attend un nom de fichier, pas l'option '--stats'" + renvoi},
+        {"--inconnue " + i, 2, "", "vrp : option inconnue '--inconnue'" + renvoi},
+        {"--seed=x " + i, 2, "", "vrp : --seed attend un entier de 0 à 4294967295, pas 'x'" + renvoi},
+    };
+    for (const Cas& c : cas) {
+        const Execution e = lancer(c.arguments);
+        EXPECT_EQ(e.statut, c.statut) << c.arguments;
+        EXPECT_TRUE(std::regex_match(e.sortie, std::regex(c.sortie))) << c.arguments << "\n" << e.sortie;
+        EXPECT_TRUE(std::regex_match(e.erreurs, std::regex(c.erreurs))) << c.arguments << "\n" << e.erreurs;
+    }
+    // Every option with a value reads it after '=' as after a space: the same run, the same files.
+    const fs::path a = dossier_ / "a", b = dossier_ / "b";
+    const Execution egal = lancer("--seed=3 --param=NBRPREMIERCYCLE=1 --sol='" + a.string() + ".sol' --json='" +
+                                  a.string() + ".json' --time-limit=100 " + i);
+    const Execution espace = lancer("--seed 3 --param NBRPREMIERCYCLE=1 --sol '" + b.string() + ".sol' --json '" +
+                                    b.string() + ".json' --time-limit 100 " + i);
+    ASSERT_EQ(egal.statut, 0) << egal.erreurs;
+    ASSERT_EQ(espace.statut, 0) << espace.erreurs;
+    EXPECT_EQ(test::sansHeures(egal.sortie), test::sansHeures(espace.sortie));
+    EXPECT_EQ(test::lireTout(a.string() + ".sol"), test::lireTout(b.string() + ".sol"));
+    // One version in --version, the record and the summary line.
+    const std::string premiere = lancer("--version").sortie;
+    const std::string version = premiere.substr(4, premiere.find('\n') - 4);
+    const nlohmann::json r = nlohmann::json::parse(test::lireTout(a.string() + ".json"));
+    EXPECT_EQ(r["version"], version);
+    EXPECT_EQ(r["parameters"]["NBRPREMIERCYCLE"], 1);
+    EXPECT_NE(egal.erreurs.find(", version " + version + "\n"), std::string::npos) << egal.erreurs;
+}
+
 TEST_F(Programme, FichierAbsentSeulementLeMessage) {
     const fs::path absent = dossier_ / "absent.txt";
     struct Cas {

@@ -198,7 +198,7 @@ TEST_F(Sorties, SortiesQuiEcraseraientUnAutreFichierRefusees) {
         EXPECT_EQ(e.statut, 2) << c.quoi << " : " << e.erreurs;
         for (const std::string& nom : c.nomme)
             EXPECT_NE(e.erreurs.find(nom), std::string::npos) << c.quoi << " : " << e.erreurs;
-        EXPECT_NE(e.erreurs.find("Usage : vrp"), std::string::npos) << c.quoi;
+        EXPECT_TRUE(test::refusCourt(e.erreurs)) << c.quoi << e.erreurs;
         EXPECT_TRUE(e.sortie.empty()) << c.quoi;
         EXPECT_EQ(etatDuDossier(dossier_), avant) << c.quoi;  // rep.txt included: nothing reached it
     }
@@ -525,7 +525,9 @@ TEST_F(Sorties, OptionsRefuseesAvantToutFichier) {
         {{"--sol", "a.sol", "--sol", "b.sol", "q.vrp"}, "--sol est donnée plusieurs fois"},
         {{"--svg", "a.svg", "--svg", "a.svg", "q.vrp"}, "--svg est donnée plusieurs fois"},
         {{"q.vrp", "v.txt", "--json", "r.json"}, "--json ne vaut que pour une exécution seule"},
-        {{"--sol=a.sol", "q.vrp"}, "option inconnue '--sol=a.sol'"},
+        {{"--sol=--stats", "q.vrp"}, "--sol attend un nom de fichier, pas l'option '--stats'"},
+        {{"--stats=oui", "q.vrp"}, "--stats ne prend pas de valeur (dans '--stats=oui')"},
+        {{"--stat=1", "q.vrp"}, "option inconnue '--stat' (dans '--stat=1')"},
         {{"--stat", "q.vrp"}, "option inconnue '--stat'"},
         {{"-h.vrp"}, "option inconnue '-h.vrp' (un fichier dont le nom commence par - se donne après --)"},
         {{"--seed", "1", "-x", "q.vrp"}, "option inconnue '-x'"},
@@ -540,7 +542,7 @@ TEST_F(Sorties, OptionsRefuseesAvantToutFichier) {
         EXPECT_EQ(e.statut, 2) << decrire(c.arguments);
         EXPECT_TRUE(e.sortie.empty()) << decrire(c.arguments);
         EXPECT_EQ(e.erreurs.rfind(std::string("vrp : ") + c.raison, 0), 0u) << decrire(c.arguments) << e.erreurs;
-        EXPECT_NE(e.erreurs.find("\nUsage : vrp"), std::string::npos) << decrire(c.arguments);
+        EXPECT_TRUE(test::refusCourt(e.erreurs)) << decrire(c.arguments) << e.erreurs;
         EXPECT_EQ(etatDuDossier(dossier_), avant) << decrire(c.arguments);
     }
     // "--" ends the options, so that a file named like one can be read.

@@ -237,6 +237,15 @@ inline std::string sansHeures(const std::string& texte) {
     return resultat;
 }
 
+// A refused command line says its reason and where the whole usage is (the
+// reason may run on a few lines), not the usage itself.
+inline bool refusCourt(const std::string& erreurs) {
+    const std::string renvoi = "\nvrp --help donne l'usage complet.\n";
+    return erreurs.rfind("vrp : ", 0) == 0 && erreurs.size() > renvoi.size() &&
+           erreurs.compare(erreurs.size() - renvoi.size(), renvoi.size(), renvoi) == 0 &&
+           erreurs.find("Usage : vrp") == std::string::npos;
+}
+
 // A fresh folder for each test, `dossier_`, removed with its content at the
 // end (its permissions given back first, for the tests that take them away).
 class DossierTemporaire : public ::testing::Test {

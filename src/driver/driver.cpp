@@ -111,7 +111,8 @@ int lancerProgramme(int argc, char** argv) {
     installerGestionSignaux();
     switch (options.mode) {
         case Mode::aide:
-            std::cout << texteUsage();
+        case Mode::version:
+            std::cout << (options.mode == Mode::aide ? texteUsage() : texteVersion());
             return fluxEcritEnEntier(std::cout, "la sortie standard") ? 0 : STATUTSORTIEPERDUE;
         case Mode::fusion:
             return fusionnerEnregistrements(options);

@@ -49,6 +49,7 @@ const char* const USAGE =
     "  --progress      avancement sur la sortie d'erreur (d'office sur un terminal)\n"
     "  --quiet         rien sur la sortie d'erreur que les erreurs\n"
     "  -h, --help      affiche cette aide\n"
+    "  --version       affiche la version, le type de construction et le compilateur\n"
     "  --              termine les options : un fichier dont le nom commence par - se donne après\n"
     "Lot : plusieurs instances, ou l'une des options suivantes ; chaque exécution est celle\n"
     "de « vrp --seed S INSTANCE », le tableau des résultats sur la sortie standard.\n"
@@ -66,7 +67,8 @@ const char* const USAGE =
     "  --merge         refait le tableau à partir des fichiers --json-lines donnés (et, avec --html,\n"
     "                  la page du lot)\n"
     "Les durées d'exécution mesurées selon la taille sont dans README.md (« Instance sizes »).\n"
-    "Chaque option à valeur est donnée une fois au plus, suivie de sa valeur. Un fichier de\n"
+    "Chaque option à valeur est donnée une fois au plus, suivie de sa valeur (« --seed 3 » ou\n"
+    "« --seed=3 »). Un fichier de\n"
     "sortie n'est ni l'instance, ni un autre fichier de sortie, ni celui de la sortie standard ;\n"
     "il n'est remplacé qu'une fois entièrement écrit.\n"
     "Formats d'instance :\n"
@@ -74,7 +76,7 @@ const char* const USAGE =
     "  CVRPLIB .vrp    TYPE : CVRP, poids EUC_2D, CEIL_2D, ATT ou EXPLICIT, DEMAND_SECTION, DEPOT_SECTION\n"
     "Statuts de sortie :\n"
     "  0    exécution complète (ou arrêtée par --time-limit)\n"
-    "  2    ligne de commande refusée (la raison et cette aide sur la sortie d'erreur)\n"
+    "  2    ligne de commande refusée (la raison sur la sortie d'erreur)\n"
     "  3    instance refusée, ou carte impossible pour elle (sans coordonnées, étendue infinie) ;\n"
     "       lot : au moins une instance refusée ou impossible à ouvrir (les autres exécutées) ;\n"
     "       --merge, --resume : un fichier ou un enregistrement illisible (les autres utilisés ;\n"
@@ -87,6 +89,8 @@ const char* const USAGE =
     "  130  arrêtée par SIGINT, 143 par SIGTERM, 129 par SIGHUP (rapport complet sur la meilleure\n"
     "       solution trouvée ; lot : aucune autre exécution ne commence)\n"
     "  255  fichier d'instance impossible à ouvrir\n";
+
+const char* const RENVOIAIDE = "vrp --help donne l'usage complet.\n";
 
 const char* const ATTENTEGRAINE = "attend un entier de 0 à 4294967295";
 const char* const ATTENTESECONDES = "attend un nombre de secondes positif";
@@ -156,8 +160,9 @@ std::string lireParametre(const std::string& texte, Parametres& parametres) {
     return raison;
 }
 
+// The reason, and where the whole usage is: the usage itself would bury the reason.
 int refuser(const std::string& message) {
-    std::cerr << "vrp : " << message << "\n" << USAGE;
+    std::cerr << "vrp : " << message << "\n" << RENVOIAIDE;
     return STATUTUSAGE;
 }
 
@@ -208,21 +213,39 @@ std::string raisonDe(const CLI::ParseError& erreur, const std::vector<OptionAVal
 
 // The words before "--" are options and their values: a word that starts
 // with '-' and is no option is refused here, before CLI11 takes "-h.vrp" for
-// -h and its letters; "--seed=3" is refused too, the value following its
-// option as a word of its own. Returns the reason, or empty.
+// -h and its letters. An option's value follows it as a word of its own or
+// after '=' ("--seed=3", as most programs take it; CLI11 reads both); a
+// switch takes no value. Returns the reason, or empty.
 std::string refuserMotsInconnus(const CLI::App& app, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string mot = argv[i];
         if (mot == "--") return "";
+        if (const std::size_t egal = mot.find('='); mot.rfind("--", 0) == 0 && egal != std::string::npos) {
+            const std::string nom = mot.substr(0, egal);
+            const CLI::Option* option = app.get_option_no_throw(nom);
+            if (!option) return "option inconnue '" + nom + "' (dans '" + mot + "')";
+            if (option->get_items_expected_min() == 0) return nom + " ne prend pas de valeur (dans '" + mot + "')";
+            if (egal + 1 == mot.size()) return "la valeur de " + nom + " manque après '=' (dans '" + mot + "')";
+            continue;
+        }
         const CLI::Option* option = mot.size() > 1 && mot[0] == '-' ? app.get_option_no_throw(mot) : nullptr;
         if (option && option->get_items_expected_min() > 0) {
             ++i;  // its value, whatever it looks like: the option's check says what it may be
             continue;
         }
-        if (mot.rfind("--", 0) == 0 && mot.find('=') != std::string::npos)
-            return "option inconnue '" + mot + "' (la valeur suit l'option, après une espace)";
         if (!option && mot.size() > 1 && mot[0] == '-' && mot[1] != '-')
             return "option inconnue '" + mot + "' (un fichier dont le nom commence par - se donne après --)";
+    }
+    return "";
+}
+
+// A solution file where an instance is awaited: the habit of solvers that
+// take "INSTANCE SOLUTION" ("vrp A.vrp out.sol"), refused before anything runs.
+std::string refuserSolutionPositionnelle(const std::vector<std::string>& mots, bool fusion) {
+    for (const std::string& mot : mots) {
+        if (mot.size() < 4 || mot.compare(mot.size() - 4, 4, ".sol") != 0) continue;
+        if (fusion) return "'" + mot + "' est un fichier de solution, pas un fichier --json-lines";
+        return "'" + mot + "' est un fichier de solution, pas une instance : vouliez-vous dire --sol " + mot + " ?";
     }
     return "";
 }
@@ -449,6 +472,8 @@ int lireOptions(int argc, char** argv, Options& options) {
     CLI::Option* reprise = app.add_flag("--resume", options.reprise);
     bool fusion = false;
     app.add_flag("--merge", fusion);
+    bool version = false;
+    app.add_flag("--version", version);
     app.add_option("INSTANCE", options.instances);  // "-" is standard input
 
     if (const std::string raison = refuserMotsInconnus(app, argc, argv); !raison.empty()) return refuser(raison);
@@ -464,6 +489,12 @@ int lireOptions(int argc, char** argv, Options& options) {
     std::vector<std::string> inconnus = app.remaining();
     std::erase(inconnus, "--");
     if (!inconnus.empty()) return refuser("option inconnue '" + inconnus.front() + "'");
+    if (version) {
+        options.mode = Mode::version;
+        return -1;
+    }
+    if (std::string raison = refuserSolutionPositionnelle(options.instances, fusion); !raison.empty())
+        return refuser(raison);
     std::set<std::string> nommes;
     for (const std::string& texte : parametres) {
         if (std::string raison = lireParametre(texte, options.parametres); !raison.empty()) return refuser(raison);

@@ -13,7 +13,7 @@
 #include "model/types.h"
 
 // Exit statuses of the program (README.md and the usage text list them).
-inline constexpr int STATUTUSAGE = 2;            // bad command line, usage on standard error
+inline constexpr int STATUTUSAGE = 2;            // bad command line, its reason on standard error
 inline constexpr int STATUTINSTANCEREFUSEE = 3;  // instance refused, or unable to give what an option asks of it
 inline constexpr int STATUTECRITURE = 4;         // complete run, a requested file not written
 inline constexpr int STATUTSORTIEPERDUE = 5;     // complete run, the report not wholly written
@@ -27,10 +27,11 @@ inline const char* const CHEMININSTANCEPARDEFAUT = "instances/plus de 200 villes
 
 // What the program does, decided once from the whole command line.
 enum class Mode {
-    seule,   // one run, its report on standard output
-    lot,     // a batch: several instances, or any option of a batch (lot.h)
-    fusion,  // --merge: the table made again from records
-    aide,    // --help: the usage on standard output
+    seule,    // one run, its report on standard output
+    lot,      // a batch: several instances, or any option of a batch (lot.h)
+    fusion,   // --merge: the table made again from records
+    aide,     // --help: the usage on standard output
+    version,  // --version: the version, the build type and the compiler on standard output
 };
 
 struct Options {
@@ -68,11 +69,13 @@ struct Options {
 // The usage text: every option, the exit statuses and the instance formats.
 std::string texteUsage();
 
-// Reads the command line into `options`, its mode included. Returns -1 when
-// the program goes on, otherwise STATUTUSAGE after a message and the usage
-// on standard error. Refused: an
+// Reads the command line into `options`, its mode included. An option's value
+// is the next word or follows '=' ("--seed=3"). Returns -1 when the program
+// goes on, otherwise STATUTUSAGE after the reason and a line that points to
+// --help on standard error. Refused: an
 // unknown option, a missing or malformed value, a value that is an option
-// (starts with "--"), a single-valued option given twice, a second instance,
+// (starts with "--"), a value given to a switch, a single-valued option given
+// twice, a solution file where an instance is awaited ("vrp A.vrp out.sol"),
 // and outputs that would overwrite the instance, each other or the report
 // (verifierSorties). Nothing is read or written before this returns.
 int lireOptions(int argc, char** argv, Options& options);
