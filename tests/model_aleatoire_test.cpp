@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "model/aleatoire.h"
@@ -37,17 +38,48 @@ TEST(Generateur, SansGraineCommeLaGraineUn) {
     for (int i = 0; i < 100; ++i) ASSERT_EQ(tirageBrut(sansGraine), std::rand());
 }
 
+// Both forms of the reduction, the vector lanes' one (ModuloVectoriel) at its
+// divisors' edges: powers of two and their neighbours, where its shift changes.
 TEST(Modulo, CommeLeResteDeLaDivision) {
-    const int diviseurs[] = {1,    2,     3,          7,         16, 31, 258, MODULOS_TABULES - 1, MODULOS_TABULES,
-                             1000, 65537, 2147483646, 2147483647};
+    const int diviseurs[] = {1,
+                             2,
+                             3,
+                             4,
+                             5,
+                             7,
+                             8,
+                             9,
+                             16,
+                             17,
+                             31,
+                             258,
+                             255,
+                             256,
+                             257,
+                             MODULOS_TABULES - 1,
+                             MODULOS_TABULES,
+                             1000,
+                             65535,
+                             65536,
+                             65537,
+                             1 << 30,
+                             (1 << 30) + 1,
+                             2147483646,
+                             2147483647};
     const int valeurs[] = {0, 1, 2, 35, 2147483647, 2147483646, 1073741824, 123456789};
     for (int n : diviseurs) {
-        Modulo modulo(n);
-        for (int x : valeurs) ASSERT_EQ(modulo(x), x % n) << x << " % " << n;
-        initialiserGenerateur(static_cast<unsigned>(n));
-        for (int i = 0; i < 100000; ++i) {
-            int x = tirage();
+        const Modulo modulo(n);
+        const ModuloVectoriel moduloVectoriel(n);
+        auto attendreReste = [&](int x) {
             ASSERT_EQ(modulo(x), x % n) << x << " % " << n;
-        }
+            ASSERT_EQ(moduloVectoriel(x), x % n) << x << " % " << n << " (forme vectorielle)";
+        };
+        for (int x : valeurs) ASSERT_NO_FATAL_FAILURE(attendreReste(x));
+        // Around the largest multiples of n, where a quotient one too high or low shows.
+        for (long long q : {2147483647LL / n, 2147483647LL / n - 1})
+            for (long long x = std::max(q * n - 1, 0LL); x <= std::min(q * n + 1, 2147483647LL); ++x)
+                ASSERT_NO_FATAL_FAILURE(attendreReste(static_cast<int>(x)));
+        initialiserGenerateur(static_cast<unsigned>(n));
+        for (int i = 0; i < 100000; ++i) ASSERT_NO_FATAL_FAILURE(attendreReste(tirage()));
     }
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -126,6 +127,37 @@ struct Modulo {
     int operator()(int x) const {
         std::uint64_t bas = inverse * static_cast<std::uint32_t>(x);
         return static_cast<int>((static_cast<unsigned __int128>(bas) * n) >> 64);
+    }
+};
+
+// x % n for 0 <= x < 2^31 and 0 < n < 2^31 in the form vector lanes compute
+// it: floor(x / n) is floor(x * magique / 2^decalage) for decalage = 31 + l
+// and magique = ceil(2^decalage / n), n <= 2^l (Granlund and Montgomery: the
+// product's error, magique * n - 2^decalage, is below n <= 2^l), and magique
+// fits 32 bits, so one 32 x 32 -> 64-bit product per value. The magic numbers
+// of the divisors under MODULOS_TABULES are computed at compile time.
+inline constexpr auto magiquesModulo = [] {
+    std::array<std::uint32_t, MODULOS_TABULES> magiques{};
+    for (std::uint32_t n = 1; n < MODULOS_TABULES; ++n) {
+        const int decalage = 31 + static_cast<int>(std::bit_width(n - 1));
+        magiques[n] = static_cast<std::uint32_t>(((std::uint64_t{1} << decalage) + n - 1) / n);
+    }
+    return magiques;
+}();
+
+struct ModuloVectoriel {
+    std::uint32_t magique;
+    int decalage;
+    std::uint32_t n;
+    explicit ModuloVectoriel(int diviseur)
+        : decalage(31 + static_cast<int>(std::bit_width(static_cast<std::uint32_t>(diviseur) - 1))),
+          n(static_cast<std::uint32_t>(diviseur)) {
+        magique = diviseur < MODULOS_TABULES ? magiquesModulo[static_cast<std::size_t>(diviseur)]
+                                             : static_cast<std::uint32_t>(((std::uint64_t{1} << decalage) + n - 1) / n);
+    }
+    int operator()(int x) const {
+        const std::uint64_t quotient = (static_cast<std::uint64_t>(x) * magique) >> decalage;
+        return x - static_cast<int>(quotient * n);
     }
 };
 
