@@ -15,6 +15,10 @@
 #include "model/statistiques.h"
 #include "simple/simple.h"
 #include "support.h"
+#include "tsp/tsp.h"
+
+// The search's paths by name in the tests' messages.
+inline void PrintTo(CheminRecherche chemin, std::ostream* sortie) { *sortie << nomChemin(chemin); }
 
 namespace test {
 
@@ -122,6 +126,27 @@ inline void PrintTo(const CasDifferentiel& cas, std::ostream* sortie) {
             << cas.maxQuantite << ", capacité " << cas.capacite << ", graines 1.." << cas.graines
             << (cas.limite ? ", durée limitée" : "");
 }
+
+// ---- The search's paths ----------------------------------------------------------------
+
+// Every path of the intra-tour search, for the tests that run on each.
+inline const auto cheminsRecherche =
+    ::testing::Values(CheminRecherche::scalaire, CheminRecherche::avx2, CheminRecherche::avx512);
+inline std::string nomDuChemin(const ::testing::TestParamInfo<CheminRecherche>& info) { return nomChemin(info.param); }
+
+// The searches take `chemin` while it lives, then the path they took before;
+// `pris` is false where the processor lacks it (the test is then skipped).
+struct CheminImpose {
+    CheminRecherche avant = cheminRecherche();
+    bool pris;
+    explicit CheminImpose(CheminRecherche chemin) : pris(imposerCheminRecherche(chemin)) {}
+    ~CheminImpose() { imposerCheminRecherche(avant); }
+    CheminImpose(const CheminImpose&) = delete;
+    CheminImpose& operator=(const CheminImpose&) = delete;
+};
+#define VRP_PRENDRE_CHEMIN(chemin)                  \
+    const test::CheminImpose cheminImpose_(chemin); \
+    if (!cheminImpose_.pris) GTEST_SKIP() << "chemin " << nomChemin(chemin) << " absent de ce processeur"
 
 // ---- The comparison ---------------------------------------------------------------------
 

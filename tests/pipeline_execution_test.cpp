@@ -1,13 +1,16 @@
 // A run is one callable unit with its own state: two runs started together in
 // two threads of one process print what each prints alone, and draw and count
-// the same.
+// the same. And every path of the intra-tour search gives the same run.
 #include <gtest/gtest.h>
 
 #include <latch>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "differentiel.h"
 #include "execution_en_memoire.h"
 #include "model/execution.h"
 #include "pipeline/pipeline.h"
@@ -21,9 +24,9 @@ struct Trace {
 };
 
 // One whole run on this thread, its report kept in the trace.
-Trace executer(const Instance& instance, unsigned graine) {
+Trace executer(const Instance& instance, unsigned graine, const Parametres& parametres = {}) {
     ContenantsExecution contenants;
-    const std::string texte = test::executerEnMemoire(instance, graine, contenants);
+    const std::string texte = test::executerEnMemoire(instance, graine, contenants, parametres);
     return {texte, nbrTirages(), essaisTotaux(statistiques), nbrNoeudsRegression};
 }
 
@@ -65,5 +68,46 @@ TEST(ExecutionsSimultanees, UneExecutionNeVoitRienDeLaPrecedente) {
     executer(test::instanceAleatoire(12, 6, false), 3);
     attendreMemeTrace(executer(instance, 9), premiere);
 }
+
+// Whole runs on each vector path against the scalar one: the public instances
+// of few customers, symmetric, and an asymmetric one with a smaller second
+// cycle. The report holds every stage's solutions, so any other decision shows.
+class ExecutionsParChemin : public ::testing::TestWithParam<CheminRecherche> {};
+
+TEST_P(ExecutionsParChemin, MemeTexteEtMemesComptesQueLeCheminScalaire) {
+    if (!cheminDisponible(GetParam())) GTEST_SKIP() << "chemin " << nomChemin(GetParam()) << " absent de ce processeur";
+    struct CasChemin {
+        Instance instance;
+        unsigned graine;
+        Parametres parametres;
+    };
+    std::vector<CasChemin> cas;
+    for (auto [fichier, graine] : {std::pair{"E-n13-k4.vrp", 4u}, std::pair{"P-n16-k8.vrp", 2u}}) {
+        Instance instance;
+        std::string erreur;
+        ASSERT_EQ(chargerInstance((test::dossierCVRPLIB() / fichier).string(), instance, erreur), 0) << erreur;
+        cas.push_back({instance, graine, {}});
+    }
+    Parametres court;
+    court.nbrDeuxiemeCycle = 1;
+    court.nbrDeRunsRegressionRecursive = 2;
+    cas.push_back({test::instanceAleatoire(30, 7, false, 10, 40), 5, court});
+    for (const CasChemin& c : cas) {
+        SCOPED_TRACE(::testing::Message() << c.instance.nbrNoeuds << " clients, graine " << c.graine);
+        Trace scalaire, vectoriel;
+        {
+            const test::CheminImpose chemin(CheminRecherche::scalaire);
+            scalaire = executer(c.instance, c.graine, c.parametres);
+        }
+        {
+            const test::CheminImpose chemin(GetParam());
+            vectoriel = executer(c.instance, c.graine, c.parametres);
+        }
+        attendreMemeTrace(vectoriel, scalaire);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chemins, ExecutionsParChemin,
+                         ::testing::Values(CheminRecherche::avx2, CheminRecherche::avx512), test::nomDuChemin);
 
 }  // namespace

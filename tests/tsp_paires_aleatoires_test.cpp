@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "differentiel.h"
 #include "model/aleatoire.h"
 #include "tsp/paires_aleatoires.h"
 
@@ -29,18 +30,19 @@ struct Tirage {
     int suivant = 0;  // the generator's next value afterwards
 };
 
-// `lots` draws of at most `voulues` pairs, after `decalage` values: with every
-// offset of the first draw in the generator's block, a pair's values come in
-// turn from the start, the middle, the end, or both sides of a block. With
-// `premiere`, the draws list the pairs to try.
-Tirage parLots(int n, unsigned graine, int decalage, int voulues, int lots, std::uint32_t premiere = 0) {
+// `lots` draws of at most `voulues` pairs on the path `chemin`, after
+// `decalage` values: with every offset of the first draw in the generator's
+// block, a pair's values come in turn from the start, the middle, the end, or
+// both sides of a block. With `premiere`, the draws list the pairs to try.
+Tirage parLots(CheminRecherche chemin, int n, unsigned graine, int decalage, int voulues, int lots,
+               std::uint32_t premiere = 0) {
     initialiserGenerateur(graine);
     for (int i = 0; i < decalage; ++i) tirage();
     const std::uint64_t avant = nbrTirages();
     Tirage t;
     PairesAleatoires tirees(n);
     for (int l = 0; l < lots; ++l) {
-        const int nbr = premiere > 0 ? tirees.tirer(voulues, premiere) : tirees.tirer(voulues);
+        const int nbr = tirerSelonChemin(chemin, tirees, voulues, premiere);
         EXPECT_GE(nbr, 1);
         EXPECT_LE(nbr, voulues);
         for (int c = 0; premiere > 0 && c < tirees.nbrATenter(); ++c)
@@ -68,26 +70,31 @@ Tirage uneAUne(int n, unsigned graine, int decalage, std::size_t nbrPaires) {
 }
 
 // The same pairs drawn at once without being handed out (PairesAleatoires::passer).
-Tirage passees(int n, unsigned graine, int decalage, std::size_t nbrPaires) {
+Tirage passees(CheminRecherche chemin, int n, unsigned graine, int decalage, std::size_t nbrPaires) {
     initialiserGenerateur(graine);
     for (int i = 0; i < decalage; ++i) tirage();
     const std::uint64_t avant = nbrTirages();
     Tirage t;
     PairesAleatoires tirees(n);
-    t.nonAdjacentes = tirees.passer(static_cast<int>(nbrPaires));
+    t.nonAdjacentes = passerSelonChemin(chemin, tirees, static_cast<int>(nbrPaires));
     t.tirages = nbrTirages() - avant;
     t.suivant = tirage();
     return t;
 }
 
+class TiragesParChemin : public ::testing::TestWithParam<CheminRecherche> {};
+
 // Small n makes equal pairs frequent, among them those drawn just after the last
-// pair handed out, which must be left to the next draw.
-TEST(PairesAleatoires, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
+// pair handed out, which must be left to the next draw. The vector paths draw
+// by windows of 8 or 16 pairs: lots on either side of a window, and of two.
+TEST_P(TiragesParChemin, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
+    const CheminRecherche chemin = GetParam();
+    if (!cheminDisponible(chemin)) GTEST_SKIP() << "chemin " << nomChemin(chemin) << " absent de ce processeur";
     for (int n : {2, 3, 4, 10, 258}) {
-        for (int voulues : {1, 2, 5, PairesAleatoires::LOT, PairesAleatoires::LOT + 9}) {
+        for (int voulues : {1, 2, 5, 7, 8, 9, 15, 16, 17, PairesAleatoires::LOT, PairesAleatoires::LOT + 9}) {
             for (int decalage = 0; decalage < 2 * GenerateurAdditif::BLOC; decalage += 1 + decalage % 3) {
                 const unsigned graine = static_cast<unsigned>(n * 1000 + decalage);
-                const Tirage lots = parLots(n, graine, decalage, voulues, 3);
+                const Tirage lots = parLots(chemin, n, graine, decalage, voulues, 3);
                 const Tirage simple = uneAUne(n, graine, decalage, lots.paires.size());
                 SCOPED_TRACE(::testing::Message() << "n " << n << ", voulues " << voulues << ", décalage " << decalage);
                 ASSERT_EQ(lots.paires, simple.paires);
@@ -98,7 +105,7 @@ TEST(PairesAleatoires, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
                 // those at or after the first pair in the scan's order.
                 const int lo = 1 + decalage % n, hi = std::min(lo + 1 + decalage / 7 % n, n);
                 const std::uint32_t premiere = PairesAleatoires::cle(lo, hi);
-                const Tirage listees = parLots(n, graine, decalage, voulues, 3, premiere);
+                const Tirage listees = parLots(chemin, n, graine, decalage, voulues, 3, premiere);
                 ASSERT_EQ(listees.paires, lots.paires);
                 ASSERT_EQ(listees.tirages, lots.tirages);
                 ASSERT_EQ(listees.suivant, lots.suivant);
@@ -107,7 +114,7 @@ TEST(PairesAleatoires, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
                     if (lots.paires[k] >= std::make_pair(lo, hi)) attendus.push_back(k);
                 ASSERT_EQ(listees.aTenter, attendus);
 
-                const Tirage passe = passees(n, graine, decalage, lots.paires.size());
+                const Tirage passe = passees(chemin, n, graine, decalage, lots.paires.size());
                 ASSERT_EQ(passe.nonAdjacentes, simple.nonAdjacentes);
                 ASSERT_EQ(passe.tirages, simple.tirages);
                 ASSERT_EQ(passe.suivant, simple.suivant);
@@ -115,5 +122,7 @@ TEST(PairesAleatoires, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Chemins, TiragesParChemin, test::cheminsRecherche, test::nomDuChemin);
 
 }  // namespace

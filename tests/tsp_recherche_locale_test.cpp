@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <string>
+#include <tuple>
 
 #include "differentiel.h"
 #include "support.h"
@@ -29,11 +31,19 @@ int decalageCout(unsigned graine) {
     return graine == 1 ? 0 : decalages[graine % 3];
 }
 
-class RechercheLocaleDifferentielle : public ::testing::TestWithParam<test::CasDifferentiel> {};
+// A case on one of the search's paths, skipped where the processor lacks it.
+using CasEtChemin = std::tuple<test::CasDifferentiel, CheminRecherche>;
+std::string nomCasEtChemin(const ::testing::TestParamInfo<CasEtChemin>& info) {
+    return test::nomDuCas(std::get<0>(info.param)) + "_" + nomChemin(std::get<1>(info.param));
+}
+
+class RechercheLocaleDifferentielle : public ::testing::TestWithParam<CasEtChemin> {};
 
 TEST_P(RechercheLocaleDifferentielle, MemesDecisionsEtMemesTiragesQueLaVersionSimple) {
+    const auto& [cas, chemin] = GetParam();
+    VRP_PRENDRE_CHEMIN(chemin);
     ASSERT_NO_FATAL_FAILURE(test::comparerSurLesGraines(
-        GetParam(),
+        cas,
         [](const Instance& instance, unsigned graine) {
             SolutionTSP tour = tourMelange(instance, graine);
             tour.coutTotal += decalageCout(graine);
@@ -48,10 +58,11 @@ TEST_P(RechercheLocaleDifferentielle, MemesDecisionsEtMemesTiragesQueLaVersionSi
 // ends of the int range: a limit of INT_MAX accepts the first try, one of
 // INT_MIN none, as the plain search's full re-evaluations decide.
 // The cases of two customers or more: below, a search tries nothing.
-class RechercheLocaleALaBorne : public ::testing::TestWithParam<test::CasDifferentiel> {};
+class RechercheLocaleALaBorne : public ::testing::TestWithParam<CasEtChemin> {};
 
 TEST_P(RechercheLocaleALaBorne, ALaBorneDuChargeurCommeLaVersionSimple) {
-    const test::CasDifferentiel& cas = GetParam();
+    const auto& [cas, chemin] = GetParam();
+    VRP_PRENDRE_CHEMIN(chemin);
     const int borne = std::numeric_limits<int>::max() / (2 * cas.clients);
     const int stockes[] = {0, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 1};
     for (unsigned graine = 1; graine <= cas.graines; ++graine) {
@@ -73,7 +84,8 @@ TEST_P(RechercheLocaleALaBorne, ALaBorneDuChargeurCommeLaVersionSimple) {
 // by any later search from its true cost, whose draws and counts the replay
 // makes alone; a tour it changes is not called proven.
 TEST_P(RechercheLocaleDifferentielle, LaPreuveRendueValaitPourToutAutreTirage) {
-    const test::CasDifferentiel& cas = GetParam();
+    const auto& [cas, chemin] = GetParam();
+    VRP_PRENDRE_CHEMIN(chemin);
     for (unsigned graine = 1; graine <= cas.graines; ++graine) {
         Instance instance = test::instanceDuCas(cas, graine);
         SolutionTSP tour = tourMelange(instance, graine);
@@ -100,8 +112,10 @@ TEST_P(RechercheLocaleDifferentielle, LaPreuveRendueValaitPourToutAutreTirage) {
 // Evaluation and search in one: the stored figures, however stale, are replaced
 // first, as by evaluerSolutionTSP.
 TEST_P(RechercheLocaleDifferentielle, EvaluerEtRechercherCommeEvaluerPuisLaVersionSimple) {
+    const auto& [cas, chemin] = GetParam();
+    VRP_PRENDRE_CHEMIN(chemin);
     ASSERT_NO_FATAL_FAILURE(test::comparerSurLesGraines(
-        GetParam(),
+        cas,
         [](const Instance& instance, unsigned graine) {
             SolutionTSP tour = tourMelange(instance, graine);
             tour.coutTotal = graine % 2 == 0 ? -5 : 1 << 30;
@@ -139,10 +153,13 @@ TEST(RechercheLocaleTSP, PreuveSelonLeCoutStocke) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, RechercheLocaleDifferentielle, ::testing::ValuesIn(test::casDifferentiels),
-                         test::nomDuParametre);
-INSTANTIATE_TEST_SUITE_P(Cas, RechercheLocaleALaBorne, ::testing::ValuesIn(test::casDifferentielsDe(2, NBRMAXCLIENTS)),
-                         test::nomDuParametre);
+INSTANTIATE_TEST_SUITE_P(Cas, RechercheLocaleDifferentielle,
+                         ::testing::Combine(::testing::ValuesIn(test::casDifferentiels), test::cheminsRecherche),
+                         nomCasEtChemin);
+INSTANTIATE_TEST_SUITE_P(Cas, RechercheLocaleALaBorne,
+                         ::testing::Combine(::testing::ValuesIn(test::casDifferentielsDe(2, NBRMAXCLIENTS)),
+                                            test::cheminsRecherche),
+                         nomCasEtChemin);
 
 TEST(RechercheLocaleTSP, MoinsDeDeuxClientsNeTirePasEtNeChangeRien) {
     Instance instance = test::instanceAleatoire(3, 5, false);

@@ -11,6 +11,9 @@
 // A draw can also be told that the pairs before a given one, in the scan's
 // order (lo, then hi), are known to fail: it then lists the others, the pairs
 // to try.
+//
+// The vector paths draw the same lots by windows of several pairs at once
+// (PairesParFenetres, at the end of this file).
 #pragma once
 
 #include <algorithm>
@@ -19,6 +22,11 @@
 
 #include "model/aleatoire.h"
 #include "model/execution.h"
+#include "tsp/noyaux_vectoriels.h"
+#include "tsp/tsp.h"
+
+template <class V>
+class PairesParFenetres;
 
 class PairesAleatoires {
 public:
@@ -49,6 +57,9 @@ public:
     int aTenter(int c) const { return tenter[c]; }
 
 private:
+    template <class V>
+    friend class PairesParFenetres;
+
     // lo in the high half, hi in the low one: n < 65536, as the loader requires.
     // The lower of the two orders, the other being the first turned by half
     // its width: a conditional move, where the compiler would branch on which
@@ -77,8 +88,11 @@ private:
     }
 
     Modulo modulo;
-    std::uint32_t paires[LOT + 1];  // one more: an equal pair is written, then written over
-    int tenter[LOT + 1];            // likewise
+    // Room past the lot: an equal pair is written, then written over, and a
+    // window writes all its lanes (Avx512::PAIRES) from the first free entry.
+    static constexpr int MARGE = 16;
+    std::uint32_t paires[LOT + MARGE];
+    int tenter[LOT + MARGE];
     int nbrTenter = 0;
 };
 
@@ -163,6 +177,11 @@ inline int PairesAleatoires::passer(int nbr) {
 
 #endif
 
+// The draws of a path on their own, for the tests: tirer (listing the pairs
+// from `premiere` unless it is 0) and passer of `tirees`, by the path's windows.
+int tirerSelonChemin(CheminRecherche chemin, PairesAleatoires& tirees, int voulues, std::uint32_t premiere);
+int passerSelonChemin(CheminRecherche chemin, PairesAleatoires& tirees, int nbr);
+
 // A random phase of a tour of n customers whose pairs all fail: its n + 1 pairs
 // drawn, and its tries added to the counts, as the search would make them.
 inline void tirerPhaseSansSucces(int n, std::uint64_t& permutations, std::uint64_t& inversions) {
@@ -171,3 +190,129 @@ inline void tirerPhaseSansSucces(int n, std::uint64_t& permutations, std::uint64
     permutations += static_cast<std::uint64_t>(n) + 1;
     inversions += static_cast<std::uint64_t>(tirees.passer(n + 1));
 }
+
+#if defined(VRP_CIBLE) && defined(VRP_VECTORIEL)
+
+VRP_DEBUT_CIBLE(VRP_CIBLE)
+
+// The draws of a lot by windows of V::PAIRES pairs (tsp/noyaux_vectoriels.h),
+// the values of a window reduced together: the same pairs, the same listing
+// and the same position of the generator after the draw as
+// PairesAleatoires::tirer and passer. The lot holds the pairs drawn.
+template <class V>
+class PairesParFenetres {
+public:
+    explicit PairesParFenetres(PairesAleatoires& lot) : lot(lot), modulo(static_cast<int>(lot.modulo.n)) {}
+
+    // Inlined, as the lot's own draws are.
+    [[gnu::always_inline]] int tirer(int voulues) { return tirerLot<false>(voulues, 0); }
+    [[gnu::always_inline]] int tirer(int voulues, std::uint32_t premiere) { return tirerLot<true>(voulues, premiere); }
+    [[gnu::always_inline]] inline int passer(int nbr);
+
+private:
+    template <bool LISTER>
+    [[gnu::always_inline]] inline int tirerLot(int voulues, std::uint32_t premiere);
+
+    // The position of the set bit of rank k (from 0) of `masque`, which has
+    // more than k; mostly its first k + 1 bits are all set (equal pairs are rare).
+    static int rangDuBit(std::uint32_t masque, int k) {
+        const std::uint32_t premiers = (2u << k) - 1;
+        if ((masque & premiers) == premiers) return k;
+        for (; k > 0; --k) masque &= masque - 1;
+        return std::countr_zero(masque);
+    }
+
+    PairesAleatoires& lot;
+    ModuloVectoriel modulo;
+};
+
+#ifdef VRP_STD_RAND
+
+template <class V>
+template <bool LISTER>
+inline int PairesParFenetres<V>::tirerLot(int voulues, std::uint32_t premiere) {
+    return LISTER ? lot.tirer(voulues, premiere) : lot.tirer(voulues);
+}
+
+template <class V>
+inline int PairesParFenetres<V>::passer(int nbr) {
+    return lot.passer(nbr);
+}
+
+#else
+
+template <class V>
+template <bool LISTER>
+inline int PairesParFenetres<V>::tirerLot(int voulues, std::uint32_t premiere) {
+    GenerateurAdditif& g = generateur;
+    constexpr int FIN = GenerateurAdditif::RETARD + GenerateurAdditif::BLOC;
+    voulues = std::min(voulues, PairesAleatoires::LOT);
+    for (;;) {
+        if (g.suivante == FIN) g.calculerBloc();
+        if (g.suivante == FIN - 1) return lot.tirerUne(premiere);
+        int i = g.suivante, nbr = 0, apres = i, aTenter = 0;
+        while (nbr < voulues && FIN - i >= 2) {
+            const int dispo = std::min(V::PAIRES, (FIN - i) / 2);
+            const typename V::Fenetre f = V::fenetre(g.valeurs + i, dispo, modulo);
+            // The window ends right after the pair that completes the lot.
+            std::uint32_t distinctes = f.distinctes;
+            int tirees = dispo;
+            if (std::popcount(distinctes) >= voulues - nbr) {
+                tirees = rangDuBit(distinctes, voulues - nbr - 1) + 1;
+                distinctes &= (2u << (tirees - 1)) - 1;
+            }
+            if (distinctes != 0) apres = i + 2 * std::bit_width(distinctes);
+            V::compresser(lot.paires + nbr, f.cles, distinctes);
+            const int nouvelles = std::popcount(distinctes);
+            if constexpr (LISTER) {
+                const std::uint32_t listees = V::aPartirDe(lot.paires + nbr, nouvelles, premiere);
+                V::compresserRangs(lot.tenter + aTenter, nbr, listees);
+                aTenter += std::popcount(listees);
+            }
+            nbr += nouvelles;
+            i += 2 * tirees;
+        }
+        // With none distinct, the values are all redraws of the next pair.
+        g.suivante = nbr > 0 ? apres : i;
+        if (nbr > 0) {
+            lot.nbrTenter = aTenter;
+            return nbr;
+        }
+    }
+}
+
+template <class V>
+inline int PairesParFenetres<V>::passer(int nbr) {
+    GenerateurAdditif& g = generateur;
+    constexpr int FIN = GenerateurAdditif::RETARD + GenerateurAdditif::BLOC;
+    int nonAdjacentes = 0;
+    while (nbr > 0) {
+        if (g.suivante == FIN) g.calculerBloc();
+        if (g.suivante == FIN - 1) {  // a pair whose values lie in two blocks
+            lot.tirerUne(0);
+            nonAdjacentes += lot.nonAdjacenteAuRang(0);
+            --nbr;
+            continue;
+        }
+        int i = g.suivante;
+        while (nbr > 0 && i < FIN - 1) {
+            const int dispo = std::min(V::PAIRES, (FIN - i) / 2);
+            const typename V::Passage p = V::passage(g.valeurs + i, dispo, modulo);
+            // Stops right after the last pair: an equal pair after it is the next draw's.
+            int tirees = dispo;
+            if (std::popcount(p.distinctes) >= nbr) tirees = rangDuBit(p.distinctes, nbr - 1) + 1;
+            const std::uint32_t lues = (2u << (tirees - 1)) - 1;
+            nonAdjacentes += std::popcount(p.eloignees & lues);
+            nbr -= std::popcount(p.distinctes & lues);
+            i += 2 * tirees;
+        }
+        g.suivante = i;
+    }
+    return nonAdjacentes;
+}
+
+#endif
+
+VRP_FIN_CIBLE
+
+#endif

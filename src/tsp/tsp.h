@@ -40,6 +40,23 @@ void rejouerRechercheSansChangement(int n);
 bool tenterPermutation(const Instance& instance, int p1, int p2, SolutionTSP& tour);
 bool tenterInversion(const Instance& instance, int p1, int p2, SolutionTSP& tour);
 
+// ---- The search's paths ----------------------------------------------------------
+// The same search, compiled for the scalar instructions of any x86-64 processor
+// and for two vector instruction sets, taken only where the processor has
+// them (a build with -DVRP_SCALAIRE=ON has the scalar path only): every path
+// makes the same draws, decisions and counts.
+enum class CheminRecherche { scalaire, avx2, avx512 };
+inline const char* nomChemin(CheminRecherche chemin) {
+    return chemin == CheminRecherche::avx512 ? "avx512" : chemin == CheminRecherche::avx2 ? "avx2" : "scalaire";
+}
+// True when the build and the processor have the path.
+bool cheminDisponible(CheminRecherche chemin);
+// The path the searches take: the widest one available, unless another was imposed.
+CheminRecherche cheminRecherche();
+// Makes every search of the process take `chemin` from now on, when it is
+// available (true); otherwise changes nothing (false). For the tests.
+bool imposerCheminRecherche(CheminRecherche chemin);
+
 // ---- Giant-tour stage ------------------------------------------------------------
 // The relocation search run on every giant tour when GROSSEOPTI_TSP_INITIALE is on;
 // the caller supplies it (it belongs to the first optimisation cycle).
