@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support.h"
+#include "tsp/tsp.h"
 
 namespace fs = std::filesystem;
 
@@ -250,6 +251,9 @@ TEST_F(Programme, StatistiquesSurLaSortieDErreurSeulement) {
     EXPECT_EQ(test::sansHeures(sans.sortie), test::sansHeures(avec.sortie));
     for (const char* etape : {"tours géants", "production VRP", "1er cycle", "2ème cycle", "total"})
         EXPECT_NE(avec.erreurs.find(std::string("\n") + etape + "\t"), std::string::npos) << etape;
+    // The path of the search: the widest this processor has, as in this process.
+    EXPECT_NE(avec.erreurs.find(std::string("\nchemin : ") + nomChemin(cheminRecherche()) + "\n"), std::string::npos)
+        << avec.erreurs;
 }
 
 // The public benchmark instances through the whole program: the written

@@ -5,6 +5,7 @@
 
 #include "formats/texte.h"
 #include "model/execution.h"
+#include "tsp/tsp.h"
 
 #ifndef VRP_CONSTRUCTION
 #define VRP_CONSTRUCTION "inconnue"
@@ -68,6 +69,7 @@ void afficherStatistiques(const BilanEtapes& bilan, std::ostream& sortie) {
     if (essais > 0)
         sortie << "nanosecondes par essai : " << std::setprecision(2) << total.secondes * 1e9 / essais << "\n";
     sortie << "(essayés/acceptés ; les échanges et déplacements comptent les essais passés au test de capacité)\n";
+    sortie << "chemin : " << nomChemin(cheminRecherche()) << "\n";
 }
 
 std::string ligneResume(const CompteRendu& c) {

@@ -24,6 +24,8 @@ bool evaluerEtRechercherTSP(const Instance& instance, SolutionTSP& tour) {
     simple::rechercheLocaleTSP(instance, tour);
     return false;
 }
+// The plain search has no vector path.
+CheminRecherche cheminRecherche() { return CheminRecherche::scalaire; }
 
 // ---- src/tsp/cheapest_insertion.cpp -----------------------------------------------------
 void construireTSPcheapestInsertion(const Instance& instance, SolutionTSP& tour) {
