@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test test-sanitize test-thread deb bench std-rand format format-check deps clean
+.PHONY: run test test-sanitize test-thread deb bench std-rand scalaire format format-check deps clean
 
 run:
 	@tools/dependances.sh solveur
@@ -56,6 +56,11 @@ std-rand:
 	@tools/dependances.sh solveur
 	@cmake --preset std-rand >/dev/null
 	@cmake --build --preset std-rand --target vrp -j $(JOBS)
+
+scalaire:
+	@tools/dependances.sh solveur
+	@cmake --preset scalaire >/dev/null
+	@cmake --build --preset scalaire --target vrp -j $(JOBS)
 
 clean:
 	rm -rf build
