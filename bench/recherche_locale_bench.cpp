@@ -5,6 +5,7 @@
 
 #include "model/aleatoire.h"
 #include "simple/simple.h"
+#include "tsp/paires_aleatoires.h"
 #include "tsp/tsp.h"
 
 namespace {
@@ -65,11 +66,28 @@ void BM_rechercheLocale(benchmark::State& state) {
     }
 }
 
+// The search's path of the second argument (CheminRecherche: 0 scalar, 1
+// AVX2, 2 AVX-512), the run skipped where the processor lacks it.
+bool prendreChemin(benchmark::State& state) {
+    const auto chemin = static_cast<CheminRecherche>(state.range(1));
+    state.SetLabel(nomChemin(chemin));
+    if (imposerCheminRecherche(chemin)) return true;
+    state.SkipWithError("chemin absent de ce processeur");
+    return false;
+}
+
+// Every size of the first argument on every path.
+void tailles(benchmark::internal::Benchmark* b, std::initializer_list<int> clients) {
+    for (int n : clients)
+        for (int chemin = 0; chemin < 3; ++chemin) b->Args({n, chemin});
+}
+
 // The search as the exchange and relocation tries run it: on a candidate just
 // evaluated, from a random order; tours of 4 and 10 customers are those of
 // X-n101-k25 and of the default instance.
 template <bool SYMETRIQUE>
 void BM_rapide(benchmark::State& state) {
+    if (!prendreChemin(state)) return;
     Instance instance = instanceBanc(static_cast<int>(state.range(0)), SYMETRIQUE);
     std::vector<SolutionTSP> depart;
     for (unsigned graine = 0; graine < 8; ++graine) depart.push_back(tourBanc(instance, graine));
@@ -82,13 +100,18 @@ void BM_rapide(benchmark::State& state) {
         benchmark::DoNotOptimize(tour.coutTotal);
     }
 }
-BENCHMARK(BM_rapide<false>)->Name("rapide")->Arg(4)->Arg(10)->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_rapide<true>)->Name("rapide_symetrique")->Arg(4)->Arg(10)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rapide<false>)->Name("rapide")->Apply([](auto* b) {
+                                               tailles(b, {4, 10, 16, 24, 255});
+                                           }) -> Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rapide<true>)->Name("rapide_symetrique")->Apply([](auto* b) {
+                                                         tailles(b, {4, 10, 16, 24});
+                                                     }) -> Unit(benchmark::kMicrosecond);
 
 // The search of an order it leaves unchanged: the last search of every
 // candidate, and of every relocation's source candidate once proven.
 template <bool SYMETRIQUE>
 void BM_rapideSurOptimum(benchmark::State& state) {
+    if (!prendreChemin(state)) return;
     Instance instance = instanceBanc(static_cast<int>(state.range(0)), SYMETRIQUE);
     SolutionTSP optimum = tourBanc(instance, 1);
     rechercheLocaleTSP(instance, optimum);
@@ -100,23 +123,38 @@ void BM_rapideSurOptimum(benchmark::State& state) {
         benchmark::DoNotOptimize(tour.coutTotal);
     }
 }
-BENCHMARK(BM_rapideSurOptimum<false>)
-    ->Name("rapide_sur_optimum")
-    ->Arg(4)
-    ->Arg(10)
-    ->Arg(16)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rapideSurOptimum<false>)->Name("rapide_sur_optimum")->Apply([](auto* b) {
+                                                                     tailles(b, {4, 10, 16, 24});
+                                                                 }) -> Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_rapideSurOptimum<true>)
     ->Name("rapide_sur_optimum_symetrique")
-    ->Arg(4)
-    ->Arg(10)
-    ->Arg(16)
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply([](auto* b) {
+        tailles(b, {4, 10, 16, 24});
+    }) -> Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_rechercheLocale<simple::rechercheLocaleTSP>)
     ->Name("simple")
     ->Arg(16)
     ->Arg(255)
     ->Unit(benchmark::kMicrosecond);
+
+// The draws of a random phase of a tour of n customers on their own: a lot of
+// n + 1 pairs, and n + 1 pairs drawn without being handed out.
+void BM_tirer(benchmark::State& state) {
+    if (!prendreChemin(state)) return;
+    const int n = static_cast<int>(state.range(0));
+    initialiserGenerateur(1);
+    PairesAleatoires tirees(n);
+    for (auto _ : state) benchmark::DoNotOptimize(tirerSelonChemin(cheminRecherche(), tirees, n + 1, 0));
+}
+BENCHMARK(BM_tirer)->Name("tirer")->Apply([](auto* b) { tailles(b, {4, 10, 16, 24}); });
+void BM_passer(benchmark::State& state) {
+    if (!prendreChemin(state)) return;
+    const int n = static_cast<int>(state.range(0));
+    initialiserGenerateur(1);
+    PairesAleatoires tirees(n);
+    for (auto _ : state) benchmark::DoNotOptimize(passerSelonChemin(cheminRecherche(), tirees, n + 1));
+}
+BENCHMARK(BM_passer)->Name("passer")->Apply([](auto* b) { tailles(b, {4, 10, 16, 24}); });
 
 }  // namespace
 
