@@ -62,7 +62,8 @@ py::array tableauDe(const py::object& objet, int dimensions, const std::string& 
 }
 
 vrp::Instance instanceDeDonnees(const py::object& distances, const py::object& quantites, int capacite,
-                                const py::object& coordonnees, const py::object& nom) {
+                                const py::object& coordonnees, const py::object& nom, const py::object& limiteDuree,
+                                const py::object& tempsService) {
     vrp::DescriptionInstance d;
     const py::array matrice = tableauDe(distances, 2, "distances");
     const py::ssize_t sommets = matrice.shape(0);
@@ -84,6 +85,13 @@ vrp::Instance instanceDeDonnees(const py::object& distances, const py::object& q
         for (py::ssize_t v = 0; v < points.shape(0); ++v) d.coordonnees.push_back({points.at(v, 0), points.at(v, 1)});
     }
     if (!nom.is_none()) d.nom = nom.cast<std::string>();
+    if (!limiteDuree.is_none()) d.limiteDuree = limiteDuree.cast<double>();
+    if (!tempsService.is_none()) {
+        const auto services = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(
+            tableauDe(tempsService, 1, "service_times"));
+        if (!services) refuser("service_times : des nombres sont attendus");
+        for (py::ssize_t v = 0; v < services.shape(0); ++v) d.tempsService.push_back(services.at(v));
+    }
     return vrp::creerInstance(std::move(d));
 }
 
@@ -111,10 +119,13 @@ PYBIND11_MODULE(vrp, m) {
                               "Une instance : le dépôt (sommet 0), les clients 1 à N, leurs quantités, la capacité "
                               "des véhicules et la matrice entière des distances.")
         .def(py::init(&instanceDeDonnees), py::arg("distances"), py::arg("quantities"), py::arg("capacity"),
-             py::arg("coordinates") = py::none(), py::arg("name") = py::none(),
+             py::arg("coordinates") = py::none(), py::arg("name") = py::none(), py::arg("duration_limit") = py::none(),
+             py::arg("service_times") = py::none(),
              "Une instance faite de données : la matrice (N + 1) × (N + 1) des distances, entières, le dépôt en "
-             "premier ; les N + 1 quantités, 0 pour le dépôt ; la capacité ; les N + 1 points (x, y) ; un nom. "
-             "Les contrôles sont ceux des fichiers d'instance (ValueError avec la raison).")
+             "premier ; les N + 1 quantités, 0 pour le dépôt ; la capacité ; les N + 1 points (x, y) ; un nom ; "
+             "la durée maximale d'une tournée (sa longueur et les temps de service de ses clients) et les N + 1 "
+             "temps de service, 0 pour le dépôt. Les contrôles sont ceux des fichiers d'instance (ValueError avec "
+             "la raison).")
         .def_property_readonly("customers", &vrp::nbrClients)
         .def_property_readonly("capacity", &vrp::capacite)
         .def_property_readonly("name", [](const vrp::Instance& i) { return ouAucun(vrp::nom(i)); })
@@ -135,6 +146,21 @@ PYBIND11_MODULE(vrp, m) {
                 return liste;
             },
             "Les points (x, y) des sommets, dans l'ordre des sommets, ou None.")
+        .def_property_readonly(
+            "duration_limit",
+            [](const vrp::Instance& i) -> py::object {
+                const std::optional<double> limite = vrp::limiteDuree(i);
+                return limite ? py::object(py::float_(*limite)) : py::none();
+            },
+            "La durée maximale d'une tournée (DISTANCE), ou None.")
+        .def_property_readonly(
+            "service_times",
+            [](const vrp::Instance& i) {
+                std::vector<double> s;
+                for (int v = 0; v <= vrp::nbrClients(i); ++v) s.push_back(vrp::tempsService(i, v));
+                return s;
+            },
+            "Les temps de service des sommets (0 pour le dépôt et sans SERVICE_TIME).")
         .def("distance", &vrp::distance, py::arg("i"), py::arg("j"), "La distance du sommet i au sommet j.")
         .def("number", &vrp::numeroClient, py::arg("vertex"), "Le numéro du sommet dans les routes et les .sol.")
         .def("__repr__", [](const vrp::Instance& i) {
@@ -153,6 +179,7 @@ PYBIND11_MODULE(vrp, m) {
         .def_readonly("cost", &vrp::Verdict::cout)
         .def_readonly("route_loads", &vrp::Verdict::charges)
         .def_readonly("route_costs", &vrp::Verdict::couts)
+        .def_readonly("route_durations", &vrp::Verdict::durees)
         .def("__bool__", [](const vrp::Verdict& v) { return v.realisable; })
         .def("__repr__", [](const vrp::Verdict& v) {
             return "<vrp.Verdict " + std::string(v.realisable ? "réalisable" : "refusé") + ", coût " +
@@ -161,5 +188,5 @@ PYBIND11_MODULE(vrp, m) {
 
     m.def("check", &vrp::verifier, py::arg("instance"), py::arg("routes"),
           "Le contrôleur de la bibliothèque sur des routes (listes de clients numérotés comme dans les .sol) : "
-          "chaque client une fois, aucune route vide, chaque route dans la capacité.");
+          "chaque client une fois, aucune route vide, chaque route dans la capacité et la durée maximale.");
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,11 +70,19 @@ struct DescriptionInstance {
     int capacite = 0;                // of every vehicle
     std::vector<Point> coordonnees;  // none, or N + 1: for the route map and the run page
     std::string nom;                 // as the NAME of a .vrp file
+    // A route's duration, its length and the service times of its customers,
+    // may not pass limiteDuree (none when absent), as DISTANCE and
+    // SERVICE_TIME give them in a .vrp file; tempsService: none, or N + 1
+    // values, the depot's 0; both in the units of `distances`, the service
+    // times whole numbers of them.
+    std::optional<double> limiteDuree;
+    std::vector<double> tempsService;
 };
 
 // Makes an instance from data, with the checks of the instance files: every
 // size, the capacity, the quantities (0 to the capacity, the depot's 0), the
-// distances (not negative, bounded so that a cost fits 32 bits).
+// distances (not negative, bounded so that a cost fits 32 bits), the durations
+// (every customer served alone within the limit).
 VRP_API bool creerInstance(DescriptionInstance description, Instance& instance, Erreur& erreur);
 VRP_API Instance creerInstance(DescriptionInstance description);
 
@@ -90,16 +99,22 @@ VRP_API int quantite(const Instance& instance, int v);
 VRP_API int numeroClient(const Instance& instance, int v);
 // The points of the vertices, by vertex (0 to N); empty when the instance has none.
 VRP_API std::vector<Point> coordonnees(const Instance& instance);
+// The limit on a route's duration, none when the instance has none, and the
+// service time of vertex v, in the units of the instance's distances.
+VRP_API std::optional<double> limiteDuree(const Instance& instance);
+VRP_API double tempsService(const Instance& instance, int v);
 
 // ---- The checker ---------------------------------------------------------------
 
 // What the checker finds of routes given as lists of customer numbers.
 struct Verdict {
     bool realisable = false;  // every customer exactly once, no empty route, every route within the capacity
+                              // and the duration limit
     std::vector<std::string> violations;  // every fault found, one French sentence each
     long long cout = 0;                   // length of the routes on the instance's distances, depot to depot
     std::vector<long long> charges;       // each route's load
     std::vector<long long> couts;         // each route's length
+    std::vector<long long> durees;        // each route's duration: its length and its customers' service times
 };
 
 // Routes of customers numbered as in the solution files, each from the depot

@@ -43,6 +43,9 @@ std::string problemeTailles(const DescriptionInstance& d) {
     if (!d.coordonnees.empty() && d.coordonnees.size() != sommets)
         return std::to_string(d.coordonnees.size()) + " points pour " + std::to_string(sommets) +
                " sommets (le dépôt et les clients)";
+    if (!d.tempsService.empty() && d.tempsService.size() != sommets)
+        return std::to_string(d.tempsService.size()) + " temps de service pour " + std::to_string(sommets) +
+               " sommets (le dépôt et les clients)";
     return "";
 }
 
@@ -86,7 +89,8 @@ bool creerInstance(DescriptionInstance description, Instance& instance, Erreur& 
             faite.y.push_back(p.y);
         }
         faite.nom = std::move(description.nom);
-        probleme = validerInstance(faite);
+        probleme = fixerDurees(faite, description.limiteDuree, description.tempsService);
+        if (probleme.empty()) probleme = validerInstance(faite);
     }
     if (!probleme.empty()) {
         erreur = {STATUTFICHIERINVALIDE, "Instance refusée : " + probleme};
@@ -139,6 +143,17 @@ std::vector<Point> coordonnees(const Instance& instance) {
     return points;
 }
 
+std::optional<double> limiteDuree(const Instance& instance) {
+    const ::Instance& i = api::instanceDe(instance);
+    if (!i.durees.limitee) return std::nullopt;
+    return static_cast<double>(i.durees.limiteUnites);
+}
+
+double tempsService(const Instance& instance, int v) {
+    const ::Instance& lue = api::instanceDe(instance);
+    return serviceClient(lue, sommetVerifie(lue, v));
+}
+
 Verdict verifier(const Instance& instance, const std::vector<std::vector<int>>& routes) {
     Verification v = verifierRoutes(api::instanceDe(instance), routes);
     Verdict verdict;
@@ -147,6 +162,7 @@ Verdict verifier(const Instance& instance, const std::vector<std::vector<int>>& 
     verdict.cout = v.coutRecalcule;
     verdict.charges = std::move(v.charges);
     verdict.couts = std::move(v.couts);
+    verdict.durees = std::move(v.durees);
     return verdict;
 }
 

@@ -53,6 +53,7 @@ void verifierTournee(const Instance& instance, const TourneeVue& tour, std::vect
     std::vector<std::string>& violations = verification.violations;
     verification.charges.push_back(0);
     verification.couts.push_back(0);
+    verification.durees.push_back(0);
     const std::vector<int>& s = tour.sommets;
     const int dernier = static_cast<int>(s.size()) - 1;
     if (s.front() != 0) violations.push_back(texte(tour.nom, " : commence au sommet ", s.front(), " et non au dépôt"));
@@ -96,6 +97,7 @@ void verifierTournee(const Instance& instance, const TourneeVue& tour, std::vect
         totaux.coutNonArrondi += duree.longueurNonArrondie;
     }
     for (int i = 1; i < dernier; ++i) duree.service += serviceClient(instance, s[i]);
+    verification.durees.back() = cout + duree.service;
     totaux.durees.push_back(duree);
 }
 

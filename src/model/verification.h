@@ -25,8 +25,9 @@ struct Verification {
     long long coutRecalcule = 0;          // length of the tours as read, from the instance's distances
     bool nonArrondi = false;              // the stated cost was checked on unrounded Euclidean distances
     double coutRecalculeNonArrondi = 0;   // then: the length of the tours on those distances
-    // Each tour's load and length as read (0 for a tour with a vertex outside the instance).
-    std::vector<long long> charges, couts;
+    // Each tour's load, length and duration (length and service times) as read
+    // (0 for a tour with a vertex outside the instance).
+    std::vector<long long> charges, couts, durees;
 };
 
 // One "Route ...: c1 c2 ..." line of a CVRPLIB solution file.

@@ -91,6 +91,24 @@ def test_fichiers_absent_et_refuse(tmp_path):
         vrp.read(str(refuse))
 
 
+def test_durees_lues_et_faites(cvrplib):
+    lue = vrp.read(str(cvrplib / "CMT6.vrp"))
+    assert lue.duration_limit == 200 and lue.service_times[:3] == [0, 10, 10]
+    assert vrp.read(str(cvrplib / "CMT1.vrp")).duration_limit is None
+    # Customers 4 and 5 away, with service times of 2 and 1: 10 and 11 alone in a route.
+    faite = vrp.Instance(CARRE, [0, 1, 1], 3, duration_limit=11, service_times=[0, 2, 1])
+    assert (faite.duration_limit, faite.service_times) == (11, [0, 2, 1])
+    seules = vrp.check(faite, [[1], [2]])
+    assert seules.feasible and seules.route_durations == [10, 11]
+    ensemble = vrp.check(faite, [[1, 2]])
+    assert not ensemble.feasible and ensemble.route_durations == [15]
+    assert ensemble.violations == ["tournée 1 : durée 15 (longueur 12, service 3) au-delà de la limite 11"]
+    with pytest.raises(ValueError, match="client 2 : seul dans sa tournée, il lui faut 11"):
+        vrp.Instance(CARRE, [0, 1, 1], 3, duration_limit=10.5, service_times=[0, 2, 1])
+    with pytest.raises(ValueError, match="2 temps de service pour 3 sommets"):
+        vrp.Instance(CARRE, [0, 1, 1], 3, service_times=[0, 2])
+
+
 def test_violations_du_controleur():
     instance = vrp.Instance(CARRE, [0, 2, 2], 3)
     assert vrp.check(instance, [[1], [2]]).route_costs == [8, 10]
