@@ -105,6 +105,9 @@ private:
     bool lireDemandes(FichierVRP& f);
     bool lireDuree(std::optional<double>& lue, const std::string& motCle);
     bool lireServices(FichierVRP& f);
+    template <typename T, typename LireValeur>
+    bool lireParNoeud(const FichierVRP& f, const std::string& section, std::vector<T>& valeurs, const std::string& quoi,
+                      LireValeur lireValeur);
     bool lireDepot(FichierVRP& f);
     bool lirePoids(FichierVRP& f);
 
@@ -173,18 +176,26 @@ bool LecteurVRP::lireCoordonnees(FichierVRP& f, bool garder, const std::string& 
     return true;
 }
 
-bool LecteurVRP::lireDemandes(FichierVRP& f) {
-    if (!exigerDimension(f, "DEMAND_SECTION")) return false;
-    f.demandes.assign(f.dimension + 1, 0);
+// A section of one value per node, each node once, named `quoi` in the messages.
+template <typename T, typename LireValeur>
+bool LecteurVRP::lireParNoeud(const FichierVRP& f, const std::string& section, std::vector<T>& valeurs,
+                              const std::string& quoi, LireValeur lireValeur) {
+    if (!exigerDimension(f, section)) return false;
+    valeurs.assign(f.dimension + 1, T{});
     std::vector<bool> vu(f.dimension + 1, false);
     for (int k = 0; k < f.dimension; ++k) {
         int noeud = 0;
-        if (!numeroNoeud(f, noeud, "DEMAND_SECTION")) return false;
-        if (vu[noeud]) return refuser("nœud " + std::to_string(noeud) + " répété dans DEMAND_SECTION");
+        if (!numeroNoeud(f, noeud, section)) return false;
+        if (vu[noeud]) return refuser("nœud " + std::to_string(noeud) + " répété dans " + section);
         vu[noeud] = true;
-        if (!entier(f.demandes[noeud], "la demande du nœud " + std::to_string(noeud))) return false;
+        if (!lireValeur(valeurs[noeud], quoi + " du nœud " + std::to_string(noeud))) return false;
     }
     return true;
+}
+
+bool LecteurVRP::lireDemandes(FichierVRP& f) {
+    return lireParNoeud(f, "DEMAND_SECTION", f.demandes, "la demande",
+                        [this](int& v, const std::string& quoi) { return entier(v, quoi); });
 }
 
 // DISTANCE or SERVICE_TIME: a real of at least 0.
@@ -199,17 +210,8 @@ bool LecteurVRP::lireDuree(std::optional<double>& lue, const std::string& motCle
 }
 
 bool LecteurVRP::lireServices(FichierVRP& f) {
-    if (!exigerDimension(f, "SERVICE_TIME_SECTION")) return false;
-    f.services.assign(f.dimension + 1, 0);
-    std::vector<bool> vu(f.dimension + 1, false);
-    for (int k = 0; k < f.dimension; ++k) {
-        int noeud = 0;
-        if (!numeroNoeud(f, noeud, "SERVICE_TIME_SECTION")) return false;
-        if (vu[noeud]) return refuser("nœud " + std::to_string(noeud) + " répété dans SERVICE_TIME_SECTION");
-        vu[noeud] = true;
-        if (!reel(f.services[noeud], "le temps de service du nœud " + std::to_string(noeud))) return false;
-    }
-    return true;
+    return lireParNoeud(f, "SERVICE_TIME_SECTION", f.services, "le temps de service",
+                        [this](double& v, const std::string& quoi) { return reel(v, quoi); });
 }
 
 bool LecteurVRP::lireDepot(FichierVRP& f) {
