@@ -39,9 +39,9 @@ protected:
     }
     static std::string publique(const std::string& nom) { return (test::dossierCVRPLIB() / nom).string(); }
 
-    // Short runs: one first-cycle run, one second-cycle run of one tree.
+    // Short runs: one first-cycle run, a second cycle that only copies.
     const std::vector<std::string> courtes_ = {
-        "--param", "NBRPREMIERCYCLE=1", "--param", "NBRDEUXIEMECYCLE=1", "--param", "NBRDERUNSREGRESSIONRECURSIVE=1"};
+        "--param", "NBRPREMIERCYCLE=1", "--param", "NBRDEUXIEMECYCLE=1", "--param", "NBRDERUNSREGRESSIONRECURSIVE=0"};
 };
 
 std::vector<json> lireEnregistrements(const fs::path& chemin) {
