@@ -99,15 +99,18 @@ const CasConvention casConventions[] = {
      "sur les distances euclidiennes non arrondies"},
 };
 
+void PrintTo(const CasConvention& cas, std::ostream* sortie) { *sortie << cas.nom; }
+
 class Convention : public Distances, public ::testing::WithParamInterface<CasConvention> {};
 
-// The .sol file, the summary line and the record give one cost, in the
-// instance's units: an integer, or three decimals on unrounded distances;
+// The .sol file, the summary line, the record and the page give one cost, in
+// the instance's units: an integer, or three decimals on unrounded distances;
 // the checker accepts that file on that convention.
 TEST_P(Convention, UnSeulCoutDansLUniteDeLInstancePartout) {
     const CasConvention& cas = GetParam();
-    const fs::path sol = dossier_ / "s.sol", enregistrement = dossier_ / "r.json";
-    std::vector<std::string> arguments = {"--seed", "2", "--sol", sol.string(), "--json", enregistrement.string()};
+    const fs::path sol = dossier_ / "s.sol", enregistrement = dossier_ / "r.json", page = dossier_ / "p.html";
+    std::vector<std::string> arguments = {
+        "--seed", "2", "--sol", sol.string(), "--json", enregistrement.string(), "--html", page.string()};
     arguments.insert(arguments.end(), courtes_.begin(), courtes_.end());
     arguments.insert(arguments.end(), cas.option.begin(), cas.option.end());
     arguments.push_back(publique(cas.instance));
@@ -125,6 +128,14 @@ TEST_P(Convention, UnSeulCoutDansLUniteDeLInstancePartout) {
         EXPECT_EQ(cout.size() - cout.find('.'), 4u) << cout;  // three decimals
     }
     EXPECT_NE(e.erreurs.find("coût " + cout + ", "), std::string::npos) << e.erreurs;
+    // In thousandths, the page too: its title and its routes' total. (On the
+    // file's own distances it gives an unrounded cost beside its own for CMT.)
+    if (cas.exacte) {
+        const std::string html = test::lireTout(page);
+        const std::string nom(cas.instance, std::string(cas.instance).find('.'));
+        EXPECT_NE(html.find("<title>" + nom + " — coût " + cout + "</title>"), std::string::npos);
+        EXPECT_NE(html.find("<th class=\"n\">" + cout + "</th></tr></tfoot>"), std::string::npos);
+    }
 
     const test::Execution verdict = test::executerCommande(
         std::string("'") + VRP_TOOLS_DIR + "/verifier' '" + publique(cas.instance) + "' '" + sol.string() + "'",
