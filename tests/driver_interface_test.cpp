@@ -1,7 +1,7 @@
 // Faults at the program's edges: instance paths that are not readable files,
 // huge inputs, odd options and output files that cannot be written. Each one
-// ends in a clear message and its exit status, quickly and without reading a
-// huge input whole.
+// ends in a clear message and its exit status, without reading a huge input
+// whole.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Far below what reading a gigabyte whole would take, far above the
-// sanitizers' own overhead.
+// sanitizers' own overhead and the readers' buffers.
 constexpr long RSSMAXKO = 200 * 1024;
-constexpr double SECONDESMAXREFUS = 2.0;
+constexpr long long OCTETSMAXLUS = 64LL << 20;
 constexpr long long UNGIGA = 1LL << 30;
 
 using test::Execution;
@@ -118,9 +118,10 @@ TEST_F(Interface, FichiersSansInstanceRefuses) {
     }
 }
 
-// A gigabyte of input is refused after its first words: quickly and without
-// holding it in memory. Standard input is a pipe, so the solver cannot know
-// the size in advance; the writer stops when the solver stops reading.
+// A gigabyte of input is refused after its first words, without reading it
+// further nor holding it in memory. Standard input is a pipe, so the solver
+// cannot know the size in advance; the writer stops when the solver stops
+// reading.
 TEST_F(Interface, FluxDUnGigaRefuseSansEtreLu) {
     struct Cas {
         const char* quoi;
@@ -141,14 +142,15 @@ TEST_F(Interface, FluxDUnGigaRefuseSansEtreLu) {
         Execution e = lancer({"/dev/stdin"}, c.debut, c.motif, UNGIGA);
         EXPECT_EQ(e.statut, 3) << c.quoi << " : " << e.erreurs;
         EXPECT_NE(e.erreurs.find(c.raison), std::string::npos) << c.quoi << " : " << e.erreurs;
-        EXPECT_LT(e.secondes, SECONDESMAXREFUS) << c.quoi;
+        EXPECT_GE(e.octetsLus, 0) << c.quoi;
+        EXPECT_LT(e.octetsLus, OCTETSMAXLUS) << c.quoi;
         EXPECT_LT(e.rssMaxKo, RSSMAXKO) << c.quoi;
     }
 }
 
 // The same on a regular file of one gigabyte (sparse: digits, then a hole
 // that reads as zero bytes).
-TEST_F(Interface, FichierDUnGigaRefuseVite) {
+TEST_F(Interface, FichierDUnGigaRefuseSansEtreLu) {
     const fs::path chemin = dossier_ / "giga.txt";
     {
         std::ofstream fichier(chemin, std::ios::binary);
@@ -159,7 +161,8 @@ TEST_F(Interface, FichierDUnGigaRefuseVite) {
     Execution e = lancer({chemin.string()});
     EXPECT_EQ(e.statut, 3) << e.erreurs;
     EXPECT_NE(e.erreurs.find("valeur trop longue pour un entier"), std::string::npos) << e.erreurs;
-    EXPECT_LT(e.secondes, SECONDESMAXREFUS);
+    EXPECT_GE(e.octetsLus, 0);
+    EXPECT_LT(e.octetsLus, OCTETSMAXLUS);
     EXPECT_LT(e.rssMaxKo, RSSMAXKO);
 }
 

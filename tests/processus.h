@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +36,20 @@ inline std::string lireTout(const std::filesystem::path& chemin) {
 struct Execution {
     int statut = -1;  // its exit status, -1 when a signal ended it
     std::string sortie, erreurs;
-    double secondes = 0;  // from its start to its end (Processus only)
-    long rssMaxKo = 0;    // its peak resident memory (Processus only)
+    long rssMaxKo = 0;         // its peak resident memory (Processus only)
+    long long octetsLus = -1;  // the bytes its reads returned (Processus only; -1 unknown)
 };
+
+// The bytes the reads of a process have returned so far, from the kernel's
+// count; -1 when it cannot be read.
+inline long long octetsLusPar(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string cle;
+    long long valeur = 0;
+    while (io >> cle >> valeur)
+        if (cle == "rchar:") return valeur;
+    return -1;
+}
 
 // Runs a shell command line, its standard output and error kept apart in
 // files of `dossier`.
@@ -123,12 +133,15 @@ public:
         while (avancer()) {
         }
         if (pid_ > 0) {
+            // Its count of bytes read is taken while it is a zombie, before it is reaped.
+            siginfo_t fin{};
+            ::waitid(P_PID, static_cast<id_t>(pid_), &fin, WEXITED | WNOWAIT);
+            execution_.octetsLus = octetsLusPar(pid_);
             int brut = 0;
             rusage usage{};
             ::wait4(pid_, &brut, 0, &usage);
             pid_ = -1;
             execution_.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-            execution_.secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut_).count();
             execution_.rssMaxKo = usage.ru_maxrss;
         }
         return execution_;
@@ -184,7 +197,6 @@ private:
         std::cout.flush();
         std::cerr.flush();
         std::fflush(nullptr);
-        debut_ = std::chrono::steady_clock::now();
         pid_ = ::fork();
         if (pid_ == 0) {
             const int entree = !l.fichierEntree.empty() ? ::open(l.fichierEntree.c_str(), O_RDONLY) : tubeEntree[0];
@@ -293,7 +305,6 @@ private:
     int entree_ = -1, sortie_ = -1, erreurs_ = -1;  // the test's ends
     std::string aEcrire_, motif_;
     long long resteAEcrire_ = -1;
-    std::chrono::steady_clock::time_point debut_;
     Execution execution_;
 };
 
