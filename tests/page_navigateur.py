@@ -83,9 +83,11 @@ def lancer(vrp, instance, dossier, nom, graine=1):
 
 def instances(generateur, dossier):
     """Small instances of different shapes: clustered customers, a depot in a corner with more routes than the
-    palette's colours, long routes, and one without coordinates."""
+    palette's colours, long routes, one with a best known cost, and one without coordinates."""
     cas = [("quatre", SOURCES / "fixtures" / "quatre_euc2d.vrp", True),
-           ("matrice", SOURCES / "fixtures" / "quatre.txt", False)]
+           ("matrice", SOURCES / "fixtures" / "quatre.txt", False),
+           # A public instance with its best known solution beside it: the charts draw that cost.
+           ("publique", SOURCES.parent / "instances" / "cvrplib" / "P-n16-k8.vrp", True)]
     for nom, options in (("groupes", ["--clients", "50", "--placement", "groupes", "--par-tournee", "7"]),
                          ("coin", ["--clients", "60", "--depot", "coin", "--par-tournee", "2"]),
                          ("longues", ["--clients", "36", "--par-tournee", "12"])):
@@ -284,8 +286,8 @@ MESURE = """<script>//<![CDATA[
   });
   var boites = function (selecteur) {
     return tous(selecteur).map(function (t) {
-      var r = t.getBoundingClientRect();
-      return [r.left, r.top, r.right, r.bottom, t.textContent];
+      var r = t.getBoundingClientRect(), cadre = t.ownerSVGElement.getBoundingClientRect();
+      return [r.left, r.top, r.right, r.bottom, t.textContent, [cadre.left, cadre.top, cadre.right, cadre.bottom]];
     });
   };
   m.textes = {etapes: boites('#etapes svg text'), convergence: boites('#convergence svg text')};
@@ -359,8 +361,13 @@ def chevauchent(a, b):
 
 
 def verifier_etiquettes(page, mesure):
-    """No two labels of a chart overlap, and no label of the convergence lies on its curve."""
+    """No two labels of a chart overlap, none is cut by the chart's edge, and no label of the convergence lies on
+    its curve."""
     for graphique, boites in mesure["textes"].items():
+        for a in boites:
+            cadre = a[5]
+            verifier(a[0] >= cadre[0] - 0.5 and a[1] >= cadre[1] - 0.5 and a[2] <= cadre[2] + 0.5
+                     and a[3] <= cadre[3] + 0.5, f"{page} : {graphique} : « {a[4]} » dépasse du graphique {cadre}")
         for i, a in enumerate(boites):
             for b in boites[i + 1:]:
                 verifier(not chevauchent(a, b), f"{page} : {graphique} : « {a[4]} » et « {b[4]} » se chevauchent")

@@ -608,11 +608,14 @@ std::string sectionEtapes(const json& r, const std::optional<double>& meilleurCo
     }
     if (connu && y > hautVRP) {
         const double x = echelleVRP.x(*meilleurConnu);
+        const std::string etiquette = "meilleure connue " + texteCout(*meilleurConnu);
+        // On the line's right, or on its left where the outliers' label or the edge would be in the way.
+        const bool aGauche = x + 4 + 7.0 * static_cast<double>(largeurTexte(etiquette)) > echelleVRP.x1 - 80;
         corps << "<g class=\"reference\"><line x1=\"" << decimal(x, 1) << "\" y1=\"" << decimal(hautVRP - 2, 1)
               << "\" x2=\"" << decimal(x, 1) << "\" y2=\"" << decimal(y, 1)
-              << "\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\"/><text x=\"" << decimal(x + 4, 1) << "\" y=\""
-              << decimal(bande + 11, 1) << "\" font-size=\"11\" fill=\"#2ca02c\">meilleure connue "
-              << texteCout(*meilleurConnu) << "</text></g>\n";
+              << "\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\"/><text x=\"" << decimal(aGauche ? x - 4 : x + 4, 1)
+              << "\" y=\"" << decimal(bande + 11, 1) << "\"" << (aGauche ? " text-anchor=\"end\"" : "")
+              << " font-size=\"11\" fill=\"#2ca02c\">" << etiquette << "</text></g>\n";
     }
     if (dehors)
         corps << "<text class=\"legende-hors-echelle\" x=\"" << decimal(echelleVRP.xHors1 + 6, 1) << "\" y=\""
@@ -746,8 +749,10 @@ std::string sectionConvergence(const json& r, const std::optional<double>& meill
         s << "<g class=\"reference\"><line x1=\"" << gauche << "\" y1=\"" << decimal(py(*meilleurConnu), 1)
           << "\" x2=\"" << droite << "\" y2=\"" << decimal(py(*meilleurConnu), 1)
           << "\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\"/><text x=\"" << decimal(droite + 6, 1) << "\" y=\""
-          << decimal(py(*meilleurConnu) + 4, 1) << "\" font-size=\"11\" fill=\"#2ca02c\">"
-          << "meilleure connue " << texteCout(*meilleurConnu) << "</text></g>\n";
+          << decimal(py(*meilleurConnu) - 2, 1)
+          << "\" font-size=\"11\" fill=\"#2ca02c\">meilleure connue</text><text x=\"" << decimal(droite + 6, 1)
+          << "\" y=\"" << decimal(py(*meilleurConnu) + 11, 1) << "\" font-size=\"11\" fill=\"#2ca02c\">"
+          << texteCout(*meilleurConnu) << "</text></g>\n";
     s << "<path class=\"meilleur-cout\" fill=\"none\" stroke=\"#d62728\" stroke-width=\"2\" d=\"M";
     for (std::size_t i = 0; i < ameliorations.size(); ++i) {
         const double x = px(nombre(champ(ameliorations[i], "seconds"))),
