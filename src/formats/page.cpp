@@ -445,10 +445,12 @@ std::string sectionCarte(const Instance& instance, const std::vector<EntreeLegen
 struct Echelle {
     double bas = 0, haut = 1, x0 = 0, x1 = 1;
     double plusHaut = 0, xHors0 = 0, xHors1 = 0;  // the largest outlier, and where the outliers go
-    bool dehors(double v) const { return plusHaut > haut && v > haut; }
+    bool coupee() const { return plusHaut > haut; }
+    bool dehors(double v) const { return coupee() && v > haut; }
+    double fin() const { return coupee() ? xHors1 + 6 : x1; }  // the right end of the axis' drawing
     double x(double v) const {
         if (!dehors(v)) return x0 + (v - bas) / (haut - bas) * (x1 - x0);
-        return plusHaut > haut ? xHors0 + (v - haut) / (plusHaut - haut) * (xHors1 - xHors0) : xHors1;
+        return xHors0 + (v - haut) / (plusHaut - haut) * (xHors1 - xHors0);
     }
 };
 
@@ -497,11 +499,13 @@ std::string axe(const Echelle& e, double y, const std::string& titre) {
     s << "<g class=\"axe\" font-size=\"11\" fill=\"#555\"><line x1=\"" << decimal(e.x0, 1) << "\" y1=\""
       << decimal(y, 1) << "\" x2=\"" << decimal(e.x1, 1) << "\" y2=\"" << decimal(y, 1) << "\" stroke=\"#999\"/>";
     const std::vector<double> g = graduations(e.bas, e.haut, 8);
-    for (double v : g)
+    for (double v : g) {
+        if (e.coupee() && e.x(v) > e.x1 - 20) continue;  // room for the largest outlier's label
         s << "<line x1=\"" << decimal(e.x(v), 1) << "\" y1=\"" << decimal(y, 1) << "\" x2=\"" << decimal(e.x(v), 1)
           << "\" y2=\"" << decimal(y + 4, 1) << "\" stroke=\"#999\"/><text x=\"" << decimal(e.x(v), 1) << "\" y=\""
           << decimal(y + 15, 1) << "\" text-anchor=\"middle\">" << decimal(v, chiffresPas(g)) << "</text>";
-    if (e.plusHaut > e.haut) {
+    }
+    if (e.coupee()) {
         // The break: two slanted strokes, then the outliers' stretch, up to the largest.
         for (double x : {e.x1 + 5, e.x1 + 10})
             s << "<line x1=\"" << decimal(x - 3, 1) << "\" y1=\"" << decimal(y + 5, 1) << "\" x2=\""
@@ -509,10 +513,10 @@ std::string axe(const Echelle& e, double y, const std::string& titre) {
         s << "<line x1=\"" << decimal(e.xHors0 - 6, 1) << "\" y1=\"" << decimal(y, 1) << "\" x2=\""
           << decimal(e.xHors1 + 6, 1) << "\" y2=\"" << decimal(y, 1) << "\" stroke=\"#999\"/><text x=\""
           << decimal(e.xHors1 + 6, 1) << "\" y=\"" << decimal(y + 15, 1) << "\" text-anchor=\"end\">"
-          << texteCout(e.plusHaut) << "</text>";
+          << decimal(e.plusHaut, 0) << "</text>";
     }
-    s << "<text x=\"" << decimal(e.plusHaut > e.haut ? e.xHors1 + 6 : e.x1, 1) << "\" y=\"" << decimal(y + 31, 1)
-      << "\" text-anchor=\"end\">" << echapperXML(titre) << "</text></g>\n";
+    s << "<text x=\"" << decimal(e.fin(), 1) << "\" y=\"" << decimal(y + 31, 1) << "\" text-anchor=\"end\">"
+      << echapperXML(titre) << "</text></g>\n";
     return s.str();
 }
 
@@ -524,11 +528,11 @@ std::string rangeeEtape(const json& etape, std::size_t numero, const Echelle& e,
     std::size_t meilleure = 0;
     for (std::size_t i = 1; i < couts.size(); ++i)
         if (nombre(couts[i]) < nombre(couts[meilleure])) meilleure = i;
-    const double droite = e.plusHaut > e.haut ? e.xHors1 + 6 : e.x1;
+    const double droite = e.fin();
     s << "<g class=\"etape\" data-etape=\"" << numero << "\" data-solutions=\"" << couts.size() << "\">"
       << "<rect x=\"" << decimal(e.x0, 1) << "\" y=\"" << decimal(haut, 1) << "\" width=\"" << decimal(droite - e.x0, 1)
       << "\" height=\"" << decimal(hauteur, 1) << "\" fill=\"#f7f7f4\"/>";
-    if (e.plusHaut > e.haut)
+    if (e.coupee())
         s << "<rect class=\"hors-echelle\" x=\"" << decimal(e.xHors0 - 6, 1) << "\" y=\"" << decimal(haut, 1)
           << "\" width=\"" << decimal(e.xHors1 - e.xHors0 + 12, 1) << "\" height=\"" << decimal(hauteur, 1)
           << "\" fill=\"#ecebe4\"/>";
@@ -597,7 +601,7 @@ std::string sectionEtapes(const json& r, const std::optional<double>& meilleurCo
     }
     // A strip above the routing rows for the labels of the best known line
     // and of the outliers, clear of the marks.
-    const bool connu = meilleurConnu && !coutsVRP.empty(), dehors = echelleVRP.plusHaut > echelleVRP.haut;
+    const bool connu = meilleurConnu && !coutsVRP.empty(), dehors = echelleVRP.coupee();
     const double bande = y;
     if (connu || dehors) y += 16;
     const double hautVRP = y;
@@ -645,7 +649,7 @@ std::string sectionEtapes(const json& r, const std::optional<double>& meilleurCo
 struct AxeTemps {
     double gauche = 0, droite = 1, fin = 1;
     double debutLog = 0;  // 0: a linear axis
-    static constexpr double LARGEURZERO = 24;
+    static constexpr double LARGEURZERO = 32;
     double x(double t) const {
         if (debutLog <= 0) return gauche + t / fin * (droite - gauche);
         if (t <= debutLog) return gauche + std::max(t, 0.0) / debutLog * LARGEURZERO;
@@ -731,20 +735,27 @@ std::string sectionConvergence(const json& r, const std::optional<double>& meill
       << "\">\n<rect x=\"" << gauche << "\" y=\"" << dessus << "\" width=\"" << decimal(droite - gauche, 1)
       << "\" height=\"" << decimal(dessous - dessus, 1) << "\" fill=\"#fbfbf8\" stroke=\"#ddd\"/>\n";
     // Each stage label goes on the first row above the plot where it does not
-    // overlap another: short stages stack their labels.
+    // overlap another: short stages stack their labels. A later stage's line
+    // runs down past the rows of the earlier ones: drawn last to first, each
+    // label with a white edge covers the lines that cross it.
     std::vector<double> finLignes;
+    std::vector<std::string> frontieres;
     for (const auto& [debut, nom] : debuts) {
         const double x = px(debut);
         std::size_t ligne = 0;
         while (ligne < finLignes.size() && finLignes[ligne] > x) ++ligne;
         if (ligne == finLignes.size()) finLignes.push_back(0);
         finLignes[ligne] = x + 10 + 7.0 * static_cast<double>(largeurTexte(nom));
-        s << "<g class=\"frontiere\"><line x1=\"" << decimal(x, 1) << "\" y1=\""
-          << decimal(dessus - 2 - 14.0 * (ligne + 1), 1) << "\" x2=\"" << decimal(x, 1) << "\" y2=\""
-          << decimal(dessous, 1) << "\" stroke=\"#888\" stroke-dasharray=\"3 3\"/><text x=\"" << decimal(x + 3, 1)
-          << "\" y=\"" << decimal(dessus - 5 - 14.0 * ligne, 1) << "\" font-size=\"11\" fill=\"#444\">"
-          << echapperXML(nom) << "</text></g>\n";
+        frontieres.push_back("<g class=\"frontiere\"><line x1=\"" + decimal(x, 1) + "\" y1=\"" +
+                             decimal(dessus - 2 - 14.0 * static_cast<double>(ligne + 1), 1) + "\" x2=\"" +
+                             decimal(x, 1) + "\" y2=\"" + decimal(dessous, 1) +
+                             "\" stroke=\"#888\" stroke-dasharray=\"3 3\"/><text x=\"" + decimal(x + 3, 1) + "\" y=\"" +
+                             decimal(dessus - 5 - 14.0 * static_cast<double>(ligne), 1) +
+                             "\" font-size=\"11\" fill=\"#444\" stroke=\"#fff\" stroke-width=\"3\" "
+                             "paint-order=\"stroke\">" +
+                             echapperXML(nom) + "</text></g>\n");
     }
+    for (auto f = frontieres.rbegin(); f != frontieres.rend(); ++f) s << *f;
     if (meilleurConnu && *meilleurConnu >= bas && *meilleurConnu <= haut)
         s << "<g class=\"reference\"><line x1=\"" << gauche << "\" y1=\"" << decimal(py(*meilleurConnu), 1)
           << "\" x2=\"" << droite << "\" y2=\"" << decimal(py(*meilleurConnu), 1)
@@ -767,10 +778,17 @@ std::string sectionConvergence(const json& r, const std::optional<double>& meill
           << texteCoutDuRun(enMilliemes(r), champ(a, "cost")) << " à " << secondes(nombre(champ(a, "seconds"))) << " ("
           << echapperXML(texte(champ(a, "stage"))) << ")</title></circle>";
     s << "</g>\n<g class=\"graduations\" font-size=\"11\" fill=\"#555\">";
-    for (const auto& [t, etiquette] : graduationsTemps(temps))
+    double finEtiquette = -1e9;  // the right end of the last label written
+    for (const auto& [t, etiquette] : graduationsTemps(temps)) {
         s << "<line x1=\"" << decimal(px(t), 1) << "\" y1=\"" << decimal(dessous, 1) << "\" x2=\"" << decimal(px(t), 1)
-          << "\" y2=\"" << decimal(dessous + 4, 1) << "\" stroke=\"#999\"/><text x=\"" << decimal(px(t), 1) << "\" y=\""
-          << decimal(dessous + 18, 1) << "\" text-anchor=\"middle\">" << etiquette << "</text>";
+          << "\" y2=\"" << decimal(dessous + 4, 1) << "\" stroke=\"#999\"/>";
+        // A label that would touch the previous one (0 beside the axis' first power of ten) is left out.
+        const double demi = 3.5 * static_cast<double>(largeurTexte(etiquette));
+        if (px(t) - demi < finEtiquette + 4) continue;
+        finEtiquette = px(t) + demi;
+        s << "<text x=\"" << decimal(px(t), 1) << "\" y=\"" << decimal(dessous + 18, 1) << "\" text-anchor=\"middle\">"
+          << etiquette << "</text>";
+    }
     const std::vector<double> couts = graduations(bas, haut, 6);
     for (double c : couts)
         s << "<text x=\"" << decimal(gauche - 6, 1) << "\" y=\"" << decimal(py(c) + 4, 1) << "\" text-anchor=\"end\">"
