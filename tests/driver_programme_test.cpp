@@ -151,9 +151,6 @@ TEST_F(Programme, ArgumentsRefuses) {
     EXPECT_NE(aide.sortie.find("Usage : vrp"), std::string::npos);
 }
 
-// A file that cannot be opened: the report's message, and nothing after it.
-// Without an instance on the command line, standard error then says where the
-// default one is looked for and that a path can be given.
 // The habits of other solvers' users: "INSTANCE SOLUTION" as the positional
 // words, "--opt=value", --version; a refusal in two lines.
 TEST_F(Programme, HabitudesDesAutresSolveurs) {
@@ -201,6 +198,9 @@ TEST_F(Programme, HabitudesDesAutresSolveurs) {
     EXPECT_NE(egal.erreurs.find(", version " + version + "\n"), std::string::npos) << egal.erreurs;
 }
 
+// A file that cannot be opened: the report's message, and nothing after it.
+// Without an instance on the command line, standard error then says where the
+// default one is looked for and that a path can be given.
 TEST_F(Programme, FichierAbsentSeulementLeMessage) {
     const fs::path absent = dossier_ / "absent.txt";
     struct Cas {

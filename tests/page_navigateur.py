@@ -239,9 +239,9 @@ def chromium():
 def navigateur(binaire, page, *actions):
     profil = tempfile.mkdtemp(prefix="vrp-chromium-")
     try:
-        options = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                   "--disable-component-update", "--disable-sync", "--hide-scrollbars", f"--user-data-dir={profil}",
-                   f"--window-size={LARGEUR},{HAUTEUR}"]
+        options = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--hide-scrollbars", f"--user-data-dir={profil}", f"--window-size={LARGEUR},{HAUTEUR}"]
         if os.geteuid() == 0:
             options.append("--no-sandbox")  # Chromium refuses to run as root inside its sandbox
         r = subprocess.run([binaire, *options, *actions, page.resolve().as_uri()], capture_output=True, text=True,
