@@ -26,7 +26,7 @@ test-sanitize: deps
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
-# The thread sanitizer on the tests of batches and watched runs, the code with threads.
+# The thread sanitizer on the tests of batches, watched runs and runs of the library in threads.
 test-thread: deps
 	@cmake --preset thread >/dev/null
 	@cmake --build --preset thread -j $(JOBS)

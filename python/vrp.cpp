@@ -1,12 +1,16 @@
-// The Python module `vrp`: the library's instances and checker (include/vrp/solveur.h)
-// with Python's names. Lists and NumPy arrays are read into the instance's own
-// vectors, once; nothing is copied afterwards.
+// The Python module `vrp`: the library (include/vrp/solveur.h) with Python's
+// names. Lists and NumPy arrays are read into the instance's own vectors,
+// once; nothing is copied afterwards, and a run goes without the GIL.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
+#include <mutex>
+#include <stop_token>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -97,6 +101,133 @@ vrp::Instance instanceDeDonnees(const py::object& distances, const py::object& q
 
 py::object ouAucun(const std::string& texte) { return texte.empty() ? py::none() : py::object(py::str(texte)); }
 
+// ---- A run -----------------------------------------------------------------------
+
+// What a run's callbacks raised, kept for the caller once the run has ended;
+// the first one stops the run.
+struct ExceptionDifferee {
+    std::mutex verrou;
+    std::optional<py::error_already_set> exception;
+    std::stop_source arret;
+
+    // Runs `appel` with the GIL, keeping what it raises.
+    template <typename Appel>
+    void appeler(Appel&& appel) {
+        py::gil_scoped_acquire gil;
+        try {
+            appel();
+        } catch (py::error_already_set& e) {
+            std::lock_guard<std::mutex> garde(verrou);
+            if (!exception) exception = std::move(e);
+            arret.request_stop();
+        }
+    }
+};
+
+// The report, line by line, to a Python object's write().
+class TamponPython : public std::streambuf {
+public:
+    TamponPython(py::object sortie, ExceptionDifferee& exception) : sortie_(std::move(sortie)), exception_(exception) {}
+    ~TamponPython() override { sync(); }
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        ligne_.push_back(static_cast<char>(c));
+        if (c == '\n') sync();
+        return c;
+    }
+    int sync() override {
+        if (ligne_.empty()) return 0;
+        exception_.appeler([this] { sortie_.attr("write")(py::str(ligne_)); });
+        ligne_.clear();
+        return 0;
+    }
+
+private:
+    py::object sortie_;
+    ExceptionDifferee& exception_;
+    std::string ligne_;
+};
+
+// SIGINT during a run of the main thread, as the program takes it: the run
+// stops and gives its best solution. Python's own handler is put back after.
+std::atomic<int> signalRecu{0};
+extern "C" void surSignal(int numero) { signalRecu.store(numero); }
+
+class InterruptionClavier {
+public:
+    InterruptionClavier() {
+        py::module_ threading = py::module_::import("threading");
+        py::module_ signal = py::module_::import("signal");
+        actif_ = threading.attr("current_thread")().is(threading.attr("main_thread")()) &&
+                 signal.attr("getsignal")(SIGINT).is(signal.attr("default_int_handler"));
+        if (!actif_) return;
+        signalRecu.store(0);
+        struct sigaction action {};
+        action.sa_handler = surSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &ancienne_);
+    }
+    ~InterruptionClavier() {
+        if (actif_) sigaction(SIGINT, &ancienne_, nullptr);
+    }
+    const std::atomic<int>* signal() const { return actif_ ? &signalRecu : nullptr; }
+
+private:
+    bool actif_ = false;
+    struct sigaction ancienne_ {};
+};
+
+std::string texteValeur(const py::handle& valeur) {
+    if (py::isinstance<py::bool_>(valeur)) return valeur.cast<bool>() ? "true" : "false";
+    return py::str(valeur).cast<std::string>();
+}
+
+vrp::Resultat resoudre(const vrp::Instance& instance, const py::object& graine, const py::object& limite,
+                       const py::object& parametres, const py::object& avancement, const py::object& rapport) {
+    vrp::Requete requete;
+    if (!graine.is_none()) {
+        const long long g = graine.cast<long long>();
+        if (g < 0 || g > std::numeric_limits<std::uint32_t>::max())
+            refuser("seed : " + std::to_string(g) + " hors de 0 à 4294967295");
+        requete.graine = static_cast<std::uint32_t>(g);
+    }
+    if (!limite.is_none()) requete.limiteSecondes = limite.cast<double>();
+    if (!parametres.is_none())
+        for (auto [nom, valeur] : parametres.cast<py::dict>())
+            requete.parametres.emplace_back(py::str(nom).cast<std::string>(), texteValeur(valeur));
+    ExceptionDifferee exception;
+    if (!avancement.is_none())
+        requete.avancement = [&exception, &avancement](const vrp::Avancement& a) {
+            exception.appeler([&] {
+                avancement(a.etape, a.meilleurCout < 0 ? py::object(py::none()) : py::int_(a.meilleurCout), a.secondes);
+            });
+        };
+    std::optional<TamponPython> tampon;
+    std::optional<std::ostream> flux;
+    if (!rapport.is_none()) {
+        tampon.emplace(rapport, exception);
+        flux.emplace(&*tampon);
+        requete.rapport = &*flux;
+    }
+    requete.arret = exception.arret.get_token();
+    InterruptionClavier interruption;
+    requete.signal = interruption.signal();
+    vrp::Resultat resultat;
+    {
+        py::gil_scoped_release sansGil;
+        resultat = vrp::resoudre(instance, requete);
+        if (flux) flux->flush();
+    }
+    if (exception.exception) throw std::move(*exception.exception);
+    return resultat;
+}
+
+py::object enregistrementDe(const vrp::Resultat& r) {
+    return py::module_::import("json").attr("loads")(r.enregistrement);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(vrp, m) {
@@ -163,6 +294,8 @@ PYBIND11_MODULE(vrp, m) {
             "Les temps de service des sommets (0 pour le dépôt et sans SERVICE_TIME).")
         .def("distance", &vrp::distance, py::arg("i"), py::arg("j"), "La distance du sommet i au sommet j.")
         .def("number", &vrp::numeroClient, py::arg("vertex"), "Le numéro du sommet dans les routes et les .sol.")
+        .def("vertex", &vrp::sommetDuClient, py::arg("number"),
+             "Le sommet du client de ce numéro (IndexError pour un numéro d'aucun client).")
         .def("__repr__", [](const vrp::Instance& i) {
             return "<vrp.Instance " + (vrp::nom(i).empty() ? std::string("sans nom") : vrp::nom(i)) + " : " +
                    std::to_string(vrp::nbrClients(i)) + " clients, capacité " + std::to_string(vrp::capacite(i)) + ">";
@@ -185,6 +318,40 @@ PYBIND11_MODULE(vrp, m) {
             return "<vrp.Verdict " + std::string(v.realisable ? "réalisable" : "refusé") + ", coût " +
                    std::to_string(v.cout) + ", " + std::to_string(v.violations.size()) + " violation(s)>";
         });
+
+    py::class_<vrp::Resultat>(m, "Result", "Ce qu'une exécution a trouvé : le contenu de son compte rendu.")
+        .def_readonly("name", &vrp::Resultat::nom)
+        .def_readonly("cost", &vrp::Resultat::cout)
+        .def_readonly("routes", &vrp::Resultat::routes, "Les routes, clients numérotés comme dans les .sol.")
+        .def_readonly("route_loads", &vrp::Resultat::chargesRoutes)
+        .def_readonly("route_costs", &vrp::Resultat::coutsRoutes)
+        .def_readonly("feasible", &vrp::Resultat::realisable, "Le verdict du contrôleur sur la meilleure solution.")
+        .def_readonly("seed", &vrp::Resultat::graine)
+        .def_readonly("seed_from_clock", &vrp::Resultat::graineHorloge)
+        .def_property_readonly("parameters", [](const vrp::Resultat& r) { return enregistrementDe(r)["parameters"]; })
+        .def_property_readonly("stages", [](const vrp::Resultat& r) { return enregistrementDe(r)["stages"]; })
+        .def_property_readonly("improvements",
+                               [](const vrp::Resultat& r) { return enregistrementDe(r)["improvements"]; })
+        .def_readonly("stopped_early", &vrp::Resultat::arreteeTot)
+        .def_property_readonly("stop_reason", [](const vrp::Resultat& r) { return ouAucun(r.raisonArret); })
+        .def_readonly("time_limit", &vrp::Resultat::limiteSecondes)
+        .def_readonly("seconds", &vrp::Resultat::secondes)
+        .def_readonly("cost_unrounded", &vrp::Resultat::coutNonArrondi)
+        .def_readonly("gap_percent", &vrp::Resultat::ecartPourcent)
+        .def("to_dict", &enregistrementDe, "Le compte rendu de l'exécution, celui de vrp --json.")
+        .def("__repr__", [](const vrp::Resultat& r) {
+            return "<vrp.Result " + r.nom + " : coût " + std::to_string(r.cout) + ", " +
+                   std::to_string(r.routes.size()) + " tournées, graine " + std::to_string(r.graine) +
+                   (r.arreteeTot ? ", arrêtée : " + r.raisonArret : std::string()) + ">";
+        });
+
+    m.def("solve", &resoudre, py::arg("instance"), py::arg("seed") = py::none(), py::arg("time_limit") = py::none(),
+          py::arg("params") = py::none(), py::arg("progress") = py::none(), py::arg("report") = py::none(),
+          "Résout l'instance : l'exécution même de vrp --seed SEED, sans le GIL. seed : None pour l'horloge ; "
+          "time_limit : en secondes ; params : {NOM: valeur} des sept paramètres ; progress(stage, best_cost, "
+          "seconds), appelé à chaque étape, à chaque baisse du meilleur coût et au moins chaque seconde ; report : un "
+          "objet doté de write() qui reçoit le rapport en français. Ctrl-C arrête l'exécution comme SIGINT arrête "
+          "le programme, et le résultat donne sa meilleure solution (stop_reason 'signal SIGINT').");
 
     m.def("check", &vrp::verifier, py::arg("instance"), py::arg("routes"),
           "Le contrôleur de la bibliothèque sur des routes (listes de clients numérotés comme dans les .sol) : "

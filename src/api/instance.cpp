@@ -6,16 +6,16 @@
 
 #include "api/donnees.h"
 #include "formats/chargement.h"
+#include "formats/enregistrement.h"
 #include "model/model.h"
 #include "model/verification.h"
 
-#ifndef VRP_VERSION
-#define VRP_VERSION "inconnue"
-#endif
-
 namespace vrp {
 
-const char* version() { return VRP_VERSION; }
+const char* version() {
+    static const std::string texte = versionProgramme();
+    return texte.c_str();
+}
 
 Exception::Exception(Erreur erreur) : std::runtime_error(erreur.message), erreur_(std::move(erreur)) {}
 
@@ -133,6 +133,13 @@ int quantite(const Instance& instance, int v) {
 int numeroClient(const Instance& instance, int v) {
     const ::Instance& lue = api::instanceDe(instance);
     return numeroSolution(lue, sommetVerifie(lue, v));
+}
+
+int sommetDuClient(const Instance& instance, int numero) {
+    const ::Instance& lue = api::instanceDe(instance);
+    for (int v = 1; v <= lue.nbrNoeuds; ++v)
+        if (numeroSolution(lue, v) == numero) return v;
+    throw std::out_of_range("aucun client de numéro " + std::to_string(numero));
 }
 
 std::vector<Point> coordonnees(const Instance& instance) {

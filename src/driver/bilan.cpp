@@ -17,34 +17,6 @@ std::string texteVersion() {
            "\n";
 }
 
-void noterEtape(BilanEtapes& bilan, Etape etape) {
-    auto maintenant = std::chrono::steady_clock::now();
-    if (!bilan.etapes.empty()) {
-        BilanEtape& derniere = bilan.etapes.back();
-        derniere.secondes = std::chrono::duration<double>(maintenant - bilan.debut).count();
-        derniere.tirages = nbrTirages() - bilan.tirages;
-        derniere.travail = combiner(statistiques, bilan.travail, -1);
-    }
-    if (etape != Etape::fin) bilan.etapes.emplace_back().nom = nomEtape(etape);
-    bilan.debut = maintenant;
-    bilan.tirages = nbrTirages();
-    bilan.travail = statistiques;
-}
-
-void noterCouts(BilanEtapes& bilan, const ContenantsExecution& c) {
-    auto couts = [](const auto& contenant) {
-        std::vector<int> v;
-        for (int i = 0; i < contenant.nbrSolutions; ++i) v.push_back(contenant.solutions[i].coutTotal);
-        return v;
-    };
-    const std::vector<int> parEtape[] = {couts(c.contenantTableauMeilleuresSolutionsTSPpourSPLIT),
-                                         couts(c.contenantTableauSolutionsVRPpour1erCycle),
-                                         couts(c.contenantTableauSauvegardeMeilleuresSolutionsVRPpour2emeCycle),
-                                         couts(c.contenantTableauSauvegardeSolutionsVRPtrouveesAvec2emeCycle)};
-    for (std::size_t e = 0; e < bilan.etapes.size() && e < std::size(parEtape); ++e)
-        bilan.etapes[e].couts = parEtape[e];
-}
-
 void afficherStatistiques(const BilanEtapes& bilan, std::ostream& sortie) {
     sortie << "étape\tsecondes\ttirages\tpermutations\tinversions\téchanges\tdéplacements\trégressions"
               "\toptimisations\n";

@@ -10,7 +10,6 @@
 
 #include "driver/bilan.h"
 #include "driver/console.h"
-#include "driver/lancement.h"
 #include "driver/lot.h"
 #include "driver/options.h"
 #include "driver/sorties.h"
@@ -21,6 +20,7 @@
 #include "formats/fichiers.h"
 #include "formats/page.h"
 #include "formats/solution_cvrplib.h"
+#include "lancement/lancement.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 
 #include "driver/bilan.h"
 #include "driver/console.h"
-#include "driver/lancement.h"
 #include "driver/sorties.h"
 #include "formats/chargement.h"
 #include "formats/enregistrement.h"
@@ -31,6 +30,7 @@
 #include "formats/page.h"
 #include "formats/solution_cvrplib.h"
 #include "formats/texte.h"
+#include "lancement/lancement.h"
 #include "model/model.h"
 
 namespace fs = std::filesystem;
@@ -199,7 +199,7 @@ void executerCouple(EtatLot& e, const Couple& couple) {
     demande.chemin = instance.chemin;
     demande.graine = couple.graine;
     demande.graineDeLHorloge = e.graineHorloge.has_value();
-    if (!e.seul) demande.avancement = ModeAvancement::aucun;
+    if (!e.seul) demande.aChaqueVeille = nullptr;
 
     std::string solution;
     EtapesAppelant appelant;

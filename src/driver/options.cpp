@@ -288,7 +288,8 @@ DemandeExecution demandeExecution(const Options& options) {
     if (options.graineDonnee) demande.graine = options.graine;
     demande.parametres = options.parametres;
     demande.limiteSecondes = options.limiteSecondes;
-    demande.avancement = avancementDemande(options);
+    demande.signal = signalDuProcessus();
+    demande.aChaqueVeille = afficheurAvancement(avancementDemande(options), options.parametres);
     demande.chercherEcart = options.mode == Mode::lot || !options.fichierJSON.empty() || !options.fichierPage.empty();
     demande.distances = options.distances;
     demande.meilleursConnus = &options.meilleursConnus;

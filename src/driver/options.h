@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/lancement.h"
 #include "driver/sorties.h"
 #include "driver/surveillance.h"
 #include "formats/ecarts.h"
+#include "lancement/lancement.h"
 #include "model/parametres.h"
 #include "model/types.h"
 

@@ -21,14 +21,8 @@ extern "C" void surSignal(int numero) {
     _exit(STATUTSECONDSIGNAL);
 }
 
-RaisonArret raisonDuSignal(int numero) {
-    if (numero == SIGTERM) return RaisonArret::sigterm;
-    return numero == SIGHUP ? RaisonArret::sighup : RaisonArret::sigint;
-}
-
 // The progress line: stage, where it is within the stage, best cost, elapsed seconds.
-std::string ligneAvancement(const Avancement& a, const std::atomic<std::uint64_t>& noeuds, const Parametres& p,
-                            double secondes) {
+std::string ligneAvancement(const Avancement& a, std::uint64_t noeuds, const Parametres& p, double secondes) {
     const int etape = a.etape.load(std::memory_order_relaxed);
     std::ostringstream ligne;
     ligne << "[" << (etape < 0 ? "lecture" : nomEtape(static_cast<Etape>(etape))) << "]";
@@ -40,46 +34,11 @@ std::string ligneAvancement(const Avancement& a, const std::atomic<std::uint64_t
     if (etape == static_cast<int>(Etape::deuxiemeCycle) && execution > 0)
         ligne << " cycle " << execution << "/" << p.nbrDeuxiemeCycle << ", solution " << solution << "/" << nbr
               << ", arbre " << a.arbre.load(std::memory_order_relaxed) << "/" << p.nbrDeRunsRegressionRecursive << ", "
-              << noeuds.load(std::memory_order_relaxed) << " nœuds";
+              << noeuds << " nœuds";
     const int meilleur = a.meilleurCout.load(std::memory_order_relaxed);
     if (meilleur >= 0) ligne << " ; meilleur coût " << meilleur;
     ligne << " ; " << static_cast<long long>(secondes) << " s";
     return ligne.str();
-}
-
-void surveiller(Surveillance& s, std::atomic<bool>* arret, const Avancement* a,
-                const std::atomic<std::uint64_t>* noeuds) {
-    using namespace std::chrono;
-    const auto pas = milliseconds(s.mode == ModeAvancement::terminal ? 250 : 50);
-    auto derniereLigne = steady_clock::time_point{};
-    int derniereEtape = -2;
-    bool ligneAffichee = false;
-    while (!s.fini.load()) {
-        std::this_thread::sleep_for(pas);
-        const auto maintenant = steady_clock::now();
-        const double secondes = duration<double>(maintenant - s.debut).count();
-        if (s.raison.load() == static_cast<int>(RaisonArret::aucune)) {
-            RaisonArret raison = RaisonArret::aucune;
-            if (int numero = signalRecu.load(); numero != 0) raison = raisonDuSignal(numero);
-            else if (s.limiteSecondes && secondes >= *s.limiteSecondes) raison = RaisonArret::limiteDeTemps;
-            if (raison != RaisonArret::aucune) {
-                s.raison.store(static_cast<int>(raison));
-                arret->store(true, std::memory_order_relaxed);
-            }
-        }
-        if (s.mode == ModeAvancement::aucun) continue;
-        const int etape = a->etape.load(std::memory_order_relaxed);
-        if (s.mode == ModeAvancement::terminal) {
-            std::fprintf(stderr, "\r%s\033[K", ligneAvancement(*a, *noeuds, s.parametres, secondes).c_str());
-            ligneAffichee = true;
-        } else if (etape != derniereEtape || maintenant - derniereLigne >= seconds(1)) {
-            std::fprintf(stderr, "%s\n", ligneAvancement(*a, *noeuds, s.parametres, secondes).c_str());
-            derniereLigne = maintenant;
-        }
-        derniereEtape = etape;
-        std::fflush(stderr);
-    }
-    if (ligneAffichee) std::fprintf(stderr, "\r\033[K"), std::fflush(stderr);
 }
 
 }  // namespace
@@ -113,13 +72,28 @@ RaisonArret raisonSignalRecu() {
     return numero == 0 ? RaisonArret::aucune : raisonDuSignal(numero);
 }
 
-void demarrerSurveillance(Surveillance& s) {
-    // The run's own thread-local records, read by the watcher through their addresses.
-    s.fil = std::thread(surveiller, std::ref(s), &arretExecution, &avancement, &nbrNoeudsRegression);
-}
+const std::atomic<int>* signalDuProcessus() { return &signalRecu; }
 
-RaisonArret arreterSurveillance(Surveillance& s) {
-    s.fini.store(true);
-    if (s.fil.joinable()) s.fil.join();
-    return static_cast<RaisonArret>(s.raison.load());
+std::function<void(const Veille&)> afficheurAvancement(ModeAvancement mode, const Parametres& parametres) {
+    if (mode == ModeAvancement::aucun) return {};
+    return [mode, parametres, derniereLigne = -1.0, derniereEtape = -2,
+            ligneAffichee = false](const Veille& v) mutable {
+        if (v.derniere) {
+            if (ligneAffichee) std::fprintf(stderr, "\r\033[K"), std::fflush(stderr);
+            return;
+        }
+        const int etape = v.avancement.etape.load(std::memory_order_relaxed);
+        if (mode == ModeAvancement::terminal) {
+            // Rewritten four times a second.
+            if (v.secondes - derniereLigne < 0.25) return;
+            std::fprintf(stderr, "\r%s\033[K", ligneAvancement(v.avancement, v.noeuds, parametres, v.secondes).c_str());
+            ligneAffichee = true;
+            derniereLigne = v.secondes;
+        } else if (etape != derniereEtape || v.secondes - derniereLigne >= 1) {
+            std::fprintf(stderr, "%s\n", ligneAvancement(v.avancement, v.noeuds, parametres, v.secondes).c_str());
+            derniereLigne = v.secondes;
+        }
+        derniereEtape = etape;
+        std::fflush(stderr);
+    };
 }

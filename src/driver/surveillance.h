@@ -1,15 +1,11 @@
-// What watches a run from beside it: the time limit, SIGINT, SIGTERM and SIGHUP, and
-// the progress line on standard error. A watcher thread wakes a few times a
-// second, reads the run's progress and sets its stop request; the run itself
-// only reads that request in its loops.
+// What the program adds to the watcher of a run (lancement/surveillance.h):
+// SIGINT, SIGTERM and SIGHUP, and the progress line on standard error.
 #pragma once
 
 #include <atomic>
-#include <chrono>
-#include <optional>
-#include <string>
-#include <thread>
+#include <functional>
 
+#include "lancement/surveillance.h"
 #include "model/execution.h"
 #include "model/parametres.h"
 
@@ -36,17 +32,10 @@ void installerGestionSignaux();
 // why the runs stop for it; RaisonArret::aucune before any.
 RaisonArret raisonSignalRecu();
 
-struct Surveillance {
-    std::chrono::steady_clock::time_point debut;
-    std::optional<double> limiteSecondes;  // the run's time limit, from `debut`
-    ModeAvancement mode = ModeAvancement::aucun;
-    Parametres parametres;
-    std::atomic<int> raison{static_cast<int>(RaisonArret::aucune)};
-    std::atomic<bool> fini{false};
-    std::thread fil;
-};
+// The number of the signal that has come, 0 before any: what every run's
+// watcher reads (DemandeExecution::signal).
+const std::atomic<int>* signalDuProcessus();
 
-// Starts watching the run of the calling thread (after commencerExecution).
-void demarrerSurveillance(Surveillance& surveillance);
-// Stops the watcher and clears the progress line; returns why the run stopped.
-RaisonArret arreterSurveillance(Surveillance& surveillance);
+// What shows a run's progress in this mode on standard error, for its
+// watcher (DemandeExecution::aChaqueVeille); empty for ModeAvancement::aucun.
+std::function<void(const Veille&)> afficheurAvancement(ModeAvancement mode, const Parametres& parametres);

@@ -40,6 +40,8 @@ std::string texteRaisonArret(RaisonArret raison) {
             return "signal SIGTERM";
         case RaisonArret::sighup:
             return "signal SIGHUP";
+        case RaisonArret::demande:
+            return "arrêt demandé";
     }
     return "";
 }
@@ -125,6 +127,8 @@ json enregistrement(const CompteRendu& c) {
         ameliorations.push_back({{"seconds", a.secondes},
                                  {"stage", a.etape >= 0 ? nomEtape(static_cast<Etape>(a.etape)) : ""},
                                  {"cost", coutEnUnites(c, a.cout)}});
+    json coutsRoutes = json::array();
+    for (int cout : c.coutsRoutes) coutsRoutes.push_back(coutEnUnites(c, cout));
     json instance = instanceEnregistree(c.chemin, c.nom, c.clients, c.capacite);
     // Only an instance that has them carries its durations, so that other records stay as they were.
     if (c.limiteDuree) instance["duration_limit"] = *c.limiteDuree;
@@ -138,6 +142,9 @@ json enregistrement(const CompteRendu& c) {
               {"best",
                {{"cost", c.echelle == 1 ? json(c.meilleurCout) : json(c.meilleurCoutUnites)},
                 {"routes", c.routes},
+                {"route_loads", c.chargesRoutes},
+                {"route_costs", coutsRoutes},
+                {"feasible", c.realisable},
                 {"cost_unrounded", c.ecart.coutNonArrondi ? json(*c.ecart.coutNonArrondi) : json(nullptr)}}},
               {"best_known", meilleurConnu(c.ecart)},
               {"gap_percent", c.ecart.pourcent ? json(*c.ecart.pourcent) : json(nullptr)},
@@ -276,6 +283,11 @@ std::vector<Champ> schemaEnregistrement() {
         liste("best.routes"),
         liste("best.routes[]"),
         entier("best.routes[][]", 0, ENTIERMAX),
+        liste("best.route_loads").facultatif(),
+        entier("best.route_loads[]", 0, ENTIERMAX),
+        liste("best.route_costs").facultatif(),
+        reel("best.route_costs[]", 0, ENTIERMAX),
+        booleen("best.feasible").facultatif(),
         reel("best.cost_unrounded", 0).facultatif().ouNul(),
         reel("best.cost_rounded", 0).facultatif(),
         objet("best_known").facultatif().ouNul(),

@@ -51,6 +51,9 @@ struct CompteRendu {
     std::optional<double> limiteDuree;
     std::vector<double> services;
     std::vector<std::vector<int>> routes;  // customers numbered as in the .sol file
+    std::vector<int> chargesRoutes;        // each route's load
+    std::vector<int> coutsRoutes;          // each route's length
+    bool realisable = false;               // the checker's verdict on the best solution
     std::vector<Amelioration> ameliorations;
     RaisonArret raison = RaisonArret::aucune;
     std::optional<double> limiteSecondes;

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #ifdef VRP_STD_RAND
 
@@ -86,22 +87,40 @@ constexpr GenerateurAdditif genererEtat(unsigned int graine) {
 
 // Before any seeding the sequence is that of seed 1, as for std::rand(). The
 // state is computed at compile time, so that a draw reads the thread's own
-// generator directly, with no first-use check.
+// generator directly, with no first-use check. The library
+// (VRP_GENERATEUR_SUR_LE_TAS) keeps it on the heap instead, made by the
+// thread's first run and reached through a thread-local pointer: its
+// thread-local block then stays small enough for the static TLS of a process
+// that loads it late, as Python loads a module (CMakeLists.txt).
+#ifndef VRP_GENERATEUR_SUR_LE_TAS
 inline constinit thread_local GenerateurAdditif generateur = genererEtat(1);
+inline GenerateurAdditif& generateurDuFil() { return generateur; }
+inline void preparerGenerateur() {}
+#else
+inline constinit thread_local GenerateurAdditif* generateurAlloue = nullptr;
+inline GenerateurAdditif& generateurDuFil() { return *generateurAlloue; }
+inline void preparerGenerateur() {
+    static thread_local std::unique_ptr<GenerateurAdditif> possede;  // freed when the thread ends
+    if (generateurAlloue) return;
+    possede = std::make_unique<GenerateurAdditif>(genererEtat(1));
+    generateurAlloue = possede.get();
+}
+#endif
 // The seeding's own 310 values, and the draws made before the last seeding.
 inline constexpr std::uint64_t valeursDeGraine = genererEtat(1).consommees();
 inline constinit thread_local std::uint64_t tiragesAnterieurs = 0;
 
 // Draws made so far, counted from the generator's position rather than by an
 // increment on every draw.
-inline std::uint64_t nbrTirages() { return tiragesAnterieurs + generateur.consommees() - valeursDeGraine; }
+inline std::uint64_t nbrTirages() { return tiragesAnterieurs + generateurDuFil().consommees() - valeursDeGraine; }
 
 inline void initialiserGenerateur(unsigned int graine) {
+    preparerGenerateur();
     tiragesAnterieurs = nbrTirages();
-    generateur = genererEtat(graine);
+    generateurDuFil() = genererEtat(graine);
 }
 
-inline int tirage() { return tirageBrut(generateur); }
+inline int tirage() { return tirageBrut(generateurDuFil()); }
 
 #endif
 

@@ -39,8 +39,9 @@ inline constinit thread_local std::atomic<std::uint64_t> nbrNoeudsRegression = 0
 // solution; no further first-cycle run or regression tree starts.
 inline constinit thread_local std::atomic<bool> arretExecution = false;
 inline bool arretDemande() { return arretExecution.load(std::memory_order_relaxed); }
-// Why a run was stopped before the end of its stages, for what it reports of itself.
-enum class RaisonArret { aucune, limiteDeTemps, sigint, sigterm, sighup };
+// Why a run was stopped before the end of its stages, for what it reports of
+// itself: its time limit, a signal, or a stop asked by a caller of the library.
+enum class RaisonArret { aucune, limiteDeTemps, sigint, sigterm, sighup, demande };
 
 // Where the run has got to, for the progress line. Numbers count from 1; 0
 // where the stage has not got that far.
@@ -136,8 +137,9 @@ inline void dimensionnerExecution(int nbrClients) { fixerNbrEntreesTournee(nbrCl
 // report sent to `flux`, tours of the default size until the stages start.
 inline void commencerExecution(unsigned int graine, std::ostream& flux) {
 #ifndef VRP_STD_RAND
+    preparerGenerateur();
     tiragesAnterieurs = 0;
-    generateur = genererEtat(graine);
+    generateurDuFil() = genererEtat(graine);
 #else
     compteurTirages = 0;
     std::srand(graine);

@@ -117,7 +117,7 @@ inline int PairesAleatoires::passer(int nbr) {
 
 template <bool LISTER>
 inline int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
-    GenerateurAdditif& g = generateur;
+    GenerateurAdditif& g = generateurDuFil();
     constexpr int FIN = GenerateurAdditif::RETARD + GenerateurAdditif::BLOC;
     voulues = std::min(voulues, LOT);
     for (;;) {
@@ -151,7 +151,7 @@ inline int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
 }
 
 inline int PairesAleatoires::passer(int nbr) {
-    GenerateurAdditif& g = generateur;
+    GenerateurAdditif& g = generateurDuFil();
     constexpr int FIN = GenerateurAdditif::RETARD + GenerateurAdditif::BLOC;
     int nonAdjacentes = 0;
     while (nbr > 0) {
@@ -244,7 +244,7 @@ inline int PairesParFenetres<V>::passer(int nbr) {
 template <class V>
 template <bool LISTER>
 inline int PairesParFenetres<V>::tirerLot(int voulues, std::uint32_t premiere) {
-    GenerateurAdditif& g = generateur;
+    GenerateurAdditif& g = generateurDuFil();
     constexpr int FIN = GenerateurAdditif::RETARD + GenerateurAdditif::BLOC;
     voulues = std::min(voulues, PairesAleatoires::LOT);
     for (;;) {
@@ -283,7 +283,7 @@ inline int PairesParFenetres<V>::tirerLot(int voulues, std::uint32_t premiere) {
 
 template <class V>
 inline int PairesParFenetres<V>::passer(int nbr) {
-    GenerateurAdditif& g = generateur;
+    GenerateurAdditif& g = generateurDuFil();
     constexpr int FIN = GenerateurAdditif::RETARD + GenerateurAdditif::BLOC;
     int nonAdjacentes = 0;
     while (nbr > 0) {

@@ -1,6 +1,7 @@
 # What `cmake --install` puts under a fresh prefix, and that it works from
 # there: the programs, a CMake project and a pkg-config build linking the
 # library, and the Python module.
+import json
 import os
 import pathlib
 import subprocess
@@ -40,6 +41,26 @@ def test_projet_cmake(prefixe, tmp_path):
     sortie = executer([str(construction / "consommateur"), str(CVRPLIB / "E-n13-k4.vrp"), "1", "8,5,3", "9,12,10,6",
                        "11,4,7,2"])
     assert sortie.stdout.endswith("E-n13-k4 12 clients, coût 247, réalisable\n")
+
+
+def bloc_du_readme(section, langage):
+    """The first ```langage block of a section of the README."""
+    texte = (SOURCES / "README.md").read_text()
+    texte = texte[texte.index(f"## {section}\n"):]
+    debut = texte.index(f"```{langage}\n") + len(langage) + 4
+    return texte[debut:texte.index("```\n", debut)]
+
+
+def test_programme_du_readme(prefixe, tmp_path):
+    (tmp_path / "ex.cpp").write_text(bloc_du_readme("Use it from C++", "cpp"))
+    env = dict(os.environ, PKG_CONFIG_PATH=str(prefixe / os.environ["VRP_LIBDIR"] / "pkgconfig"))
+    drapeaux = executer(["pkg-config", "--cflags", "--libs", "vrp"], env=env).stdout.split()
+    executer([os.environ["VRP_CXX"], "-std=c++20", "ex.cpp", *drapeaux, "-o", "ex"], cwd=tmp_path)
+    instance = str(CVRPLIB / "E-n13-k4.vrp")
+    env["LD_LIBRARY_PATH"] = str(prefixe / os.environ["VRP_LIBDIR"])
+    cout = executer([str(tmp_path / "ex"), instance], env=env).stdout
+    executer([str(prefixe / "bin" / "vrp"), "--seed", "1", "--quiet", "--json", str(tmp_path / "r.json"), instance])
+    assert cout == f"{json.loads((tmp_path / 'r.json').read_text())['best']['cost']}\n"
 
 
 @pytest.mark.skipif(not MODULE, reason="module Python non construit")
