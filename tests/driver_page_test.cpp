@@ -775,6 +775,18 @@ TEST(Lot, ResumeTriableAvecLiens) {
     auto resume = lirePage(fichiers[0].texte);
     ASSERT_TRUE(resume);
     attendreAutonome(fichiers[0].texte);
+    EXPECT_NE(resume->parId("entete")->texte.find("Exécutions de vrp version " + versionProgramme() + "."),
+              std::string::npos)
+        << resume->parId("entete")->texte;
+    // A merged batch may hold an older version's records: each version is named.
+    auto fusionne = lot;
+    fusionne[1]["version"] = "0.9.0";
+    const auto aucune = [](const std::string&, bool) -> const Instance* { return nullptr; };
+    const auto pageFusionnee = lirePage(fichiersPagesLot("lot.html", fusionne, aucune)[0].texte);
+    ASSERT_TRUE(pageFusionnee);
+    const std::string entete = pageFusionnee->parId("entete")->texte;
+    EXPECT_NE(entete.find("Exécutions de vrp versions 0.9.0, " + versionProgramme() + "."), std::string::npos)
+        << entete;
     const Element* instances = resume->parId("table-instances");
     const Element* executions = resume->parId("table-executions");
     ASSERT_TRUE(instances && executions);

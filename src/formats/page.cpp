@@ -1212,9 +1212,19 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
     std::vector<std::string> familles;
     for (const PointLot& p : parFamille(points))
         if (familles.empty() || familles.back() != p.famille) familles.push_back(p.famille);
+    // The versions that made the runs: a merged batch may hold records of older ones.
+    std::set<std::string> versions;
+    for (const json& r : enregistrements)
+        if (!texte(champ(r, "version")).empty()) versions.insert(texte(champ(r, "version")));
+    std::string parVersions;
+    for (const std::string& v : versions) parVersions += (parVersions.empty() ? "" : ", ") + echapperXML(v);
     std::ostringstream corps;
     corps << "<header id=\"entete\">\n<h1>Lot de " << enregistrements.size() << " exécutions sur " << pages.size()
-          << " instances</h1>\n<p>Écart : (coût − meilleure connue) / meilleure connue, la meilleure connue étant "
+          << " instances</h1>\n";
+    if (!versions.empty())
+        corps << "<p class=\"details\">Exécutions de vrp " << (versions.size() > 1 ? "versions " : "version ")
+              << parVersions << ".</p>\n";
+    corps << "<p>Écart : (coût − meilleure connue) / meilleure connue, la meilleure connue étant "
              "celle que donne --bks, sinon le coût du fichier .sol à côté de l'instance, sur sa convention (distances "
              "arrondies ou non), et les coûts sont donnés sur la même convention (deux décimales sur les distances non "
              "arrondies) ; l'écart moyen "
