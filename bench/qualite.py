@@ -111,6 +111,10 @@ def par_instance(enregistrements):
         if connu:
             ligne["ecart_meilleur"] = 100 * (ligne["meilleur"] - connu["cost"]) / connu["cost"]
             ligne["ecart_moyen"] = 100 * (ligne["moyen"] - connu["cost"]) / connu["cost"]
+            # Seed 1 alone: the same measure for every instance when some have more seeds than others.
+            premiere = [notre_cout(r) for r in runs if r["seed"] == 1]
+            if premiere:
+                ligne["ecart_graine1"] = 100 * (premiere[0] - connu["cost"]) / connu["cost"]
         lignes.append(ligne)
     ordre = {f: k for k, f in enumerate(FAMILLES)}
     cle_nom = lambda n: [int(t) if t.isdigit() else t for t in re.split(r"(\d+)", n)]
@@ -199,16 +203,19 @@ def table_md(titre, lignes, entete, refus, note_temps):
     md += ["", "Per family (means over its instances; \"same fleet\": only the instances where our best solution has "
            "as many routes as the published one):", "",
            "| family | instances | convention | mean gap of best (%) | mean gap of mean (%) | max gap of best (%) "
-           "| same fleet | its mean gap of best (%) | mean time (s) |", "|---|---:|---|---:|---:|---:|---:|---:|---:|"]
+           "| same fleet | its mean gap of best (%) | mean gap of seed 1 (%) | mean time (s) |",
+           "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|"]
     for f, groupe in familles(lignes).items():
         avec = [l for l in groupe if "ecart_meilleur" in l]
         meme = [l for l in avec if l["routes"] == l["routes_connues"]]
+        graine1 = [l["ecart_graine1"] for l in avec if "ecart_graine1" in l]
         convention = "exact" if all(l["exacte"] for l in groupe) else "rounded"
         md.append(f"| {NOMS_FAMILLES.get(f, f)} | {len(groupe)} | {convention} | "
                   f"{statistics.mean(l['ecart_meilleur'] for l in avec):.2f} | "
                   f"{statistics.mean(l['ecart_moyen'] for l in avec):.2f} | "
                   f"{max(l['ecart_meilleur'] for l in avec):.2f} | {len(meme)} | "
                   f"{fmt(statistics.mean(l['ecart_meilleur'] for l in meme) if meme else None, 2)} | "
+                  f"{fmt(statistics.mean(graine1) if len(graine1) == len(avec) else None, 2)} | "
                   f"{statistics.mean(l['temps'] for l in groupe):.1f} |")
     md += ["", "Columns: best known: the last line \"Cost\" of the `.sol` beside the instance (CVRPLIB); our best and "
            "mean: over the seeds of the row, on the family's convention (the solver's own integer cost for A, B, E, "
@@ -345,6 +352,14 @@ def main():
                   if commande else "- command: ?",
                   f"- {len(enregistrements)} runs over {len(lignes)} instances, {temps_total / 3600:.1f} h of run "
                   f"time; every solution accepted by `verifier`; the records: [{fichier}.jsonl]({fichier}.jsonl)"]
+        jeux = OrderedDict()
+        for l in lignes:
+            jeux.setdefault(",".join(map(str, l["graines"])), []).append(l)
+        if len(jeux) > 1:
+            # A campaign cut short: say which instances have which seeds.
+            entete.append("- seeds per instance: " + "; ".join(
+                f"{g} on {len(ls)} instances ({min(l['clients'] for l in ls)} to {max(l['clients'] for l in ls)} customers)"
+                for g, ls in sorted(jeux.items(), key=lambda e: -len(e[0]))))
         arretees = sum(1 for r in enregistrements if r.get("stopped_early"))
         note = ("wall time of one run, with other runs beside it." if taille == "petite" else
                 f"wall time of one run, bounded by `--time-limit 600` ({arretees} of the {len(enregistrements)} "
