@@ -14,9 +14,10 @@
 #
 #     sbatch --array=0-15 --cpus-per-task=8 bench/slurm-campagne.sh 1-3 ../shared/cvrplib-sets/X/*.vrp
 #
-# Without --cpus-per-task a task has one core. Slurm's messages and the
-# script's go to slurm-JOB_TASK.out in that folder: Slurm opens its output
-# file before the script runs, so it cannot lie in a folder the script makes.
+# Without --cpus-per-task a task has one core. The task's progress lines,
+# Slurm's messages and the script's go to slurm-JOB_TASK.out in that folder:
+# Slurm opens its output file before the script runs, so it cannot lie in a
+# folder the script makes.
 #SBATCH --job-name=vrp-campagne
 #SBATCH --time=24:00:00
 #SBATCH --requeue
@@ -34,7 +35,7 @@ if [ $((SLURM_ARRAY_TASK_MAX - SLURM_ARRAY_TASK_MIN + 1)) -ne "$n" ]; then
 fi
 mkdir -p resultats/sol
 status=0
-build/release/vrp --seeds "$graines" --jobs "${SLURM_CPUS_PER_TASK:-1}" --shard "$k/$n" --resume --quiet \
+build/release/vrp --seeds "$graines" --jobs "${SLURM_CPUS_PER_TASK:-1}" --shard "$k/$n" --resume --progress \
     --json-lines "resultats/tranche-$k.jsonl" --sol resultats/sol "$@" >"resultats/tranche-$k.tableau" || status=$?
 # 3: some instances were refused; the table says which and why.
 [ $status -eq 0 ] || [ $status -eq 3 ]

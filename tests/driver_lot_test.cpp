@@ -26,6 +26,8 @@
 #include <tuple>
 #include <vector>
 
+#include "driver/lot.h"
+#include "driver/suivi_lot.h"
 #include "support.h"
 
 namespace fs = std::filesystem;
@@ -166,19 +168,20 @@ TEST_F(Lot, UnLotDeNombreusesExecutionsEcritChaqueLigneUneFoisEntiere) {
         }
         EXPECT_EQ(vus.size(), 2u * graines);
         EXPECT_EQ(t.resumes.size(), 2u);
-        // Each message a whole line: "[k/N] NAME, graine G" for each k once, then the batch's.
+        // Each message a whole line: a progress line at the start and at each
+        // run's end, "N/400 faites ...", then the batch's.
         std::istringstream messages(lot.erreurs);
-        std::set<int> rangs;
+        std::set<int> faites;
         int bilans = 0;
-        const std::regex avancement("vrp : \\[([0-9]+)/400\\] (E-n13-k4|P-n16-k8), graine [0-9]+");
+        const std::regex avancement("([0-9]+)/400 faites( ; .*)?");
         for (std::string ligne; std::getline(messages, ligne);) {
             std::smatch m;
-            if (std::regex_match(ligne, m, avancement)) EXPECT_TRUE(rangs.insert(std::stoi(m[1])).second) << ligne;
+            if (std::regex_match(ligne, m, avancement)) faites.insert(std::stoi(m[1]));
             else if (ligne.rfind("vrp : lot de 400 exécutions : 400 faites, 0 déjà enregistrées, en ", 0) == 0)
                 ++bilans;
             else ADD_FAILURE() << "ligne inattendue : " << ligne;
         }
-        EXPECT_EQ(rangs.size(), c.options[0] == "--progress" ? 400u : 0u);
+        EXPECT_EQ(faites.size(), c.options[0] == "--progress" ? 401u : 0u);
         EXPECT_EQ(bilans, c.options[0] == "--progress" ? 1 : 0);
         if (c.options.size() > 1) {
             EXPECT_EQ(lireEnregistrements(dossier_ / "r.jsonl").size(), 2u * graines);
@@ -812,7 +815,7 @@ TEST_F(Lot, NomsDesFichiersEtClesDesComptesRendus) {
                  << e.erreurs;
          }},
         {"NAME aux échappements de terminal",
-         {{{"--seeds", "1-2", "--progress", (dossier_ / "echappe.vrp").string()}, "", 0}},
+         {{{"--seeds", "1-2", "--jobs", "2", "--progress", (dossier_ / "echappe.vrp").string()}, "", 0}},
          [&](const Execution& e) {
              const std::string r = "\xEF\xBF\xBD";  // U+FFFD
              for (const std::string& texte : {e.sortie, e.erreurs}) {
@@ -821,7 +824,7 @@ TEST_F(Lot, NomsDesFichiersEtClesDesComptesRendus) {
              }
              const std::string nom = r + "]0;pris" + r + r + "[2J";
              EXPECT_EQ(lireTableau(e.sortie).lignes.at(0).nom, nom);
-             EXPECT_NE(e.erreurs.find("] " + nom + ", graine 1"), std::string::npos) << e.erreurs;
+             EXPECT_NE(e.erreurs.find("en cours : " + nom + " graine "), std::string::npos) << e.erreurs;
          }},
     };
     for (const Cas& c : cas) {
@@ -968,6 +971,164 @@ TEST_F(Lot, ComptesRendusLusBornesEtVerifies) {
     const std::string apres = test::lireTout(controles);
     EXPECT_EQ(apres.rfind(melange, 0), 0u);
     EXPECT_EQ(std::count(apres.begin(), apres.end(), '\n'), 12);
+}
+
+// A batch watched: a progress line at its start and at each run's end, the
+// count of runs done going up to the total from those already recorded, and
+// standard output the same as without it.
+TEST_F(Lot, LAvancementVaJusquAuTotalSansRienChangerSurLaSortie) {
+    const fs::path complet = dossier_ / "complet.jsonl";
+    std::vector<std::string> options = courtes_;
+    options.insert(options.end(), {"--quiet", "--json-lines", complet.string()});
+    ASSERT_EQ(lancer(lotDeSix(options)).statut, 0);
+    std::istringstream flux(test::lireTout(complet));
+    std::string deux, ligne;
+    for (int k = 0; k < 2 && std::getline(flux, ligne); ++k) deux += ligne + "\n";
+    auto reprise = [&](const char* nom, const char* mode) {
+        const fs::path fichier = dossier_ / nom;
+        std::ofstream(fichier, std::ios::binary) << deux;
+        std::vector<std::string> o = courtes_;
+        o.insert(o.end(), {mode, "--resume", "--json-lines", fichier.string()});
+        return lancer(lotDeSix(o));
+    };
+    const Execution suivi = reprise("suivi.jsonl", "--progress"), muet = reprise("muet.jsonl", "--quiet");
+    ASSERT_EQ(suivi.statut, 0) << suivi.erreurs;
+    ASSERT_EQ(muet.statut, 0) << muet.erreurs;
+    EXPECT_TRUE(muet.erreurs.empty()) << muet.erreurs;
+
+    const std::regex avancement(
+        "([0-9]+)/6 faites(( ; reste [0-9]+ s)( ; écart des meilleures : [EP] [0-9.]+ %(, P [0-9.]+ %)?)?"
+        "( ; en cours : ([EP]-n1[36]-k[48] graine [1-3] \\([0-9]+ s\\)(, )?)+)?)");
+    std::istringstream messages(suivi.erreurs);
+    std::vector<int> faites;
+    std::string derniere;
+    for (std::string ligne; std::getline(messages, ligne);) {
+        std::smatch m;
+        if (!std::regex_match(ligne, m, avancement)) {
+            EXPECT_EQ(ligne.rfind("vrp : lot de 6 exécutions : 4 faites, 2 déjà enregistrées", 0), 0u) << ligne;
+            continue;
+        }
+        faites.push_back(std::stoi(m[1]));
+        derniere = ligne;
+    }
+    // The two runs recorded count as done, and their times give the first estimate.
+    EXPECT_EQ(faites, (std::vector<int>{2, 3, 4, 5, 6})) << suivi.erreurs;
+    EXPECT_EQ(derniere, "6/6 faites ; reste 0 s ; écart des meilleures : E 0.00 %, P 0.00 %");
+    EXPECT_EQ(suivi.erreurs.substr(0, suivi.erreurs.find('\n')).find(" ; reste "), std::string("2/6 faites").size())
+        << suivi.erreurs;
+
+    const Tableau a = lireTableau(suivi.sortie), b = lireTableau(muet.sortie);
+    std::multiset<decltype(a.lignes[0].sansTemps())> lignesA, lignesB;
+    for (const Ligne& l : a.lignes) lignesA.insert(l.sansTemps());
+    for (const Ligne& l : b.lignes) lignesB.insert(l.sansTemps());
+    EXPECT_EQ(lignesA, lignesB);
+    EXPECT_EQ(a.lignes.size(), 6u);
+    EXPECT_EQ(a.resumes, b.resumes);
+}
+
+// On a terminal the progress line is rewritten in place, never wider than the
+// terminal, and taken off at the end; the table goes to standard output only.
+TEST_F(Lot, SurUnTerminalLAvancementSeRecritEnPlace) {
+    const unsigned short colonnes = 60;
+    test::Lancement lancement;
+    lancement.arguments = lotDeSix(courtes_);
+    lancement.arguments.insert(lancement.arguments.begin(), VRP_BINARY);
+    lancement.erreurs = test::Flux::terminal;
+    lancement.colonnes = colonnes;
+    const Execution e = test::lancer(lancement);
+    ASSERT_EQ(e.statut, 0) << e.erreurs;
+    const std::string& terminal = e.erreurs;
+
+    // Every drawing: "\r", the line, "\033[K"; the last one "6/6 faites", then
+    // the line taken off before the batch's own last line.
+    const std::regex dessin("\r([^\r\033]*)\033\\[K");
+    std::vector<std::string> lignes;
+    for (auto it = std::sregex_iterator(terminal.begin(), terminal.end(), dessin); it != std::sregex_iterator(); ++it)
+        lignes.push_back((*it)[1]);
+    ASSERT_GE(lignes.size(), 8u) << terminal;
+    EXPECT_EQ(lignes.front().rfind("0/6 faites", 0), 0u) << lignes.front();
+    EXPECT_EQ(lignes[lignes.size() - 2].rfind("6/6 faites", 0), 0u) << terminal;
+    EXPECT_EQ(lignes.back(), "");
+    for (const std::string& l : lignes) EXPECT_EQ(texteTronque(l, colonnes - 1), l) << l;
+    const std::string fin = terminal.substr(terminal.rfind("\033[K") + 3);
+    EXPECT_EQ(fin.rfind("vrp : lot de 6 exécutions : 6 faites, 0 déjà enregistrées, en ", 0), 0u) << fin;
+    EXPECT_EQ(e.sortie.find("faites"), std::string::npos) << e.sortie;
+    EXPECT_EQ(lireTableau(e.sortie).lignes.size(), 6u);
+}
+
+// The time left: each instance's runs take their mean so far, an instance
+// with none the others' time scaled by its size; the runs under way count
+// what they have left; the workers share the rest, but no run ends sooner
+// than its own time.
+TEST(SuiviLot, ResteEstimeDesTempsDesExecutionsFaites) {
+    using Horloge = std::chrono::steady_clock;
+    const Horloge::time_point t0 = Horloge::now(), t2 = t0 + std::chrono::seconds(2);
+    auto ligne = [](const std::string& nom, int clients, double secondes, std::optional<double> ecart) {
+        LigneLot l;
+        l.chemin = l.nom = nom;
+        l.clients = clients;
+        l.secondes = secondes;
+        l.ecart = ecart;
+        return l;
+    };
+    SuiviLot suivi;
+    for (int k = 0; k < 5; ++k) prevoirExecution(suivi, "A-n10", "A-n10", 10);
+    EXPECT_FALSE(resteEstime(suivi, t0));
+    EXPECT_EQ(texteSuivi(suivi, t0), "0/5 faites");
+
+    // Two ended, in 4 and 6 s: three left of 5 s each, one after the other.
+    for (long long rang = 0; rang < 2; ++rang) {
+        commencerExecution(suivi, rang, "A-n10", static_cast<unsigned>(rang + 1), t0);
+        const LigneLot fin = ligne("A-n10", 10, rang == 0 ? 4 : 6, rang == 0 ? 1.5 : 0.5);
+        terminerExecution(suivi, rang, &fin);
+    }
+    EXPECT_DOUBLE_EQ(*resteEstime(suivi, t0), 15);
+    // Two workers, and one run under way for 2 s: its 3 s left and two runs
+    // of 5 s shared.
+    suivi.travaux = 2;
+    commencerExecution(suivi, 2, "A-n10", 3, t0);
+    EXPECT_DOUBLE_EQ(*resteEstime(suivi, t2), (3 + 2 * 5) / 2.0);
+    EXPECT_EQ(texteSuivi(suivi, t2),
+              "2/5 faites ; reste 7 s ; écart des meilleures : A 0.50 % ; en cours : A-n10 graine 3 (2 s)");
+    // An instance twice the size, none of its runs ended: 5 s times 2^1.8,
+    // longer than the rest shared.
+    prevoirExecution(suivi, "X-n20", "X-n20", 20);
+    EXPECT_NEAR(*resteEstime(suivi, t2), 5 * std::pow(2.0, 1.8), 1e-9);
+    // Runs recorded earlier count as done, in the total, the times and the
+    // families' gaps (the mean of each instance's best).
+    const LigneLot a12 = ligne("A-n12", 12, 1, 2.5), x20 = ligne("X-n20", 20, 1, 3.0);
+    terminerExecution(suivi, -1, &a12);
+    terminerExecution(suivi, -1, &x20);
+    EXPECT_DOUBLE_EQ(*resteEstime(suivi, t2), (3 + 2 * 5 + 1) / 2.0);
+    EXPECT_EQ(texteSuivi(suivi, t2),
+              "4/8 faites ; reste 7 s ; écart des meilleures : A 1.50 %, X 3.00 % ; en cours : "
+              "A-n10 graine 3 (2 s)");
+
+    // A run beyond its estimate has nothing left.
+    SuiviLot long_;
+    long_.travaux = 4;
+    prevoirExecution(long_, "B-n50", "B-n50", 50);
+    const LigneLot anterieure = ligne("B-n50", 50, 100, std::nullopt);
+    terminerExecution(long_, -1, &anterieure);
+    commencerExecution(long_, 0, "B-n50", 1, t0);
+    EXPECT_DOUBLE_EQ(*resteEstime(long_, t0 + std::chrono::seconds(30)), 70);
+    EXPECT_EQ(texteSuivi(long_, t0 + std::chrono::seconds(130)),
+              "1/2 faites ; reste 0 s ; en cours : B-n50 graine 1 (2 min 10 s)");
+}
+
+TEST(SuiviLot, DureesFamillesEtLignesCoupees) {
+    const std::pair<double, const char*> durees[] = {{0, "0 s"},           {-3, "0 s"},
+                                                     {59.4, "59 s"},       {59.6, "1 min 0 s"},
+                                                     {200, "3 min 20 s"},  {3599.4, "59 min 59 s"},
+                                                     {7500, "2 h 05 min"}, {90000, "25 h 00 min"}};
+    for (const auto& [secondes, texte] : durees) EXPECT_EQ(texteDuree(secondes), texte) << secondes;
+    const std::pair<const char*, const char*> familles[] = {
+        {"A-n63-k10", "A"},  {"CMT1", "CMT"},     {"Golden_13", "Golden"}, {"tai75a", "tai"},
+        {"X-n101-k25", "X"}, {"M-n101-k10", "M"}, {"VRP_DLP_18", "VRP"},   {"123", "123"}};
+    for (const auto& [nom, famille] : familles) EXPECT_EQ(familleInstance(nom), famille) << nom;
+    EXPECT_EQ(texteTronque("écart des meilleures", 5), "écart");
+    EXPECT_EQ(texteTronque("écart", 5), "écart");
+    EXPECT_EQ(texteTronque("écart", 0), "");
 }
 
 }  // namespace

@@ -275,8 +275,14 @@ def test_slurm(a):
         grappe.demarrer()
 
         def soumettre(*options):
-            lancer(["sbatch", "--wait", f"--array=0-{TRANCHES - 1}", *options, "bench/slurm-campagne.sh", PLAGE,
-                    *COURT, *instances], delai=240, cwd=dossier, env=grappe.env)
+            sortie = lancer(["sbatch", "--wait", f"--array=0-{TRANCHES - 1}", *options, "bench/slurm-campagne.sh",
+                             PLAGE, *COURT, *instances], delai=240, cwd=dossier, env=grappe.env)
+            # Each task's log shows its progress up to all of its pairs.
+            travail = sortie.split()[-1]
+            for k in range(TRANCHES):
+                journal = (dossier / f"slurm-{travail}_{k}.out").read_text()
+                n = len(paires_de_la_tranche(instances, k))
+                verifier(f"\n{n}/{n} faites" in "\n" + journal, f"tâche {k} : son journal\n{journal}")
 
         soumettre()
         avant = verifier_tranches(dossier, instances, local)

@@ -1,15 +1,18 @@
 // Child processes of the tests: a shell command line (executerCommande), or a
-// program or a function started with its standard streams, its file size
-// limit and its signals under the test's control (Processus).
+// program or a function started with its standard streams (pipes, files, a
+// terminal), its file size limit and its signals under the test's control
+// (Processus).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +74,7 @@ enum class Flux {
     plein,            // /dev/full: every write fails with ENOSPC
     ferme,            // no descriptor at all
     tubeSansLecteur,  // a pipe whose reader is gone, as after `| head -2` once head has exited
+    terminal,         // a pseudo-terminal of Lancement::colonnes, read as a pipe, its bytes as written
 };
 
 // How a child is started. A set-up that fails in the child (a folder, a file,
@@ -94,6 +98,7 @@ struct Lancement {
 
     Flux sortie = Flux::tube, erreurs = Flux::tube;
     std::filesystem::path fichierSortie, fichierErreurs;  // for Flux::fichier
+    unsigned short colonnes = 80;                         // for Flux::terminal
 
     // RLIMIT_FSIZE of the child, none when negative. SIGXFSZ is ignored in the
     // child, so that a write past the limit fails with EFBIG.
@@ -151,7 +156,16 @@ private:
     // The pipe of an output read by the test; one whose reader is gone is
     // closed on the test's side before the child exists, so that its first
     // write already finds no reader.
-    static void ouvrirTube(Flux flux, int tube[2]) {
+    static void ouvrirTube(Flux flux, int tube[2], unsigned short colonnes) {
+        if (flux == Flux::terminal) {
+            termios brut{};
+            ::cfmakeraw(&brut);  // no "\r\n" for "\n"
+            winsize taille{};
+            taille.ws_col = colonnes;
+            taille.ws_row = 24;
+            EXPECT_EQ(::openpty(&tube[0], &tube[1], nullptr, &brut, &taille), 0);
+            return;
+        }
         if (flux != Flux::tube && flux != Flux::tubeSansLecteur) return;
         EXPECT_EQ(::pipe(tube), 0);
         if (flux == Flux::tubeSansLecteur) {
@@ -164,6 +178,7 @@ private:
         switch (flux) {
             case Flux::tube:
             case Flux::tubeSansLecteur:
+            case Flux::terminal:
                 return tube[1];
             case Flux::fichier:
                 return ::open(fichier.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -191,8 +206,8 @@ private:
         if (nourrie && l.tubeNomme.empty()) {
             EXPECT_EQ(::pipe(tubeEntree), 0);
         }
-        ouvrirTube(l.sortie, tubeSortie);
-        ouvrirTube(l.erreurs, tubeErreurs);
+        ouvrirTube(l.sortie, tubeSortie, l.colonnes);
+        ouvrirTube(l.erreurs, tubeErreurs, l.colonnes);
         // Nothing buffered before the fork is written twice.
         std::cout.flush();
         std::cerr.flush();
@@ -293,7 +308,7 @@ private:
         char bloc[1 << 14];
         const ssize_t n = ::read(fd, bloc, sizeof bloc);
         if (n < 0 && errno == EINTR) return;
-        if (n <= 0) {
+        if (n <= 0) {  // the end; for a terminal, EIO once the child's side is closed
             ::close(fd);
             fd = -1;
             return;

@@ -4,12 +4,14 @@
 #include "driver/lot.h"
 
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <iomanip>
@@ -24,6 +26,7 @@
 #include "driver/bilan.h"
 #include "driver/console.h"
 #include "driver/sorties.h"
+#include "driver/suivi_lot.h"
 #include "formats/chargement.h"
 #include "formats/enregistrement.h"
 #include "formats/fichiers.h"
@@ -127,14 +130,21 @@ struct EtatLot {
     bool seul = false;  // a batch of one run: its report on standard output
     std::size_t largeurNom = 0;
 
+    ModeAvancement modeSuivi = ModeAvancement::aucun;  // the batch's progress on standard error
+
     std::atomic<std::size_t> suivant{0};
-    std::mutex verrou;  // what follows
+    std::mutex verrou;  // what follows, and every write to the standard streams while the runs go on
     std::vector<LigneLot> lignes;
     std::vector<nlohmann::json> enregistrements;  // for --html: this batch's runs, recorded earlier or now
     bool refusees = false, fichiersEcrits = true;
     bool lignesIllisibles = false;  // of the records file taken up by --resume
     int faites = 0, interrompues = 0;
     std::set<std::string> avertissements;  // said once each, not once a run
+    SuiviLot suivi;
+    std::string ligneSuivi;  // the progress line shown on the terminal, else empty
+    std::chrono::steady_clock::time_point derniereLigneSuivi;
+    bool suiviFini = false;
+    std::condition_variable reveilSuivi;
 };
 
 // A message on standard error, any name or path in it made fit for a terminal.
@@ -142,9 +152,60 @@ void dire(FluxPartage& erreurs, const std::string& message) {
     erreurs.ecrire("vrp : " + texteAffichable(message) + "\n");
 }
 
+// Writes to a standard stream of the batch, `verrou` held: on a terminal the
+// progress line is taken off first and drawn again after the text.
+void ecrireConsole(EtatLot& e, FluxPartage& flux, const std::string& texte) {
+    if (!e.ligneSuivi.empty()) e.erreurs.ecrire("\r\033[K");
+    flux.ecrire(texte);
+    if (!e.ligneSuivi.empty()) e.erreurs.ecrire(e.ligneSuivi);
+}
+
+// A message of the batch, `verrou` held, made fit for a terminal as dire's.
+void direLot(EtatLot& e, const std::string& message) {
+    ecrireConsole(e, e.erreurs, "vrp : " + texteAffichable(message) + "\n");
+}
+
+std::size_t largeurTerminal() {
+    winsize taille{};
+    return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &taille) == 0 && taille.ws_col > 0 ? taille.ws_col : 80;
+}
+
+// The progress line, `verrou` held: on a terminal drawn again in place, cut to
+// its width; otherwise a new line at each run's end and at most every ten
+// seconds between, for a log that can be read.
+void afficherSuivi(EtatLot& e, bool finDUneExecution) {
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (e.modeSuivi == ModeAvancement::terminal) {
+        e.ligneSuivi = texteTronque(texteSuivi(e.suivi, maintenant), largeurTerminal() - 1);
+        e.erreurs.ecrire("\r" + e.ligneSuivi + "\033[K");
+    } else if (e.modeSuivi == ModeAvancement::lignes &&
+               (finDUneExecution || maintenant - e.derniereLigneSuivi >= std::chrono::seconds(10))) {
+        e.erreurs.ecrire(texteSuivi(e.suivi, maintenant) + "\n");
+        e.derniereLigneSuivi = maintenant;
+    }
+}
+
+// The thread that keeps the progress line going between the runs' ends.
+void suivreLot(EtatLot& e) {
+    std::unique_lock<std::mutex> garde(e.verrou);
+    while (!e.suiviFini) {
+        e.reveilSuivi.wait_for(garde, std::chrono::milliseconds(250));
+        if (!e.suiviFini) afficherSuivi(e, false);
+    }
+    if (!e.ligneSuivi.empty()) e.erreurs.ecrire("\r\033[K");
+    e.ligneSuivi.clear();
+}
+
 void afficherLigne(EtatLot& e, const LigneLot& ligne) {
     e.lignes.push_back(ligne);
-    if (!e.seul) e.sortie.ecrire(texteLigne(ligne, e.largeurNom));
+    if (!e.seul) ecrireConsole(e, e.sortie, texteLigne(ligne, e.largeurNom));
+}
+
+// The row of a run that has ended, and the progress that follows.
+void afficherFin(EtatLot& e, long long rang, const LigneLot& ligne) {
+    afficherLigne(e, ligne);
+    terminerExecution(e.suivi, rang, &ligne);
+    afficherSuivi(e, true);
 }
 
 bool ecrireFichierDuLot(EtatLot& e, const std::string& dossier, const std::string& nom, const std::string& contenu,
@@ -152,13 +213,15 @@ bool ecrireFichierDuLot(EtatLot& e, const std::string& dossier, const std::strin
     const std::string chemin = (fs::path(dossier) / nom).string();
     std::string raison;
     if (ecrireFichierEntier(chemin, contenu, raison)) return true;
-    dire(e.erreurs, "impossible d'écrire '" + chemin + "' (" + option + ") : " + raison);
+    std::lock_guard<std::mutex> garde(e.verrou);
+    direLot(e, "impossible d'écrire '" + chemin + "' (" + option + ") : " + raison);
     return false;
 }
 
 // The files of a finished run, then its record, then its row: a record is only
 // there once the run's files are.
-void terminerCouple(EtatLot& e, const ExecutionFaite& faite, const std::string& rapport, const std::string& solution) {
+void terminerCouple(EtatLot& e, long long rang, const ExecutionFaite& faite, const std::string& rapport,
+                    const std::string& solution) {
     const Options& o = e.options;
     const CompteRendu& c = faite.compteRendu;
     bool ecrits = true;
@@ -175,21 +238,21 @@ void terminerCouple(EtatLot& e, const ExecutionFaite& faite, const std::string& 
     ligneDeEnregistrement(r, ligne);
     std::lock_guard<std::mutex> garde(e.verrou);
     if (!faite.avertissement.empty() && e.avertissements.insert(faite.avertissement).second)
-        dire(e.erreurs, faite.avertissement);
+        direLot(e, faite.avertissement);
     std::string raison;
     if (!ecrits && !o.fichierEnregistrements.empty()) {
-        dire(e.erreurs, c.nom + " graine " + std::to_string(c.graine) +
-                            " : ses fichiers manquent, pas de compte rendu ; --resume refera l'exécution");
+        direLot(e, c.nom + " graine " + std::to_string(c.graine) +
+                       " : ses fichiers manquent, pas de compte rendu ; --resume refera l'exécution");
     } else if (!o.fichierEnregistrements.empty() &&
                !ajouterEnregistrement(o.fichierEnregistrements, texteEnregistrement(r), raison)) {
-        dire(e.erreurs, "impossible d'ajouter le compte rendu de " + c.nom + " graine " + std::to_string(c.graine) +
-                            " à '" + o.fichierEnregistrements + "' : " + raison);
+        direLot(e, "impossible d'ajouter le compte rendu de " + c.nom + " graine " + std::to_string(c.graine) + " à '" +
+                       o.fichierEnregistrements + "' : " + raison);
         ecrits = false;
     }
     e.fichiersEcrits = e.fichiersEcrits && ecrits;
     if (!o.fichierPage.empty()) e.enregistrements.push_back(r);
     ++e.faites;
-    afficherLigne(e, ligne);
+    afficherFin(e, rang, ligne);
 }
 
 void executerCouple(EtatLot& e, const Couple& couple) {
@@ -224,16 +287,17 @@ void executerCouple(EtatLot& e, const Couple& couple) {
         ligne.chemin = instance.chemin;
         ligne.nom = instance.nom;
         ligne.refus = faite.erreur;
-        afficherLigne(e, ligne);
+        afficherFin(e, couple.rang, ligne);
         return;
     }
     const RaisonArret raison = faite.compteRendu.raison;
     if (arretParSignal(raison)) {
         std::lock_guard<std::mutex> garde(e.verrou);
         ++e.interrompues;
+        e.suivi.enCours.erase(couple.rang);
         return;
     }
-    terminerCouple(e, faite, rapport.str(), solution);
+    terminerCouple(e, couple.rang, faite, rapport.str(), solution);
     // A batch of one run says what the run alone says.
     if (e.seul && !o.silencieux) e.erreurs.ecrire(ligneResume(faite.compteRendu) + "\n");
 }
@@ -243,14 +307,14 @@ void travailler(EtatLot& e) {
         if (raisonSignalRecu() != RaisonArret::aucune) return;
         const std::size_t k = e.suivant.fetch_add(1);
         if (k >= e.aFaire.size()) return;
-        if (!e.seul && e.options.avancement && !e.options.silencieux) {
-            const Couple& c = e.aFaire[k];
-            std::ostringstream ligne;
-            ligne << "[" << k + 1 << "/" << e.aFaire.size() << "] " << e.instances[c.instance].nom << ", graine "
-                  << c.graine;
-            dire(e.erreurs, ligne.str());
+        const Couple& c = e.aFaire[k];
+        {
+            std::lock_guard<std::mutex> garde(e.verrou);
+            commencerExecution(e.suivi, c.rang, e.instances[c.instance].chemin, c.graine,
+                               std::chrono::steady_clock::now());
+            afficherSuivi(e, false);
         }
-        executerCouple(e, e.aFaire[k]);
+        executerCouple(e, c);
     }
 }
 
@@ -474,10 +538,31 @@ ResultatLot executerLot(const Options& o) {
 
     const std::size_t travaux =
         std::min<std::size_t>(o.travaux > 0 ? o.travaux : nombreDeCoeurs(), std::max<std::size_t>(e.aFaire.size(), 1));
+    e.suivi.travaux = travaux;
+    for (const Couple& c : e.aFaire) {
+        const InstanceLot& instance = e.instances[c.instance];
+        prevoirExecution(e.suivi, instance.chemin, instance.nom, instance.clients);
+    }
+    for (const LigneLot& l : reprises) terminerExecution(e.suivi, -1, &l);
+    std::thread suivi;
+    if (!e.seul) e.modeSuivi = avancementDemande(o);
+    if (e.modeSuivi != ModeAvancement::aucun) {
+        std::lock_guard<std::mutex> garde(e.verrou);
+        afficherSuivi(e, true);
+        suivi = std::thread(suivreLot, std::ref(e));
+    }
     std::vector<std::thread> fils;
     for (std::size_t k = 1; k < travaux; ++k) fils.emplace_back(travailler, std::ref(e));
     travailler(e);
     for (std::thread& fil : fils) fil.join();
+    if (suivi.joinable()) {
+        {
+            std::lock_guard<std::mutex> garde(e.verrou);
+            e.suiviFini = true;
+        }
+        e.reveilSuivi.notify_one();
+        suivi.join();
+    }
 
     if (!e.seul) {
         std::vector<LigneLot> ordre;

@@ -55,6 +55,12 @@ const Colonne COLONNES[] = {{"clients", 7},         {"graine", 10},  {"coût", 9
 
 }  // namespace
 
+std::string familleInstance(const std::string& nom) {
+    const auto fin = std::find_if(nom.begin(), nom.end(),
+                                  [](char c) { return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')); });
+    return fin == nom.begin() ? nom : std::string(nom.begin(), fin);
+}
+
 std::vector<ResumeInstance> resumerLignes(const std::vector<LigneLot>& lignes) {
     std::vector<ResumeInstance> resumes;
     std::vector<std::string> jeux;  // of each summary

@@ -23,6 +23,10 @@ struct ResumeInstance {
     std::optional<double> ecartMeilleur, ecartMoyen;  // of the best and of the mean, in percent
 };
 
+// The family of an instance: the leading letters of its NAME (A, CMT, Golden,
+// tai, X), or the whole NAME when it starts with none.
+std::string familleInstance(const std::string& nom);
+
 // One summary per instance and set of runs, in the order of their first rows.
 std::vector<ResumeInstance> resumerLignes(const std::vector<LigneLot>& lignes);
 
