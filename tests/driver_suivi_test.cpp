@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,7 @@ TEST_F(Suivi, LaLimiteDeTempsRendUnRapportCompletEtUneSolutionRealisable) {
     const nlohmann::json r = nlohmann::json::parse(std::ifstream(record));
     EXPECT_TRUE(r["stopped_early"].get<bool>());
     EXPECT_EQ(r["stop_reason"], "limite de temps");
+    EXPECT_EQ(r["stop_id"], "time_limit");
     EXPECT_EQ(r["time_limit"], 2.0);
     // The stopped run is far from the two minutes of a complete one.
     EXPECT_LT(r["seconds"].get<double>(), 60.0);
@@ -133,20 +135,25 @@ TEST_F(Suivi, UneLimiteLongueNeChangeRien) {
 // SIGINT, SIGTERM and SIGHUP stop the search with a complete report and a
 // feasible solution, each with its status.
 TEST_F(Suivi, UnSignalArreteLaRechercheEtEcritLaSolution) {
-    const std::vector<std::tuple<int, const char*, int>> signaux = {
-        {SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}, {SIGHUP, "SIGHUP", 129}};
-    for (const auto& [numero, nom, statut] : signaux) {
+    const std::vector<std::tuple<int, const char*, const char*, int>> signaux = {
+        {SIGINT, "SIGINT", "sigint", 130}, {SIGTERM, "SIGTERM", "sigterm", 143}, {SIGHUP, "SIGHUP", "sighup", 129}};
+    for (const auto& [numero, nom, identifiant, statut] : signaux) {
         SCOPED_TRACE(nom);
-        const fs::path solution = dossier_ / "s.sol";
+        const fs::path solution = dossier_ / "s.sol", record = dossier_ / "r.json";
         std::error_code code;
         fs::remove(solution, code);
-        test::Processus p(solveur({"--seed", "2", "--sol", solution.string(), INSTANCEPARDEFAUT}));
+        fs::remove(record, code);
+        test::Processus p(
+            solveur({"--seed", "2", "--sol", solution.string(), "--json", record.string(), INSTANCEPARDEFAUT}));
         ASSERT_TRUE(p.attendre("Run numéro 1 du 1er cycle"));
         p.signaler(numero);
         const test::Execution e = p.terminer();
         EXPECT_EQ(e.statut, statut);
         attendreRapportComplet(e.sortie);
         EXPECT_TRUE(faisable(INSTANCEPARDEFAUT, solution));
+        const nlohmann::json r = nlohmann::json::parse(std::ifstream(record));
+        EXPECT_EQ(r["stop_reason"], "signal " + std::string(nom));
+        EXPECT_EQ(r["stop_id"], identifiant);
         EXPECT_NE(e.erreurs.find(", arrêtée : signal " + std::string(nom) + "\n"), std::string::npos);
         EXPECT_NE(e.sortie.find("\nExécution arrêtée avant son terme : signal " + std::string(nom) + "\n"),
                   std::string::npos);
@@ -191,6 +198,7 @@ TEST_F(Suivi, LeCompteRenduDitCeQueDisentLeRapportEtLaSolution) {
     }
     sol << "Cost " << r["best"]["cost"].get<int>() << "\n";
     EXPECT_EQ(sol.str(), test::lireTout(solution));
+    EXPECT_EQ(r["best"]["route_count"], numero);
     // The best solution of the report, and the summary of the instance.
     EXPECT_NE(e.sortie.find("successives :\n\nCoût total "), std::string::npos);
     std::smatch m;
@@ -199,7 +207,21 @@ TEST_F(Suivi, LeCompteRenduDitCeQueDisentLeRapportEtLaSolution) {
     EXPECT_EQ(r["instance"]["customers"], 6);
     EXPECT_EQ(r["instance"]["capacity"], 10);
     EXPECT_EQ(r["instance"]["name"], "petite");
-    EXPECT_EQ(r["stages"].size(), 4u);
+    // The stages and the stop reason named for programs beside their French labels.
+    const std::pair<const char*, const char*> etapes[] = {{"giant_tours", "tours géants"},
+                                                          {"vrp_production", "production VRP"},
+                                                          {"first_cycle", "1er cycle"},
+                                                          {"second_cycle", "2ème cycle"}};
+    ASSERT_EQ(r["stages"].size(), std::size(etapes));
+    for (std::size_t k = 0; k < std::size(etapes); ++k) {
+        EXPECT_EQ(r["stages"][k]["id"], etapes[k].first);
+        EXPECT_EQ(r["stages"][k]["name"], etapes[k].second);
+    }
+    for (const auto& a : r["improvements"])
+        EXPECT_TRUE(std::any_of(std::begin(etapes), std::end(etapes), [&a](const auto& e) {
+            return a["stage_id"] == e.first && a["stage"] == e.second;
+        })) << a;
+    EXPECT_TRUE(r["stop_id"].is_null());
     EXPECT_EQ(r["parameters"].size(), 7u);
     EXPECT_EQ(r["parameters"]["NBRPREMIERCYCLE"], 3);
     EXPECT_FALSE(r["stopped_early"].get<bool>());

@@ -46,6 +46,24 @@ std::string texteRaisonArret(RaisonArret raison) {
     return "";
 }
 
+std::string identifiantRaisonArret(RaisonArret raison) {
+    switch (raison) {
+        case RaisonArret::aucune:
+            return "";
+        case RaisonArret::limiteDeTemps:
+            return "time_limit";
+        case RaisonArret::sigint:
+            return "sigint";
+        case RaisonArret::sigterm:
+            return "sigterm";
+        case RaisonArret::sighup:
+            return "sighup";
+        case RaisonArret::demande:
+            return "requested";
+    }
+    return "";
+}
+
 std::string texteEnregistrement(const json& e, int indentation) {
     return e.dump(indentation, ' ', false, json::error_handler_t::replace);
 }
@@ -116,7 +134,8 @@ json enregistrement(const CompteRendu& c) {
     for (const BilanEtape& e : c.etapes) {
         json couts = json::array();
         for (int cout : e.couts) couts.push_back(coutEnUnites(c, cout));
-        etapes.push_back({{"name", e.nom},
+        etapes.push_back({{"id", e.etape >= 0 ? identifiantEtape(static_cast<Etape>(e.etape)) : ""},
+                          {"name", e.nom},
                           {"seconds", e.secondes},
                           {"draws", e.tirages},
                           {"tries", essaisTotaux(e.travail)},
@@ -126,6 +145,7 @@ json enregistrement(const CompteRendu& c) {
     for (const Amelioration& a : c.ameliorations)
         ameliorations.push_back({{"seconds", a.secondes},
                                  {"stage", a.etape >= 0 ? nomEtape(static_cast<Etape>(a.etape)) : ""},
+                                 {"stage_id", a.etape >= 0 ? identifiantEtape(static_cast<Etape>(a.etape)) : ""},
                                  {"cost", coutEnUnites(c, a.cout)}});
     json coutsRoutes = json::array();
     for (int cout : c.coutsRoutes) coutsRoutes.push_back(coutEnUnites(c, cout));
@@ -145,12 +165,14 @@ json enregistrement(const CompteRendu& c) {
                 {"route_loads", c.chargesRoutes},
                 {"route_costs", coutsRoutes},
                 {"feasible", c.realisable},
+                {"route_count", c.routes.size()},
                 {"cost_unrounded", c.ecart.coutNonArrondi ? json(*c.ecart.coutNonArrondi) : json(nullptr)}}},
               {"best_known", meilleurConnu(c.ecart)},
               {"gap_percent", c.ecart.pourcent ? json(*c.ecart.pourcent) : json(nullptr)},
               {"improvements", ameliorations},
               {"stopped_early", c.raison != RaisonArret::aucune},
               {"stop_reason", c.raison == RaisonArret::aucune ? json(nullptr) : json(texteRaisonArret(c.raison))},
+              {"stop_id", c.raison == RaisonArret::aucune ? json(nullptr) : json(identifiantRaisonArret(c.raison))},
               {"time_limit", c.limiteSecondes ? json(*c.limiteSecondes) : json(nullptr)},
               {"seconds", c.secondes}};
     if (c.ecart.coutArrondi) r["best"]["cost_rounded"] = *c.ecart.coutArrondi;

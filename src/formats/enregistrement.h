@@ -23,6 +23,7 @@
 
 // What one stage of the run cost.
 struct BilanEtape {
+    int etape = -1;  // its Etape (pipeline/pipeline.h)
     std::string nom;
     double secondes = 0;
     std::uint64_t tirages = 0;
@@ -66,6 +67,8 @@ struct CompteRendu {
 std::string nomInstance(const std::string& chemin, const Instance& instance);
 // "limite de temps", "signal SIGINT", ...; empty for aucune.
 std::string texteRaisonArret(RaisonArret raison);
+// time_limit, sigint, sigterm, sighup, for what programs read; empty for aucune.
+std::string identifiantRaisonArret(RaisonArret raison);
 
 // ---- Writing --------------------------------------------------------------------
 

@@ -16,7 +16,11 @@ void noterEtape(BilanEtapes& bilan, Etape etape) {
         derniere.tirages = nbrTirages() - bilan.tirages;
         derniere.travail = combiner(statistiques, bilan.travail, -1);
     }
-    if (etape != Etape::fin) bilan.etapes.emplace_back().nom = nomEtape(etape);
+    if (etape != Etape::fin) {
+        BilanEtape& nouvelle = bilan.etapes.emplace_back();
+        nouvelle.etape = static_cast<int>(etape);
+        nouvelle.nom = nomEtape(etape);
+    }
     bilan.debut = maintenant;
     bilan.tirages = nbrTirages();
     bilan.travail = statistiques;

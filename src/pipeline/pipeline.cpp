@@ -29,6 +29,22 @@ const char* nomEtape(Etape etape) {
     return "fin";
 }
 
+const char* identifiantEtape(Etape etape) {
+    switch (etape) {
+        case Etape::toursGeants:
+            return "giant_tours";
+        case Etape::productionVRP:
+            return "vrp_production";
+        case Etape::premierCycle:
+            return "first_cycle";
+        case Etape::deuxiemeCycle:
+            return "second_cycle";
+        case Etape::fin:
+            break;
+    }
+    return "end";
+}
+
 void executerEtape(Etape etape, const Instance& instance, const Parametres& parametres, ContenantsExecution& c) {
     // Every stage may be the first of the thread's run (a benchmark starts at the first cycle).
     dimensionnerExecution(instance.nbrNoeuds);

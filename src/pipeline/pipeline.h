@@ -23,6 +23,9 @@ enum class Etape { toursGeants, productionVRP, premierCycle, deuxiemeCycle, fin 
 inline constexpr int NBRETAPES = 4;
 // Short name of a stage, for statistics and progress (not part of the report).
 const char* nomEtape(Etape etape);
+// Its identifier, for what programs read (the run record): giant_tours,
+// vrp_production, first_cycle, second_cycle.
+const char* identifiantEtape(Etape etape);
 
 // Called as each stage starts, then once with Etape::fin after the last one.
 using SuiviEtapes = std::function<void(Etape)>;
