@@ -44,11 +44,11 @@ struct Ligne {
     auto sansTemps() const { return std::tie(nom, clients, graine, cout, routes, nonArrondi, connu, ecart, suite); }
 };
 
-// The table printed by a batch or a merge: its rows, and its lines per instance
-// with their times left out.
+// The table printed by a batch or a merge: its rows, its lines per instance
+// with their times left out, and its lines per family and for the batch.
 struct Tableau {
     std::vector<Ligne> lignes;
-    std::vector<std::string> resumes;
+    std::vector<std::string> resumes, familles;
 };
 
 Tableau lireTableau(const std::string& sortie) {
@@ -56,13 +56,17 @@ Tableau lireTableau(const std::string& sortie) {
     std::istringstream flux(sortie);
     std::string ligne;
     EXPECT_TRUE(std::getline(flux, ligne) && ligne.rfind("instance ", 0) == 0) << sortie;
-    bool resumes = false;
+    int blanches = 0;
     while (std::getline(flux, ligne)) {
         if (ligne.empty()) {
-            resumes = true;
+            ++blanches;
             continue;
         }
-        if (resumes) {
+        if (blanches == 2) {
+            t.familles.push_back(ligne);
+            continue;
+        }
+        if (blanches == 1) {
             t.resumes.push_back(std::regex_replace(ligne, std::regex("temps moyen [0-9.]+ s"), "temps moyen ? s"));
             continue;
         }
@@ -287,6 +291,8 @@ TEST_F(Lot, DeuxTranchesFontLeLotEntierSansDoublonEtLeurFusionLeMemeTableau) {
     EXPECT_EQ(sansTemps(a), sansTemps(c));
     EXPECT_EQ(a.resumes, b.resumes);
     EXPECT_EQ(a.resumes, c.resumes);
+    EXPECT_EQ(a.familles, b.familles);
+    EXPECT_EQ(a.familles, c.familles);
     // The merge sorts by instance, then seed.
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_EQ(a.lignes[k].nom, k < 3 ? "E-n13-k4" : "P-n16-k8");
@@ -1024,6 +1030,7 @@ TEST_F(Lot, LAvancementVaJusquAuTotalSansRienChangerSurLaSortie) {
     EXPECT_EQ(lignesA, lignesB);
     EXPECT_EQ(a.lignes.size(), 6u);
     EXPECT_EQ(a.resumes, b.resumes);
+    EXPECT_EQ(a.familles, b.familles);
 }
 
 // On a terminal the progress line is rewritten in place, never wider than the
@@ -1054,6 +1061,107 @@ TEST_F(Lot, SurUnTerminalLAvancementSeRecritEnPlace) {
     EXPECT_EQ(fin.rfind("vrp : lot de 6 exécutions : 6 faites, 0 déjà enregistrées, en ", 0), 0u) << fin;
     EXPECT_EQ(e.sortie.find("faites"), std::string::npos) << e.sortie;
     EXPECT_EQ(lireTableau(e.sortie).lignes.size(), 6u);
+}
+
+// After the last run: a line per instance in the natural order of the names,
+// then one per family and one for the batch, as the records give them;
+// --merge prints the same lines, its rows in the same order.
+TEST_F(Lot, LignesParInstanceDansLOrdreNaturelPuisParFamilleEtPourLeLot) {
+    // E-n13-k4 also under the NAME E-n13-k10, whose best known solution has
+    // five routes and costs 250, and P-n16-k8: two families.
+    const fs::path e4 = dossier_ / "E-n13-k4.vrp", e10 = dossier_ / "E-n13-k10.vrp";
+    fs::copy_file(e13_, e4);
+    fs::copy_file(test::dossierCVRPLIB() / "E-n13-k4.sol", dossier_ / "E-n13-k4.sol");
+    std::ofstream(e10) << std::regex_replace(test::lireTout(e13_), std::regex("NAME : [^\n]*"), "NAME : E-n13-k10");
+    std::ofstream(dossier_ / "E-n13-k10.sol")
+        << "Route #1: 1 2 3\nRoute #2: 4 5 6\nRoute #3: 7 8\nRoute #4: 9 10\nRoute #5: 11 12\nCost 250\n";
+    const fs::path lignes = dossier_ / "r.jsonl";
+    std::vector<std::string> arguments = {"--seeds", "1-3", "--jobs", "2", "--quiet", "--json-lines", lignes.string()};
+    arguments.insert(arguments.end(), courtes_.begin(), courtes_.end());
+    arguments.insert(arguments.end(), {p16_, e10.string(), e4.string()});
+    const Execution lot = lancer(arguments);
+    ASSERT_EQ(lot.statut, 0) << lot.erreurs;
+    const std::vector<json> records = lireEnregistrements(lignes);
+    ASSERT_EQ(records.size(), 9u);
+
+    // What the lines must say, from the records.
+    struct Instance {
+        double meilleurEcart = 1e9, sommeEcarts = 0;
+        int runs = 0, meilleurCout = 0, routes = 0, connues = 0;
+        double connu = 0;
+    };
+    std::map<std::string, Instance> instances;
+    for (const json& r : records) {
+        Instance& i = instances[r["instance"]["name"].get<std::string>()];
+        const double ecart = r["gap_percent"].get<double>();
+        if (ecart < i.meilleurEcart) {
+            i.meilleurEcart = ecart;
+            i.meilleurCout = r["best"]["cost"].get<int>();
+            i.routes = static_cast<int>(r["best"]["routes"].size());
+        }
+        i.sommeEcarts += ecart;
+        ++i.runs;
+        i.connu = r["best_known"]["cost"].get<double>();
+        i.connues = r["best_known"]["routes"].get<int>();
+    }
+    auto ligne = [&](const std::string& titre, const std::vector<std::string>& noms) {
+        double meilleurs = 0, tous = 0;
+        int runs = 0, atteints = 0, autres = 0;
+        for (const std::string& nom : noms) {
+            const Instance& i = instances.at(nom);
+            meilleurs += i.meilleurEcart;
+            tous += i.sommeEcarts;
+            runs += i.runs;
+            atteints += i.meilleurCout <= i.connu;
+            autres += i.routes != i.connues;
+        }
+        std::string texte =
+            titre + " : " + std::to_string(noms.size()) + (noms.size() == 1 ? " instance, " : " instances, ") +
+            std::to_string(runs) + " exécutions ; écart moyen des meilleures exécutions " +
+            fixe(meilleurs / static_cast<double>(noms.size()), 2) + " %, de toutes " + fixe(tous / runs, 2) + " % ; " +
+            std::to_string(atteints) + "/" + std::to_string(noms.size()) + " à la meilleure connue";
+        if (autres > 0)
+            texte += " ; ▼ " + std::to_string(autres) + " d'un autre nombre de tournées que la meilleure connue";
+        return texte;
+    };
+    ASSERT_EQ(instances.at("E-n13-k10").routes, 4);  // against five: marked
+    const std::vector<std::string> attendues = {ligne("famille E", {"E-n13-k4", "E-n13-k10"}),
+                                                ligne("famille P", {"P-n16-k8"}),
+                                                ligne("lot", {"E-n13-k4", "E-n13-k10", "P-n16-k8"})};
+
+    const Tableau t = lireTableau(lot.sortie);
+    ASSERT_EQ(t.resumes.size(), 3u) << lot.sortie;
+    const char* ordre[] = {"E-n13-k4 : ", "E-n13-k10 : ", "P-n16-k8 : "};
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(t.resumes[k].rfind(ordre[k], 0), 0u) << t.resumes[k];
+    EXPECT_NE(t.resumes[1].find(" ; ▼ 4 tournées contre 5 pour la meilleure connue"), std::string::npos);
+    EXPECT_EQ(t.resumes[0].find("▼"), std::string::npos);
+    EXPECT_EQ(t.familles, attendues) << lot.sortie;
+
+    const Execution fusion = lancer({"--merge", lignes.string()});
+    ASSERT_EQ(fusion.statut, 0) << fusion.erreurs;
+    const Tableau f = lireTableau(fusion.sortie);
+    EXPECT_EQ(f.resumes, t.resumes);
+    EXPECT_EQ(f.familles, t.familles);
+    std::vector<std::string> rangs;
+    for (const Ligne& l : f.lignes) rangs.push_back(l.nom + " " + l.graine);
+    EXPECT_EQ(rangs, (std::vector<std::string>{"E-n13-k4 1", "E-n13-k4 2", "E-n13-k4 3", "E-n13-k10 1", "E-n13-k10 2",
+                                               "E-n13-k10 3", "P-n16-k8 1", "P-n16-k8 2", "P-n16-k8 3"}));
+}
+
+TEST(Tableau, OrdreNaturelDesNoms) {
+    const std::tuple<const char*, const char*, bool> cas[] = {{"A-n63-k9", "A-n63-k10", true},
+                                                              {"A-n63-k10", "A-n63-k9", false},
+                                                              {"X-n101-k25", "X-n1001-k43", true},
+                                                              {"Golden_9", "Golden_13", true},
+                                                              {"tai75a", "tai75b", true},
+                                                              {"B-n31-k5", "A-n80-k10", false},
+                                                              {"a01", "a1", true},
+                                                              {"a1", "a01", false},
+                                                              {"", "A", true},
+                                                              {"A", "A", false},
+                                                              {"CMT1", "CMT1a", true},
+                                                              {"k007x", "k7y", true}};
+    for (const auto& [a, b, avant] : cas) EXPECT_EQ(avantNaturel(a, b), avant) << a << " / " << b;
 }
 
 // The time left: each instance's runs take their mean so far, an instance
@@ -1124,7 +1232,7 @@ TEST(SuiviLot, DureesFamillesEtLignesCoupees) {
     for (const auto& [secondes, texte] : durees) EXPECT_EQ(texteDuree(secondes), texte) << secondes;
     const std::pair<const char*, const char*> familles[] = {
         {"A-n63-k10", "A"},  {"CMT1", "CMT"},     {"Golden_13", "Golden"}, {"tai75a", "tai"},
-        {"X-n101-k25", "X"}, {"M-n101-k10", "M"}, {"VRP_DLP_18", "VRP"},   {"123", "123"}};
+        {"X-n101-k25", "X"}, {"M-n101-k10", "M"}, {"VRP_DLP_18", "VRP"},   {"123", "autres"}};
     for (const auto& [nom, famille] : familles) EXPECT_EQ(familleInstance(nom), famille) << nom;
     EXPECT_EQ(texteTronque("écart des meilleures", 5), "écart");
     EXPECT_EQ(texteTronque("écart", 5), "écart");

@@ -442,6 +442,14 @@ bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enreg
     return ecrits;
 }
 
+// The order of the merged rows: instance names and paths in their natural
+// order, then sets of runs, then seeds.
+bool avantDansLeTableau(const LigneLot& a, const LigneLot& b) {
+    if (a.nom != b.nom) return avantNaturel(a.nom, b.nom);
+    if (a.chemin != b.chemin) return avantNaturel(a.chemin, b.chemin);
+    return std::tie(a.jeu, a.graine) < std::tie(b.jeu, b.graine);
+}
+
 int statutDuLot(const EtatLot& e, bool sortieEcrite) {
     if (!sortieEcrite) return STATUTSORTIEPERDUE;
     if (!e.fichiersEcrits) return STATUTECRITURE;
@@ -565,13 +573,8 @@ ResultatLot executerLot(const Options& o) {
     }
 
     if (!e.seul) {
-        std::vector<LigneLot> ordre;
-        for (const InstanceLot& instance : e.instances)
-            for (const LigneLot& l : e.lignes)
-                if (l.chemin == instance.chemin) ordre.push_back(l);
-        std::string resumes;
-        for (const ResumeInstance& r : resumerLignes(ordre)) resumes += texteResume(r);
-        if (!resumes.empty()) e.sortie.ecrire("\n" + resumes);
+        const std::vector<ResumeInstance> resumes = resumerLignes(e.lignes);
+        if (!resumes.empty()) e.sortie.ecrire("\n" + texteResumes(resumes));
     }
     const bool sortieEcrite = !e.sortie.enEchec();
     if (!sortieEcrite) dire(e.erreurs, texteFluxPerdu("la sortie standard"));
@@ -625,9 +628,7 @@ std::vector<LigneLot> lignesDesEnregistrements(const std::vector<std::string>& f
             if (gardes) gardes->push_back(std::move(r));
         }
     }
-    std::stable_sort(lignes.begin(), lignes.end(), [](const LigneLot& a, const LigneLot& b) {
-        return std::tie(a.nom, a.chemin, a.jeu, a.graine) < std::tie(b.nom, b.chemin, b.jeu, b.graine);
-    });
+    std::stable_sort(lignes.begin(), lignes.end(), avantDansLeTableau);
     return lignes;
 }
 
@@ -641,13 +642,11 @@ int fusionnerEnregistrements(const Options& o) {
     for (const LigneLot& l : lignes) largeur = std::max(largeur, l.nom.size());
     std::string tableau = texteEntete(largeur);
     for (const LigneLot& l : lignes) tableau += texteLigne(l, largeur);
-    std::string resumes;
+    const std::vector<ResumeInstance> resumes = resumerLignes(lignes);
     std::set<std::string> plusieursJeux;
-    for (const ResumeInstance& r : resumerLignes(lignes)) {
-        resumes += texteResume(r);
+    for (const ResumeInstance& r : resumes)
         if (!r.jeu.empty()) plusieursJeux.insert(r.nom);
-    }
-    if (!resumes.empty()) tableau += "\n" + resumes;
+    if (!resumes.empty()) tableau += "\n" + texteResumes(resumes);
     const bool sortieEcrite = sortie.ecrire(tableau);
     if (!sortieEcrite) dire(erreurs, texteFluxPerdu("la sortie standard"));
     for (const std::string& nom : plusieursJeux)
@@ -660,13 +659,18 @@ int fusionnerEnregistrements(const Options& o) {
         dire(erreurs, "--merge : " + std::to_string(doublons) +
                           (doublons == 1 ? " exécution enregistrée deux fois, comptée une fois"
                                          : " exécutions enregistrées plusieurs fois, comptées une fois"));
-    // The pages in the table's order: instance name, path, set, seed.
+    // The pages in the table's order.
     auto cle = [](const nlohmann::json& r) {
-        return std::make_tuple(r.at("instance").at("name").get<std::string>(), cheminEnregistre(r), cleJeu(r),
-                               r.at("seed").get<unsigned int>());
+        LigneLot ligne;
+        ligne.nom = r.at("instance").at("name").get<std::string>();
+        ligne.chemin = cheminEnregistre(r);
+        ligne.jeu = cleJeu(r);
+        ligne.graine = r.at("seed").get<unsigned int>();
+        return ligne;
     };
-    std::stable_sort(enregistrements.begin(), enregistrements.end(),
-                     [&cle](const nlohmann::json& a, const nlohmann::json& b) { return cle(a) < cle(b); });
+    std::stable_sort(
+        enregistrements.begin(), enregistrements.end(),
+        [&cle](const nlohmann::json& a, const nlohmann::json& b) { return avantDansLeTableau(cle(a), cle(b)); });
     const bool pagesEcrites = o.fichierPage.empty() || ecrirePagesDuLot(o, enregistrements, erreurs);
     if (!sortieEcrite) return STATUTSORTIEPERDUE;
     if (!pagesEcrites) return STATUTECRITURE;

@@ -34,10 +34,11 @@ struct ResultatLot {
 ResultatLot executerLot(const Options& options);
 
 // --merge: the rows of every record of the files (options.instances), sorted
-// by instance name, path, set of parameters and seed, each run (cleExecution)
-// once; the table on standard output, a summary per instance and set. Exit
-// status 0, 3 when a file or a line could not be read (the rest is shown), 5
-// when standard output lost part of it.
+// by instance name and path in their natural order, then set of parameters
+// and seed, each run (cleExecution) once; the table on standard output, a
+// summary per instance and set, per family and for the whole. Exit status 0,
+// 3 when a file or a line could not be read (the rest is shown), 5 when
+// standard output lost part of it.
 int fusionnerEnregistrements(const Options& options);
 // The same rows without the table; the reasons of the unreadable parts in
 // `problemes`, and in `doublons` the records left out as already seen. The

@@ -1,5 +1,5 @@
 // The results table of a batch: its rows, as read from the run records, their
-// text, and the summary of each instance.
+// text, and the summary of each instance, of each family and of the batch.
 #include "driver/tableau.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <numeric>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "formats/texte.h"
 
@@ -55,10 +56,28 @@ const Colonne COLONNES[] = {{"clients", 7},         {"graine", 10},  {"coût", 9
 
 }  // namespace
 
-std::string familleInstance(const std::string& nom) {
-    const auto fin = std::find_if(nom.begin(), nom.end(),
-                                  [](char c) { return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')); });
-    return fin == nom.begin() ? nom : std::string(nom.begin(), fin);
+bool avantNaturel(const std::string& a, const std::string& b) {
+    auto chiffre = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (!chiffre(a[i]) || !chiffre(b[j])) {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i, ++j;
+            continue;
+        }
+        // Two numbers: without their leading zeros, the shorter is the smaller.
+        std::size_t fi = i, fj = j;
+        while (fi < a.size() && chiffre(a[fi])) ++fi;
+        while (fj < b.size() && chiffre(b[fj])) ++fj;
+        const std::string_view na = std::string_view(a).substr(i, fi - i), nb = std::string_view(b).substr(j, fj - j);
+        const std::string_view sa = na.substr(std::min(na.find_first_not_of('0'), na.size()));
+        const std::string_view sb = nb.substr(std::min(nb.find_first_not_of('0'), nb.size()));
+        if (sa.size() != sb.size()) return sa.size() < sb.size();
+        if (sa != sb) return sa < sb;
+        i = fi, j = fj;
+    }
+    if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+    return a < b;  // the same but for leading zeros
 }
 
 std::vector<ResumeInstance> resumerLignes(const std::vector<LigneLot>& lignes) {
@@ -98,7 +117,9 @@ std::vector<ResumeInstance> resumerLignes(const std::vector<LigneLot>& lignes) {
             couts.push_back(r.nonArrondi ? *l->coutNonArrondi : surArrondis ? *l->coutArrondi : l->cout);
             secondes += l->secondes;
         }
-        r.meilleur = *std::min_element(couts.begin(), couts.end());
+        const auto meilleure = std::min_element(couts.begin(), couts.end());
+        r.routes = liste[static_cast<std::size_t>(meilleure - couts.begin())]->routes;
+        r.meilleur = *meilleure;
         r.pire = *std::max_element(couts.begin(), couts.end());
         r.moyen = std::accumulate(couts.begin(), couts.end(), 0.0) / static_cast<double>(couts.size());
         r.secondesMoyennes = secondes / static_cast<double>(couts.size());
@@ -108,11 +129,52 @@ std::vector<ResumeInstance> resumerLignes(const std::vector<LigneLot>& lignes) {
         });
         if (memeConnu && premiere.meilleurConnu && premiere.nonArrondi == r.nonArrondi && *premiere.meilleurConnu > 0) {
             const double connu = *premiere.meilleurConnu;
+            r.connu = connu;
             r.ecartMeilleur = 100.0 * (r.meilleur - connu) / connu;
             r.ecartMoyen = 100.0 * (r.moyen - connu) / connu;
+            r.routesConnues = premiere.routesConnues;
         }
     }
+    std::stable_sort(resumes.begin(), resumes.end(), [](const ResumeInstance& a, const ResumeInstance& b) {
+        if (a.nom != b.nom) return avantNaturel(a.nom, b.nom);
+        return avantNaturel(a.chemin, b.chemin);
+    });
     return resumes;
+}
+
+std::vector<ResumeFamille> resumerFamilles(const std::vector<ResumeInstance>& resumes) {
+    std::map<std::string, ResumeFamille> parFamille;
+    ResumeFamille lot;
+    // Sums first, means at the end.
+    std::map<std::string, std::pair<double, int>> meilleures, toutes;
+    for (const ResumeInstance& r : resumes) {
+        const std::string famille = familleInstance(r.nom);
+        for (const std::string& cle : {famille, std::string()}) {
+            ResumeFamille& f = cle.empty() ? lot : parFamille[cle];
+            f.famille = cle;
+            ++f.instances;
+            f.executions += r.executions;
+            if (r.routesConnues && r.routes != *r.routesConnues) ++f.autresTournees;
+            if (!r.ecartMeilleur) continue;
+            ++f.avecConnu;
+            // A cost on unrounded distances reaches the best known one within
+            // half a unit of the last of its two published decimals.
+            if (r.meilleur <= *r.connu + (r.nonArrondi ? 0.005 : 0)) ++f.aLaMeilleureConnue;
+            meilleures[cle].first += *r.ecartMeilleur;
+            ++meilleures[cle].second;
+            toutes[cle].first += *r.ecartMoyen * r.executions;
+            toutes[cle].second += r.executions;
+        }
+    }
+    std::vector<ResumeFamille> familles;
+    for (auto& [cle, f] : parFamille) familles.push_back(f);
+    familles.push_back(lot);
+    for (ResumeFamille& f : familles)
+        if (meilleures[f.famille].second > 0) {
+            f.ecartMeilleures = meilleures[f.famille].first / meilleures[f.famille].second;
+            f.ecartToutes = toutes[f.famille].first / toutes[f.famille].second;
+        }
+    return familles;
 }
 
 std::string texteEntete(std::size_t largeurNom) {
@@ -147,5 +209,29 @@ std::string texteResume(const ResumeInstance& r) {
                         fixe(r.secondesMoyennes, 1) + " s";
     if (r.ecartMeilleur)
         texte += " ; écart du meilleur " + fixe(*r.ecartMeilleur, 2) + " %, du moyen " + fixe(*r.ecartMoyen, 2) + " %";
+    if (r.routesConnues && r.routes != *r.routesConnues)
+        texte += " ; ▼ " + std::to_string(r.routes) + " tournées contre " + std::to_string(*r.routesConnues) +
+                 " pour la meilleure connue";
     return texte + "\n";
+}
+
+std::string texteFamille(const ResumeFamille& f) {
+    auto compte = [](int n, const char* mot) { return std::to_string(n) + " " + mot + (n == 1 ? "" : "s"); };
+    std::string texte = (f.famille.empty() ? std::string("lot") : "famille " + f.famille) + " : " +
+                        compte(f.instances, "instance") + ", " + compte(f.executions, "exécution");
+    if (f.ecartMeilleures)
+        texte += " ; écart moyen des meilleures exécutions " + fixe(*f.ecartMeilleures, 2) + " %, de toutes " +
+                 fixe(*f.ecartToutes, 2) + " % ; " + std::to_string(f.aLaMeilleureConnue) + "/" +
+                 std::to_string(f.avecConnu) + " à la meilleure connue";
+    if (f.autresTournees > 0)
+        texte += " ; ▼ " + std::to_string(f.autresTournees) + " d'un autre nombre de tournées que la meilleure connue";
+    return texte + "\n";
+}
+
+std::string texteResumes(const std::vector<ResumeInstance>& resumes) {
+    std::string texte;
+    for (const ResumeInstance& r : resumes) texte += texteResume(r);
+    texte += "\n";
+    for (const ResumeFamille& f : resumerFamilles(resumes)) texte += texteFamille(f);
+    return texte;
 }

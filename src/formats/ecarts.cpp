@@ -1,5 +1,6 @@
 #include "formats/ecarts.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,4 +109,10 @@ Ecart calculerEcart(const Instance& instance, const SolutionVRP& solution, const
     }
     ecart.pourcent = 100.0 * (notre - connu->cout) / connu->cout;
     return ecart;
+}
+
+std::string familleInstance(const std::string& nom) {
+    std::size_t fin = 0;
+    while (fin < nom.size() && std::isalpha(static_cast<unsigned char>(nom[fin]))) ++fin;
+    return fin == 0 ? "autres" : nom.substr(0, fin);
 }

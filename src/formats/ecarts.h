@@ -20,6 +20,11 @@ struct MeilleurConnu {
     std::optional<int> routes;  // the routes of that solution, when the file gives them (a .sol file)
 };
 
+// The family of an instance: the letters its NAME begins with (A, CMT,
+// Golden, tai, X...), as CVRPLIB's sets are named; "autres" for a NAME that
+// begins with none.
+std::string familleInstance(const std::string& nom);
+
 // Best known costs given by --bks, by instance name.
 using TableMeilleursConnus = std::map<std::string, MeilleurConnu>;
 

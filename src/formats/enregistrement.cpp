@@ -490,8 +490,10 @@ bool ligneDeEnregistrement(const json& r, LigneLot& ligne) {
             ligne.coutNonArrondi = facultatif<double>(meilleure["cost_unrounded"]);
         if (meilleure.contains("cost_rounded")) ligne.coutArrondi = facultatif<double>(meilleure["cost_rounded"]);
         if (r.contains("best_known") && !r["best_known"].is_null()) {
-            ligne.meilleurConnu = r["best_known"].at("cost").get<double>();
-            ligne.nonArrondi = r["best_known"].at("convention").get<std::string>() == "unrounded";
+            const json& connu = r["best_known"];
+            ligne.meilleurConnu = connu.at("cost").get<double>();
+            ligne.nonArrondi = connu.at("convention").get<std::string>() == "unrounded";
+            if (connu.contains("routes")) ligne.routesConnues = facultatif<int>(connu["routes"]);
         }
         if (r.contains("gap_percent")) ligne.ecart = facultatif<double>(r["gap_percent"]);
         if (!r.at("stop_reason").is_null()) ligne.arret = r["stop_reason"].get<std::string>();

@@ -138,9 +138,10 @@ struct LigneLot {
     std::optional<double> coutNonArrondi;  // on unrounded distances, for a best known cost on that convention
     std::optional<double> coutArrondi;     // on rounded ones, for a run in thousandths and such a known cost
     std::optional<double> meilleurConnu;
-    bool nonArrondi = false;      // the best known cost is on the unrounded convention
-    std::optional<double> ecart;  // to the best known cost, in percent, on its convention
-    std::string arret;            // why the run stopped early ("limite de temps"), else empty
+    bool nonArrondi = false;           // the best known cost is on the unrounded convention
+    std::optional<double> ecart;       // to the best known cost, in percent, on its convention
+    std::optional<int> routesConnues;  // of the best known solution, when its file gives them
+    std::string arret;                 // why the run stopped early ("limite de temps"), else empty
 };
 // The row of a run record; false when a field is missing.
 bool ligneDeEnregistrement(const nlohmann::json& enregistrement, LigneLot& ligne);

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "formats/carte.h"
+#include "formats/ecarts.h"
 #include "formats/enregistrement.h"
 #include "formats/texte.h"
 #include "model/model.h"
@@ -859,14 +860,6 @@ std::string tableTriable(const std::string& id, const std::vector<std::string>& 
 }
 
 // ---- The batch's charts ----------------------------------------------------------
-
-// The family of an instance: the letters its NAME begins with (A, CMT,
-// Golden, tai, X...), as CVRPLIB's sets are named.
-std::string familleInstance(const std::string& nom) {
-    std::size_t fin = 0;
-    while (fin < nom.size() && std::isalpha(static_cast<unsigned char>(nom[fin]))) ++fin;
-    return fin == 0 ? "autres" : nom.substr(0, fin);
-}
 
 // An instance of the batch as its charts show it: its best run's gap and
 // routes, the best known solution's routes, and the mean time of its runs.
