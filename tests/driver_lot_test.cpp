@@ -361,6 +361,8 @@ TEST_F(Lot, LaRepriseNeFaitQueCeQuiManqueEtIgnoreUneDerniereLigneTronquee) {
     EXPECT_FALSE(fs::exists(autres));
 }
 
+// A refused instance: its row says why, its record keeps it for --merge and
+// the page, --resume examines it again, and the batch ends with status 3.
 TEST_F(Lot, UneInstanceRefuseeALaLigneQuiDitPourquoiEtLeLotSeTermineAvecLeStatut3) {
     const fs::path mauvaise = dossier_ / "mauvaise.txt", absente = dossier_ / "absente.vrp";
     std::ofstream(mauvaise) << "0 10 0\n0\n";  // no customer
@@ -369,24 +371,93 @@ TEST_F(Lot, UneInstanceRefuseeALaLigneQuiDitPourquoiEtLeLotSeTermineAvecLeStatut
     const std::string raison = seule.erreurs.substr(0, seule.erreurs.find('\n'));
     ASSERT_FALSE(raison.empty());
 
-    const fs::path lignes = dossier_ / "r.jsonl";
-    const Execution lot = lancer(
-        {"--seeds", "1-2", "--jobs", "2", "--json-lines", lignes.string(), mauvaise.string(), e13_, absente.string()});
+    const fs::path lignes = dossier_ / "r.jsonl", page = dossier_ / "lot.html";
+    const std::vector<std::string> commande = {
+        "--seeds", "1-2",         "--jobs",          "2",  "--json-lines",  lignes.string(),
+        "--html",  page.string(), mauvaise.string(), e13_, absente.string()};
+    const Execution lot = lancer(commande);
     EXPECT_EQ(lot.statut, 3) << lot.erreurs;
+    // The rows of the refusals, by NAME, and the number of runs.
+    auto refusDe = [](const Tableau& t, int& executions) {
+        std::map<std::string, std::string> refus;
+        executions = 0;
+        for (const Ligne& l : t.lignes) {
+            if (l.graine == "refusée") refus[l.nom] = l.suite;
+            else ++executions;
+        }
+        return refus;
+    };
     const Tableau t = lireTableau(lot.sortie);
     ASSERT_EQ(t.lignes.size(), 4u) << lot.sortie;
-    std::map<std::string, std::string> refus;
     int executions = 0;
-    for (const Ligne& l : t.lignes) {
-        if (l.graine == "refusée") refus[l.nom] = l.suite;
-        else ++executions;
-    }
+    const std::map<std::string, std::string> refus = refusDe(t, executions);
     EXPECT_EQ(executions, 2);
     ASSERT_EQ(refus.size(), 2u) << lot.sortie;
-    EXPECT_EQ(refus["mauvaise"], " : " + raison);
-    EXPECT_NE(refus["absente"].find("Echec de l'ouverture du fichier"), std::string::npos) << refus["absente"];
-    EXPECT_EQ(lireEnregistrements(lignes).size(), 2u);
+    EXPECT_EQ(refus.at("mauvaise"), " : " + raison);
+    EXPECT_NE(refus.at("absente").find("Echec de l'ouverture du fichier"), std::string::npos) << refus.at("absente");
     EXPECT_EQ(t.resumes.size(), 1u);
+
+    // Each refusal has its record: the reason, no run; every record says when
+    // and by what command.
+    const std::vector<json> records = lireEnregistrements(lignes);
+    ASSERT_EQ(records.size(), 4u);
+    std::vector<std::string> mots = {VRP_BINARY};
+    mots.insert(mots.end(), commande.begin(), commande.end());
+    for (const json& r : records) {
+        EXPECT_EQ(r["command"], json(mots));
+        EXPECT_TRUE(std::regex_match(r["date"].get<std::string>(),
+                                     std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z")))
+            << r["date"];
+        if (!r.contains("refused")) continue;
+        const std::string nom = r["instance"]["name"].get<std::string>();
+        EXPECT_EQ(" : " + r["refused"].get<std::string>(), refus.at(nom));
+        EXPECT_FALSE(r.contains("seed") || r.contains("best") || r.contains("stages")) << r;
+        EXPECT_EQ(r["parameters"]["NBRPREMIERCYCLE"], 3);
+    }
+    // The summary page lists them with their reasons, beside the campaign's
+    // command and the table's lines.
+    const std::string html = test::lireTout(page);
+    EXPECT_NE(html.find("<li>mauvaise (" + mauvaise.string() + ") : "), std::string::npos);
+    EXPECT_NE(html.find("<li>absente (" + absente.string() + ") : Echec de l'ouverture du fichier"), std::string::npos);
+    EXPECT_NE(html.find("--json-lines " + lignes.string() + " --html"), std::string::npos);
+    for (const std::string& ligne : t.familles) EXPECT_NE(html.find(ligne), std::string::npos) << ligne;
+
+    // --merge keeps the refusals; --resume examines them again and writes
+    // nothing new while they are refused for the same reason.
+    const Execution fusion = lancer({"--merge", lignes.string()});
+    EXPECT_EQ(fusion.statut, 0) << fusion.erreurs;
+    int executionsFusion = 0;
+    EXPECT_EQ(refusDe(lireTableau(fusion.sortie), executionsFusion), refus) << fusion.sortie;
+    EXPECT_EQ(executionsFusion, 2);
+    // A refusal's record is checked as a run's is: a reason that is no text
+    // makes it no record.
+    json faux = *std::find_if(records.begin(), records.end(), [](const json& r) { return r.contains("refused"); });
+    faux["refused"] = 3;
+    std::ofstream(dossier_ / "faux.jsonl") << faux.dump() << "\n";
+    const Execution controle = lancer({"--merge", (dossier_ / "faux.jsonl").string()});
+    EXPECT_EQ(controle.statut, 3);
+    EXPECT_NE(
+        controle.erreurs.find("ligne 1 : pas un compte rendu d'exécution : refused : texte attendu, pas un nombre"),
+        std::string::npos)
+        << controle.erreurs;
+    std::vector<std::string> reprise = {"--seeds", "1-2", "--json-lines", lignes.string(), "--resume"};
+    reprise.insert(reprise.end(), {mauvaise.string(), e13_, absente.string()});
+    const std::string avant = test::lireTout(lignes);
+    const Execution encore = lancer(reprise);
+    EXPECT_EQ(encore.statut, 3) << encore.erreurs;
+    int executionsEncore = 0;
+    EXPECT_EQ(refusDe(lireTableau(encore.sortie), executionsEncore), refus) << encore.sortie;
+    EXPECT_EQ(test::lireTout(lignes), avant);
+    // Mended, the instance runs, and its refusal leaves the merged table.
+    fs::copy_file(fs::path(VRP_SOURCE_DIR) / "tests" / "fixtures" / "quatre.txt", mauvaise,
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(lancer(reprise).statut, 3);
+    EXPECT_EQ(lireEnregistrements(lignes).size(), 6u);
+    const std::map<std::string, std::string> restants =
+        refusDe(lireTableau(lancer({"--merge", lignes.string()}).sortie), executionsFusion);
+    EXPECT_EQ(executionsFusion, 4);
+    EXPECT_EQ(restants.count("mauvaise"), 0u);
+    EXPECT_EQ(restants.count("absente"), 1u);
 }
 
 // CMT publishes its best known costs on unrounded distances: the record and the

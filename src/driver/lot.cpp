@@ -140,6 +140,9 @@ struct EtatLot {
     bool lignesIllisibles = false;  // of the records file taken up by --resume
     int faites = 0, interrompues = 0;
     std::set<std::string> avertissements;  // said once each, not once a run
+    // The refusals recorded, by key (cleExecution), with their reasons: one
+    // record each, however often the batch is taken up again.
+    std::map<std::string, std::string> refusEnregistres;
     SuiviLot suivi;
     std::string ligneSuivi;  // the progress line shown on the terminal, else empty
     std::chrono::steady_clock::time_point derniereLigneSuivi;
@@ -218,6 +221,33 @@ bool ecrireFichierDuLot(EtatLot& e, const std::string& dossier, const std::strin
     return false;
 }
 
+// An instance that cannot run, `verrou` held: its row, and its record (the
+// reason, no run), so that --merge and the pages keep it; --resume does not
+// take it as done.
+LigneLot refuserInstance(EtatLot& e, const InstanceLot& instance, const std::string& raison) {
+    const Options& o = e.options;
+    e.refusees = true;
+    LigneLot ligne;
+    ligne.chemin = instance.chemin;
+    ligne.nom = instance.nom;
+    ligne.clients = instance.clients;
+    ligne.refus = raison;
+    const nlohmann::json r = enregistrementRefus(instance.chemin, instance.nom, instance.clients, raison, e.parametres,
+                                                 o.limiteSecondes, o.commande);
+    auto [place, nouveau] = e.refusEnregistres.emplace(cleExecution(r), raison);
+    if (!nouveau && place->second == raison) return ligne;
+    place->second = raison;
+    if (!o.fichierPage.empty()) e.enregistrements.push_back(r);
+    std::string pourquoi;
+    if (!o.fichierEnregistrements.empty() &&
+        !ajouterEnregistrement(o.fichierEnregistrements, texteEnregistrement(r), pourquoi)) {
+        direLot(e, "impossible d'ajouter le refus de " + instance.nom + " à '" + o.fichierEnregistrements +
+                       "' : " + pourquoi);
+        e.fichiersEcrits = false;
+    }
+    return ligne;
+}
+
 // The files of a finished run, then its record, then its row: a record is only
 // there once the run's files are.
 void terminerCouple(EtatLot& e, long long rang, const ExecutionFaite& faite, const std::string& rapport,
@@ -281,13 +311,8 @@ void executerCouple(EtatLot& e, const Couple& couple) {
     if (faite.statut != 0) {
         // The file changed since it was examined, or it is the batch of one run, not examined.
         std::lock_guard<std::mutex> garde(e.verrou);
-        e.refusees = true;
         if (e.seul && faite.statut != STATUTFICHIERABSENT) e.erreurs.ecrire(faite.erreur + "\n");
-        LigneLot ligne;
-        ligne.chemin = instance.chemin;
-        ligne.nom = instance.nom;
-        ligne.refus = faite.erreur;
-        afficherFin(e, couple.rang, ligne);
+        afficherFin(e, couple.rang, refuserInstance(e, instance, faite.erreur));
         return;
     }
     const RaisonArret raison = faite.compteRendu.raison;
@@ -380,7 +405,11 @@ bool reprendre(EtatLot& e, std::map<std::string, nlohmann::json>& dejaFaits) {
         return false;
     }
     e.lignesIllisibles = lecture.illisibles > 0;
-    for (nlohmann::json& r : lecture.enregistrements) dejaFaits.emplace(cleExecution(r), std::move(r));
+    for (nlohmann::json& r : lecture.enregistrements) {
+        // A refused instance is examined again: it may have been mended.
+        if (estRefus(r)) e.refusEnregistres[cleExecution(r)] = r["refused"].get<std::string>();
+        else dejaFaits.emplace(cleExecution(r), std::move(r));
+    }
     return true;
 }
 
@@ -401,7 +430,8 @@ bool creerDossiers(const Options& o, FluxPartage& erreurs) {
 // --html: the summary page and, in the folder beside it, the page of each
 // instance's best run, from the records in the order given. False after a
 // message when a file could not be written.
-bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enregistrements, FluxPartage& erreurs) {
+bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enregistrements, const std::string& resumes,
+                      FluxPartage& erreurs) {
     // A pipe or a device takes the summary only: there is no folder beside it.
     struct stat etat {};
     const bool resumeSeul = ::stat(o.fichierPage.c_str(), &etat) == 0 && !S_ISREG(etat.st_mode);
@@ -424,7 +454,7 @@ bool ecrirePagesDuLot(const Options& o, const std::vector<nlohmann::json>& enreg
         }
         return place->second.get();
     };
-    const std::vector<FichierPage> fichiers = fichiersPagesLot(o.fichierPage, enregistrements, instance);
+    const std::vector<FichierPage> fichiers = fichiersPagesLot(o.fichierPage, enregistrements, instance, resumes);
     bool ecrits = true;
     const std::string dossier = dossierPagesLot(o.fichierPage);
     std::error_code code;
@@ -527,15 +557,9 @@ ResultatLot executerLot(const Options& o) {
         for (const InstanceLot& instance : e.instances) e.largeurNom = std::max(e.largeurNom, instance.nom.size());
         for (const LigneLot& l : reprises) e.largeurNom = std::max(e.largeurNom, l.nom.size());
         e.sortie.ecrire(texteEntete(e.largeurNom));
-        for (std::size_t i : utiles) {
-            if (e.instances[i].refus.empty()) continue;
-            e.refusees = true;
-            LigneLot ligne;
-            ligne.chemin = e.instances[i].chemin;
-            ligne.nom = e.instances[i].nom;
-            ligne.refus = e.instances[i].refus;
-            afficherLigne(e, ligne);
-        }
+        for (std::size_t i : utiles)
+            if (!e.instances[i].refus.empty())
+                afficherLigne(e, refuserInstance(e, e.instances[i], e.instances[i].refus));
         for (const LigneLot& l : reprises) afficherLigne(e, l);
         std::erase_if(e.aFaire, [&e](const Couple& c) { return !e.instances[c.instance].refus.empty(); });
         // The largest first, so that the last to finish are short.
@@ -584,11 +608,12 @@ ResultatLot executerLot(const Options& o) {
         for (std::size_t i = 0; i < o.instances.size(); ++i) rang.emplace(o.instances[i], i);
         auto cle = [&rang](const nlohmann::json& r) {
             const auto it = rang.find(cheminEnregistre(r));
-            return std::make_pair(it == rang.end() ? rang.size() : it->second, r.at("seed").get<unsigned int>());
+            return std::make_pair(it == rang.end() ? rang.size() : it->second, r.value("seed", 0u));
         };
         std::stable_sort(e.enregistrements.begin(), e.enregistrements.end(),
                          [&cle](const nlohmann::json& a, const nlohmann::json& b) { return cle(a) < cle(b); });
-        if (!ecrirePagesDuLot(o, e.enregistrements, e.erreurs)) e.fichiersEcrits = false;
+        if (!ecrirePagesDuLot(o, e.enregistrements, texteResumes(resumerLignes(e.lignes)), e.erreurs))
+            e.fichiersEcrits = false;
     }
     if (e.interrompues > 0)
         dire(e.erreurs, std::to_string(e.interrompues) +
@@ -628,6 +653,15 @@ std::vector<LigneLot> lignesDesEnregistrements(const std::vector<std::string>& f
             if (gardes) gardes->push_back(std::move(r));
         }
     }
+    // A refusal is shown only while the same instance and set has no run:
+    // one taken up again once mended has its runs.
+    std::set<std::string> jeuxFaits;
+    for (const LigneLot& l : lignes)
+        if (l.refus.empty()) jeuxFaits.insert(l.jeu);
+    auto depasse = [&jeuxFaits](const LigneLot& l) { return !l.refus.empty() && jeuxFaits.count(l.jeu) > 0; };
+    if (gardes)
+        std::erase_if(*gardes, [&](const nlohmann::json& r) { return estRefus(r) && jeuxFaits.count(cleJeu(r)) > 0; });
+    std::erase_if(lignes, depasse);
     std::stable_sort(lignes.begin(), lignes.end(), avantDansLeTableau);
     return lignes;
 }
@@ -665,13 +699,14 @@ int fusionnerEnregistrements(const Options& o) {
         ligne.nom = r.at("instance").at("name").get<std::string>();
         ligne.chemin = cheminEnregistre(r);
         ligne.jeu = cleJeu(r);
-        ligne.graine = r.at("seed").get<unsigned int>();
+        ligne.graine = r.value("seed", 0u);
         return ligne;
     };
     std::stable_sort(
         enregistrements.begin(), enregistrements.end(),
         [&cle](const nlohmann::json& a, const nlohmann::json& b) { return avantDansLeTableau(cle(a), cle(b)); });
-    const bool pagesEcrites = o.fichierPage.empty() || ecrirePagesDuLot(o, enregistrements, erreurs);
+    const bool pagesEcrites =
+        o.fichierPage.empty() || ecrirePagesDuLot(o, enregistrements, texteResumes(resumes), erreurs);
     if (!sortieEcrite) return STATUTSORTIEPERDUE;
     if (!pagesEcrites) return STATUTECRITURE;
     return problemes.empty() ? 0 : STATUTINSTANCEREFUSEE;

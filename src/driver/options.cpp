@@ -293,6 +293,7 @@ DemandeExecution demandeExecution(const Options& options) {
     demande.chercherEcart = options.mode == Mode::lot || !options.fichierJSON.empty() || !options.fichierPage.empty();
     demande.distances = options.distances;
     demande.meilleursConnus = &options.meilleursConnus;
+    demande.commande = options.commande;
     return demande;
 }
 
@@ -416,6 +417,7 @@ std::string conflitSortiesDuLot(const Options& o) {
 }  // namespace
 
 int lireOptions(int argc, char** argv, Options& options) {
+    options.commande.assign(argv, argv + argc);
     CLI::App app("vrp");
     app.set_help_flag("-h,--help");
     app.allow_extras();  // unknown words are named below, in French

@@ -36,6 +36,7 @@ enum class Mode {
 
 struct Options {
     Mode mode = Mode::seule;
+    std::vector<std::string> commande;             // the command line, its words as given (for the records)
     std::string chemin = CHEMININSTANCEPARDEFAUT;  // the instance file, as printed in the reports
     bool instanceParDefaut = false;                // no instance given: chemin is the default one
     bool graineDonnee = false;                     // false: the generator is seeded with the clock

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iomanip>
@@ -174,11 +175,37 @@ json enregistrement(const CompteRendu& c) {
               {"stop_reason", c.raison == RaisonArret::aucune ? json(nullptr) : json(texteRaisonArret(c.raison))},
               {"stop_id", c.raison == RaisonArret::aucune ? json(nullptr) : json(identifiantRaisonArret(c.raison))},
               {"time_limit", c.limiteSecondes ? json(*c.limiteSecondes) : json(nullptr)},
-              {"seconds", c.secondes}};
+              {"seconds", c.secondes},
+              {"date", c.date},
+              {"command", c.commande}};
     if (c.ecart.coutArrondi) r["best"]["cost_rounded"] = *c.ecart.coutArrondi;
     // A run on the file's own distances says nothing of them: its record is the one it always was.
     if (c.echelle != 1 || c.distancesDemandees) r["distances"] = enregistrementDistances(c.echelle);
     return r;
+}
+
+json enregistrementRefus(const std::string& chemin, const std::string& nom, int clients, const std::string& raison,
+                         const Parametres& parametres, const std::optional<double>& limiteSecondes,
+                         const std::vector<std::string>& commande) {
+    json instance = instanceEnregistree(chemin, nom, clients, 0);
+    instance.erase("capacity");
+    if (clients <= 0) instance.erase("customers");
+    return {{"version", versionProgramme()},
+            {"instance", instance},
+            {"refused", raison},
+            {"parameters", enregistrementParametres(parametres)},
+            {"time_limit", limiteSecondes ? json(*limiteSecondes) : json(nullptr)},
+            {"date", dateUTC()},
+            {"command", commande}};
+}
+
+std::string dateUTC() {
+    const std::time_t maintenant = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&maintenant, &utc);
+    char texte[32];
+    std::strftime(texte, sizeof texte, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return texte;
 }
 
 std::string cheminEnregistre(const json& r) {
@@ -214,6 +241,8 @@ std::string cleExecution(const json& r) {
 std::string cleExecution(const std::string& jeu, const json& graine) {
     return jeu + '\0' + texteEnregistrement(graine);
 }
+
+bool estRefus(const json& r) { return r.is_object() && r.contains("refused"); }
 
 std::string texteJeu(const json& r) {
     const json defauts = enregistrementParametres(Parametres{});
@@ -279,21 +308,48 @@ constexpr double COMPTEMAX = 18446744073709551615.0;  // the 64-bit counts of dr
 // Every field that --merge, --resume, the table and the pages read, as the
 // program writes it (enregistrement() above); a field that older records lack
 // is optional. Costs are numbers: integers on the instance's own distances,
-// with decimals on unrounded ones (distances.scale above 1).
-std::vector<Champ> schemaEnregistrement() {
+// with decimals on unrounded ones (distances.scale above 1). What a
+// campaign's records share: the program, the instance, the parameters, the
+// time limit, when and by what command.
+std::vector<Champ> schemaCommun(bool refus) {
     std::vector<Champ> champs = {
         texte("version").facultatif(),
         objet("instance"),
         texte("instance.path"),
         texte("instance.path_bytes").facultatif(),
         texte("instance.name"),
-        entier("instance.customers", 1, NBRMAXCLIENTS),
+        // A refused file may have told nothing of its customers.
+        refus ? entier("instance.customers", 0, NBRMAXCLIENTS).facultatif()
+              : entier("instance.customers", 1, NBRMAXCLIENTS),
         entier("instance.capacity", 1, ENTIERMAX).facultatif(),
+        objet("parameters"),
+        reel("time_limit", 0).ouNul(),
+        texte("date").facultatif(),
+        liste("command").facultatif(),
+        texte("command[]"),
+    };
+    // Each of the seven parameters, as --param takes it: the switch as true or false.
+    for (const DescriptionParametre& d : descriptionsParametres()) {
+        const std::string chemin = std::string("parameters.") + d.nom;
+        champs.push_back(d.interrupteur ? booleen(chemin) : entier(chemin, d.minimum, d.maximum));
+    }
+    return champs;
+}
+
+std::vector<Champ> schemaRefus() {
+    std::vector<Champ> champs = schemaCommun(true);
+    champs.push_back(texte("refused"));
+    return champs;
+}
+
+std::vector<Champ> schemaEnregistrement() {
+    std::vector<Champ> champs = schemaCommun(false);
+    const std::vector<Champ> execution = {
         entier("seed", 0, GRAINEMAX),
         booleen("seed_from_clock").facultatif(),
-        objet("parameters"),
         liste("stages").facultatif(),
         objet("stages[]"),
+        texte("stages[].id", {"giant_tours", "vrp_production", "first_cycle", "second_cycle"}).facultatif(),
         texte("stages[].name"),
         reel("stages[].seconds", 0),
         entier("stages[].draws", 0, COMPTEMAX).facultatif(),
@@ -310,6 +366,7 @@ std::vector<Champ> schemaEnregistrement() {
         liste("best.route_costs").facultatif(),
         reel("best.route_costs[]", 0, ENTIERMAX),
         booleen("best.feasible").facultatif(),
+        entier("best.route_count", 0, NBRMAXCLIENTS).facultatif(),
         reel("best.cost_unrounded", 0).facultatif().ouNul(),
         reel("best.cost_rounded", 0).facultatif(),
         objet("best_known").facultatif().ouNul(),
@@ -322,20 +379,17 @@ std::vector<Champ> schemaEnregistrement() {
         objet("improvements[]"),
         reel("improvements[].seconds", 0),
         texte("improvements[].stage"),
+        texte("improvements[].stage_id").facultatif(),
         reel("improvements[].cost", 0, ENTIERMAX),
         booleen("stopped_early").facultatif(),
         texte("stop_reason").ouNul(),
-        reel("time_limit", 0).ouNul(),
+        texte("stop_id", {"time_limit", "sigint", "sigterm", "sighup", "requested"}).facultatif().ouNul(),
         reel("seconds", 0),
         objet("distances").facultatif(),
         texte("distances.convention", {"round", "exact"}),
         entier("distances.scale", 1, ECHELLEEXACTE),
     };
-    // Each of the seven parameters, as --param takes it: the switch as true or false.
-    for (const DescriptionParametre& d : descriptionsParametres()) {
-        const std::string chemin = std::string("parameters.") + d.nom;
-        champs.push_back(d.interrupteur ? booleen(chemin) : entier(chemin, d.minimum, d.maximum));
-    }
+    champs.insert(champs.end(), execution.begin(), execution.end());
     return champs;
 }
 
@@ -447,13 +501,15 @@ std::vector<std::string> segments(const std::string& chemin) {
 }  // namespace
 
 std::string verifierEnregistrement(const json& r) {
-    static const std::vector<std::pair<Champ, std::vector<std::string>>> schema = [] {
-        std::vector<std::pair<Champ, std::vector<std::string>>> champs;
-        for (const Champ& c : schemaEnregistrement()) champs.emplace_back(c, segments(c.chemin));
-        return champs;
-    }();
+    using Schema = std::vector<std::pair<Champ, std::vector<std::string>>>;
+    auto decoupe = [](const std::vector<Champ>& champs) {
+        Schema schema;
+        for (const Champ& c : champs) schema.emplace_back(c, segments(c.chemin));
+        return schema;
+    };
+    static const Schema execution = decoupe(schemaEnregistrement()), refus = decoupe(schemaRefus());
     if (!r.is_object()) return "objet attendu, pas " + genreDe(r);
-    for (const auto& [c, morceaux] : schema)
+    for (const auto& [c, morceaux] : estRefus(r) ? refus : execution)
         if (std::string faute = fauteChamp(r, morceaux, 0, "", c); !faute.empty()) return faute;
     std::string octets;
     if (const json& ecrit = champ(champ(r, "instance"), "path_bytes"); ecrit.is_string() && !lireOctets(ecrit, octets))
@@ -479,6 +535,11 @@ bool ligneDeEnregistrement(const json& r, LigneLot& ligne) {
         ligne.nom = instance.at("name").get<std::string>();
         ligne.jeu = cleJeu(r);
         ligne.texteJeu = texteJeu(r);
+        if (estRefus(r)) {
+            ligne.clients = instance.value("customers", 0);
+            ligne.refus = r.at("refused").get<std::string>();
+            return true;
+        }
         ligne.clients = instance.at("customers").get<int>();
         ligne.graine = r.at("seed").get<unsigned int>();
         const json& meilleure = r.at("best");

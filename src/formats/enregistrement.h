@@ -59,7 +59,9 @@ struct CompteRendu {
     RaisonArret raison = RaisonArret::aucune;
     std::optional<double> limiteSecondes;
     double secondes = 0;
-    Ecart ecart;  // to the best known cost, when one was looked for and found
+    Ecart ecart;                        // to the best known cost, when one was looked for and found
+    std::string date;                   // when the run ended, in UTC (dateUTC)
+    std::vector<std::string> commande;  // the command line of the process, its words as given
 };
 
 // The name a run gives its instance: NAME when the file has one, else the file
@@ -76,6 +78,15 @@ std::string identifiantRaisonArret(RaisonArret raison);
 std::string versionProgramme();
 
 nlohmann::json enregistrement(const CompteRendu& compteRendu);
+// The record of an instance that a batch refused: its path, NAME and
+// customers when known, the reason, the parameters and time limit its runs
+// would have had, the date and the command; no run (estRefus).
+nlohmann::json enregistrementRefus(const std::string& chemin, const std::string& nom, int clients,
+                                   const std::string& raison, const Parametres& parametres,
+                                   const std::optional<double>& limiteSecondes,
+                                   const std::vector<std::string>& commande);
+// Now, as the records give it: "2026-12-25T17:08:47Z".
+std::string dateUTC();
 // A record as one line of text (or indented): invalid UTF-8 in a name or a
 // path becomes U+FFFD rather than stopping the run.
 std::string texteEnregistrement(const nlohmann::json& enregistrement, int indentation = -1);
@@ -114,6 +125,10 @@ std::string cleExecution(const std::string& jeu, const nlohmann::json& graine);
 // The parameters and time limit of a set, as a person reads them: those
 // that differ from the solver's own values, "paramètres par défaut" else.
 std::string texteJeu(const nlohmann::json& enregistrement);
+
+// Whether the record is that of an instance refused ("refused": the reason),
+// which has no run: no seed, no cost.
+bool estRefus(const nlohmann::json& enregistrement);
 
 // Empty when the record holds every field the program reads back, each of
 // its kind and within its range (a record from another version or edited by

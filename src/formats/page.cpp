@@ -730,8 +730,9 @@ std::string sectionConvergence(const json& r, const std::optional<double>& meill
     if (temps.debutLog > 0)
         s << " ; le temps est en échelle logarithmique à partir de " << decimalCourt(temps.debutLog)
           << " s, pour que les premières étapes, courtes, se lisent";
-    s << "." << (note.empty() ? "" : " " + echapperXML(note))
-      << "</p>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << decimal(LARGEURGRAPHIQUE, 0) << "\" height=\""
+    s << ".";
+    if (!note.empty()) s << " " << echapperXML(note);
+    s << "</p>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << decimal(LARGEURGRAPHIQUE, 0) << "\" height=\""
       << decimal(hauteur, 0) << "\" viewBox=\"0 0 " << decimal(LARGEURGRAPHIQUE, 0) << " " << decimal(hauteur, 0)
       << "\">\n<rect x=\"" << gauche << "\" y=\"" << dessus << "\" width=\"" << decimal(droite - gauche, 1)
       << "\" height=\"" << decimal(dessous - dessus, 1) << "\" fill=\"#fbfbf8\" stroke=\"#ddd\"/>\n";
@@ -1091,12 +1092,92 @@ SolutionVRP solutionDesRoutes(const Instance& instance, const std::vector<std::v
     return solution;
 }
 
+namespace {
+
+// A word as a shell reads it back: quoted when it holds anything but plain
+// characters.
+std::string motDeCommande(const std::string& mot) {
+    const bool simple = !mot.empty() && std::all_of(mot.begin(), mot.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("_./=,:+-%@").find(c) != std::string_view::npos;
+    });
+    if (simple) return mot;
+    std::string cite = "'";
+    for (char c : mot) cite += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return cite + "'";
+}
+
+// What the campaign was (its versions are under the page's title): the parameters and time
+// limits of its runs, when they ended and by what commands, each value once;
+// then the table's lines per instance, per family and for the batch, and the
+// instances refused, with their reasons.
+std::string sectionCampagne(const std::vector<json>& enregistrements, const std::string& resumes) {
+    std::set<std::string> parametres, limites, commandes;
+    std::string premiere, derniere;
+    std::map<std::string, std::string> refusees;  // NAME (path) -> reason
+    for (const json& r : enregistrements) {
+        std::string jeu;
+        for (const auto& [nom, valeur] : champ(r, "parameters").items()) {
+            if (!jeu.empty()) jeu += ", ";
+            jeu += nom + "=" + valeur.dump();
+        }
+        parametres.insert(jeu);
+        const json& limite = champ(r, "time_limit");
+        limites.insert(limite.is_number() ? decimalCourt(nombre(limite)) + " s" : "aucune");
+        if (const std::string date = texte(champ(r, "date")); !date.empty()) {
+            if (premiere.empty() || date < premiere) premiere = date;
+            if (date > derniere) derniere = date;
+        }
+        std::string commande;
+        for (const json& mot : liste(champ(r, "command"))) {
+            if (!commande.empty()) commande += ' ';
+            commande += motDeCommande(texte(mot));
+        }
+        if (!commande.empty()) commandes.insert(commande);
+        if (estRefus(r))
+            refusees[texte(champ(champ(r, "instance"), "name")) + " (" + cheminEnregistre(r) + ")"] =
+                texte(champ(r, "refused"));
+    }
+    auto valeurs = [](const std::set<std::string>& ensemble, const char* separateur) {
+        std::string t;
+        for (const std::string& v : ensemble) {
+            if (!t.empty()) t += separateur;
+            t += echapperXML(v);
+        }
+        return t;
+    };
+    std::ostringstream s;
+    s << "<section id=\"campagne\">\n<h2>Campagne</h2>\n<dl>\n<dt>Paramètres</dt><dd>" << valeurs(parametres, "<br/>")
+      << "</dd>\n<dt>Limite de temps</dt><dd>" << valeurs(limites, ", ") << "</dd>\n";
+    if (!premiere.empty())
+        s << "<dt>Date</dt><dd>" << echapperXML(premiere == derniere ? premiere : premiere + " – " + derniere)
+          << " (UTC, fin des exécutions)</dd>\n";
+    if (!commandes.empty()) {
+        s << "<dt>Commande</dt>";
+        for (const std::string& c : commandes) s << "<dd><code>" << echapperXML(c) << "</code></dd>";
+        s << "\n";
+    }
+    s << "</dl>\n";
+    if (!resumes.empty()) s << "<pre class=\"resumes\">" << echapperXML(resumes) << "</pre>\n";
+    if (!refusees.empty()) {
+        s << "<h3>Instances refusées</h3>\n<ul class=\"refusees\">\n";
+        for (const auto& [nom, raison] : refusees)
+            s << "<li>" << echapperXML(nom) << " : " << echapperXML(raison) << "</li>\n";
+        s << "</ul>\n";
+    }
+    s << "</section>\n";
+    return s.str();
+}
+
+}  // namespace
+
 std::vector<PageInstance> pagesInstances(const std::vector<json>& enregistrements) {
     std::vector<PageInstance> pages;
     std::map<std::string, std::size_t> indice;
     std::map<std::string, std::set<std::string>> jeuxParInstance;
     std::set<std::string> fichiers;
     for (std::size_t i = 0; i < enregistrements.size(); ++i) {
+        if (estRefus(enregistrements[i])) continue;  // no run, no page
         const json& instance = champ(enregistrements[i], "instance");
         const std::string jeu = cleJeu(enregistrements[i]);
         const double cout = coutComparable(enregistrements[i]);
@@ -1131,7 +1212,7 @@ std::string dossierPagesLot(const std::string& cheminResume) {
 }
 
 std::string textePageLot(const std::vector<json>& enregistrements, const std::vector<PageInstance>& pages,
-                         const std::string& dossier) {
+                         const std::string& dossier, const std::string& resumes) {
     std::map<std::string, const PageInstance*> pageDe;
     for (const PageInstance& p : pages) pageDe[p.jeu] = &p;
     auto nomLie = [&](const PageInstance& p) {
@@ -1154,7 +1235,7 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
         double somme = 0, duree = 0, sommeEcarts = 0;
         int runs = 0, ecarts = 0;
         for (std::size_t i = 0; i < enregistrements.size(); ++i) {
-            if (cleJeu(enregistrements[i]) != p.jeu) continue;
+            if (estRefus(enregistrements[i]) || cleJeu(enregistrements[i]) != p.jeu) continue;
             somme += coutDe(i);
             duree += nombre(champ(enregistrements[i], "seconds"));
             ++runs;
@@ -1189,8 +1270,11 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
              cellule(ecarts == runs && runs > 0 ? std::optional<double>(sommeEcarts / runs) : std::nullopt),
              nombreCellule(duree / std::max(runs, 1), 1)});
     }
+    std::size_t executions = 0;
     for (std::size_t i = 0; i < enregistrements.size(); ++i) {
         const json& r = enregistrements[i];
+        if (estRefus(r)) continue;
+        ++executions;
         const PageInstance* p = pageDe[cleJeu(r)];
         const bool arret = champ(r, "stopped_early").is_boolean() && champ(r, "stopped_early").get<bool>();
         lignesExecutions.push_back(
@@ -1212,7 +1296,7 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
     std::string parVersions;
     for (const std::string& v : versions) parVersions += (parVersions.empty() ? "" : ", ") + echapperXML(v);
     std::ostringstream corps;
-    corps << "<header id=\"entete\">\n<h1>Lot de " << enregistrements.size() << " exécutions sur " << pages.size()
+    corps << "<header id=\"entete\">\n<h1>Lot de " << executions << " exécutions sur " << pages.size()
           << " instances</h1>\n";
     if (!versions.empty())
         corps << "<p class=\"details\">Exécutions de vrp " << (versions.size() > 1 ? "versions " : "version ")
@@ -1222,7 +1306,8 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
              "arrondies ou non), et les coûts sont donnés sur la même convention (deux décimales sur les distances non "
              "arrondies) ; l'écart moyen "
              "est la moyenne des écarts des exécutions. Cliquez un titre de colonne pour trier ; le nom d'une "
-             "instance mène à la page de sa meilleure exécution.</p>\n</header>\n<section id=\"graphiques\">\n"
+             "instance mène à la page de sa meilleure exécution.</p>\n</header>\n"
+          << sectionCampagne(enregistrements, resumes) << "<section id=\"graphiques\">\n"
           << graphiqueEcarts(parFamille(points), familles) << graphiqueDurees(points, familles)
           << "</section>\n<section id=\"instances\">\n<h2>Par instance</h2>\n"
           << tableTriable("table-instances",
@@ -1233,11 +1318,12 @@ std::string textePageLot(const std::vector<json>& enregistrements, const std::ve
           << tableTriable("table-executions", {"Instance", "Graine", "Coût", "Tournées", "Écart", "Durée (s)", "Arrêt"},
                           lignesExecutions)
           << "</section>\n";
-    return document("Lot de " + std::to_string(enregistrements.size()) + " exécutions", corps.str());
+    return document("Lot de " + std::to_string(executions) + " exécutions", corps.str());
 }
 
 std::vector<FichierPage> fichiersPagesLot(const std::string& cheminResume, const std::vector<json>& enregistrements,
-                                          const std::function<const Instance*(const std::string&, bool)>& instance) {
+                                          const std::function<const Instance*(const std::string&, bool)>& instance,
+                                          const std::string& resumes) {
     const std::string dossier = dossierPagesLot(cheminResume);
     const std::string nomDossier = std::filesystem::path(dossier).filename().string();
     const std::string retour = "../" + lien(std::filesystem::path(cheminResume).filename().string());
@@ -1261,6 +1347,6 @@ std::vector<FichierPage> fichiersPagesLot(const std::string& cheminResume, const
         fichiers.push_back(
             {(std::filesystem::path(dossier) / p.fichier).string(), textePage(r, *lue, meilleure, {retour})});
     }
-    fichiers[0] = {cheminResume, textePageLot(enregistrements, pages, nomDossier)};
+    fichiers[0] = {cheminResume, textePageLot(enregistrements, pages, nomDossier, resumes)};
     return fichiers;
 }

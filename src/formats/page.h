@@ -45,11 +45,14 @@ struct PageInstance {
 std::vector<PageInstance> pagesInstances(const std::vector<nlohmann::json>& enregistrements);
 // The folder of the instance pages beside a summary page: "lot.html" -> "lot_instances".
 std::string dossierPagesLot(const std::string& cheminResume);
-// The summary page: one sortable table of the instances (best and mean cost,
-// gaps, link to the page) and one of every run. `dossier` is the name of the
-// pages' folder as linked from the summary.
+// The summary page: the versions under its title, what the campaign was (parameters, time limits,
+// dates and commands of its records), the table's lines `resumes` (per
+// instance, per family and for the batch) and the instances refused (records
+// of estRefus), then one sortable table of the instances (best and mean
+// cost, gaps, link to the page) and one of every run. `dossier` is the name
+// of the pages' folder as linked from the summary.
 std::string textePageLot(const std::vector<nlohmann::json>& enregistrements, const std::vector<PageInstance>& pages,
-                         const std::string& dossier);
+                         const std::string& dossier, const std::string& resumes = "");
 
 // Every file of a batch's pages: the summary at `cheminResume`, then one page
 // per instance in dossierPagesLot(cheminResume). `instance(chemin, exactes)` is the instance read from that path,
@@ -61,4 +64,5 @@ struct FichierPage {
 };
 std::vector<FichierPage> fichiersPagesLot(const std::string& cheminResume,
                                           const std::vector<nlohmann::json>& enregistrements,
-                                          const std::function<const Instance*(const std::string&, bool)>& instance);
+                                          const std::function<const Instance*(const std::string&, bool)>& instance,
+                                          const std::string& resumes = "");

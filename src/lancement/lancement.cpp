@@ -125,6 +125,8 @@ ExecutionFaite executerDemande(const DemandeExecution& demande, std::ostream& fl
     c.raison = raison;
     c.limiteSecondes = demande.limiteSecondes;
     c.secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - surveillance.debut).count();
+    c.date = dateUTC();
+    c.commande = demande.commande;
     if (demande.chercherEcart) {
         c.ecart = calculerEcart(instance, meilleure,
                                 chercherMeilleurConnu(demande.chemin, c.nom, table, &faite.avertissement));

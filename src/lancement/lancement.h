@@ -41,6 +41,7 @@ struct DemandeExecution {
     std::optional<ModeDistances> distances;                 // --distances, none when not given
     bool chercherEcart = false;                             // look for the best known cost, for the record
     const TableMeilleursConnus* meilleursConnus = nullptr;  // --bks, or null
+    std::vector<std::string> commande;                      // the program's command line, for the record
 };
 
 // The stages' figures, taken as each stage starts (the pipeline's SuiviEtapes).
