@@ -808,7 +808,12 @@ TEST_F(Lot, NomsDesFichiersEtClesDesComptesRendus) {
           {{"--seeds", "1-2", "--json-lines", lignes.string(), "--resume", "--sol", sol.string(), ax, bx}, "", 3}},
          [&](const Execution& e) {
              EXPECT_NE(e.sortie.find(refus), std::string::npos) << e.sortie;
-             EXPECT_EQ(lireEnregistrements(lignes).size(), 2u);
+             // The two runs, and the refusal of the instance added, with its reason.
+             const std::vector<json> r = lireEnregistrements(lignes);
+             ASSERT_EQ(r.size(), 3u);
+             EXPECT_FALSE(r[0].contains("refused") || r[1].contains("refused"));
+             EXPECT_EQ(r[2]["instance"]["path"], bx);
+             EXPECT_NE(r[2]["refused"].get<std::string>().find("même nom « X »"), std::string::npos) << r[2];
              for (const char* graine : {"1", "2"})
                  EXPECT_EQ(std::system(("'" VRP_TOOLS_DIR "/verifier' '" + ax + "' '" +
                                         (sol / ("X.seed" + std::string(graine) + ".sol")).string() + "' >/dev/null")
