@@ -13,9 +13,9 @@ using Horloge = std::chrono::steady_clock;
 
 // A run's time grows about as its customers to this power (bench/results):
 // what an instance with no run ended yet is given from the others' times.
-constexpr double EXPOSANT_DU_TEMPS = 1.8;
+constexpr double EXPOSANTDUTEMPS = 1.8;
 
-double taille(int clients) { return std::pow(static_cast<double>(std::max(clients, 1)), EXPOSANT_DU_TEMPS); }
+double taille(int clients) { return std::pow(static_cast<double>(std::max(clients, 1)), EXPOSANTDUTEMPS); }
 
 double ecoule(const ExecutionEnCours& execution, Horloge::time_point maintenant) {
     return std::chrono::duration<double>(maintenant - execution.debut).count();
