@@ -15,14 +15,15 @@ namespace {
 
 const std::string CVRPLIB = std::string(VRP_SOURCE_DIR) + "/instances/cvrplib/";
 
-// The record of a run without what the clock decides: every "seconds" value.
+// The record of a run without what the clock decides: every "seconds" value,
+// and the date.
 std::string sansTemps(std::string enregistrement) {
-    const std::string cle = "\"seconds\":";
-    for (std::size_t p = enregistrement.find(cle); p != std::string::npos; p = enregistrement.find(cle, p + 1)) {
-        std::size_t fin = p + cle.size();
-        while (fin < enregistrement.size() && enregistrement[fin] != ',' && enregistrement[fin] != '}') ++fin;
-        enregistrement.erase(p + cle.size(), fin - p - cle.size());
-    }
+    for (const std::string cle : {"\"seconds\":", "\"date\":"})
+        for (std::size_t p = enregistrement.find(cle); p != std::string::npos; p = enregistrement.find(cle, p + 1)) {
+            std::size_t fin = p + cle.size();
+            while (fin < enregistrement.size() && enregistrement[fin] != ',' && enregistrement[fin] != '}') ++fin;
+            enregistrement.erase(p + cle.size(), fin - p - cle.size());
+        }
     return enregistrement;
 }
 
@@ -70,6 +71,7 @@ TEST(BibliothequeExecution, ArretDemandeDUnAutreFil) {
     EXPECT_TRUE(r.realisable);
     EXPECT_EQ(vrp::verifier(instance, r.routes).cout, r.cout);
     EXPECT_NE(r.enregistrement.find("\"stop_reason\":\"arrêt demandé\""), std::string::npos);
+    EXPECT_NE(r.enregistrement.find("\"stop_id\":\"requested\""), std::string::npos);
 }
 
 TEST(BibliothequeExecution, RequeteRefusee) {

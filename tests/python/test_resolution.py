@@ -21,9 +21,11 @@ SANS_HEURES = ("Exécution ", "Compilation ", "Le programme a donc été exécut
 
 
 def sans_temps(enregistrement):
-    """A run record without what the clock decides."""
+    """A run record without what the clock decides, nor the command line
+    (the program's words, none for the library)."""
     e = json.loads(json.dumps(enregistrement))
-    del e["seconds"]
+    for cle in ("seconds", "date", "command"):
+        del e[cle]
     for morceau in e["stages"] + e["improvements"]:
         del morceau["seconds"]
     return e
