@@ -35,10 +35,14 @@ NOMS_FAMILLES = {"tai": "Taillard (tai)"}
 
 
 def lire_enregistrements(chemin):
+    """The runs of the records file; an instance refused has a record of its
+    own, with no run (its reason comes from the table, see refusees)."""
     enregistrements = []
     for ligne in chemin.read_text().splitlines():
         if ligne.strip():
-            enregistrements.append(json.loads(ligne))
+            r = json.loads(ligne)
+            if "refused" not in r:
+                enregistrements.append(r)
     return enregistrements
 
 
