@@ -48,6 +48,7 @@ Tirage parLots(CheminRecherche chemin, int n, unsigned graine, int decalage, int
         for (int c = 0; premiere > 0 && c < tirees.nbrATenter(); ++c)
             t.aTenter.push_back(t.paires.size() + static_cast<std::size_t>(tirees.aTenter(c)));
         for (int k = 0; k < nbr; ++k) t.paires.emplace_back(tirees.lo(k), tirees.hi(k));
+        t.nonAdjacentes += tirees.nonAdjacentesTirees();
     }
     t.tirages = nbrTirages() - avant;
     t.suivant = tirage();
@@ -98,6 +99,7 @@ TEST_P(TiragesParChemin, LesMemesPairesEtLesMemesTiragesQueUneAUne) {
                 const Tirage simple = uneAUne(n, graine, decalage, lots.paires.size());
                 SCOPED_TRACE(::testing::Message() << "n " << n << ", voulues " << voulues << ", décalage " << decalage);
                 ASSERT_EQ(lots.paires, simple.paires);
+                ASSERT_EQ(lots.nonAdjacentes, simple.nonAdjacentes);
                 ASSERT_EQ(lots.tirages, simple.tirages);
                 ASSERT_EQ(lots.suivant, simple.suivant);
 

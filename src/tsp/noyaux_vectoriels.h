@@ -42,14 +42,13 @@
 // The features each path needs; the search's code of a path is compiled for
 // them, and cheminDisponible checks them all.
 #define VRP_CIBLE_AVX2 "avx2,bmi,popcnt"
-#define VRP_CIBLE_AVX512 "avx512f,avx512bw,avx512dq,avx512vl,avx2,bmi,popcnt"
+#define VRP_CIBLE_AVX512 "avx512f,avx512bw,avx512dq,avx512vl,avx2,bmi,bmi2,popcnt"
 
 // A window of pairs (Fenetre): the keys PairesAleatoires::cle(lo, hi) of the
 // pairs drawn from 2 * dispo consecutive values of the generator's block, in
-// drawing order, and the mask of those whose two positions differ (bit k for
-// pair k); a passage (Passage), for pairs drawn without being handed out,
-// that mask and the mask of the pairs of positions at least two apart. Both
-// records give them for dispo <= PAIRES pairs; the lanes past dispo read no
+// drawing order, the mask of those whose two positions differ (bit k for pair
+// k), and the mask of those whose positions are at least two apart. Both
+// records give it for dispo <= PAIRES pairs; the lanes past dispo read no
 // value and hold equal positions.
 
 VRP_DEBUT_CIBLE(VRP_CIBLE_AVX2)
@@ -59,9 +58,6 @@ struct Avx2 {
     using Cles = __m256i;
     struct Fenetre {
         Cles cles;
-        std::uint32_t distinctes;
-    };
-    struct Passage {
         std::uint32_t distinctes, eloignees;
     };
 
@@ -101,27 +97,28 @@ struct Avx2 {
             const __m256i hi = _mm256_add_epi64(_mm256_max_epu32(p1, p2), un);
             return _mm256_or_si256(_mm256_slli_epi64(lo, 16), hi);
         };
+        const auto eloignees = [&](__m256i p1, __m256i p2) {
+            // |p1 - p2| >= 2: the difference is above 1 or below -1 (64-bit lanes).
+            const __m256i d = _mm256_sub_epi64(p1, p2);
+            const __m256i loin =
+                _mm256_or_si256(_mm256_cmpgt_epi64(d, un), _mm256_cmpgt_epi64(_mm256_set1_epi64x(-1), d));
+            return static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(loin)));
+        };
         // The low halves of the two vectors' lanes, in order.
         const __m256 paires = _mm256_shuffle_ps(_mm256_castsi256_ps(cles(a1, a2)), _mm256_castsi256_ps(cles(b1, b2)),
                                                 _MM_SHUFFLE(2, 0, 2, 0));
         return {_mm256_permute4x64_epi64(_mm256_castps_si256(paires), _MM_SHUFFLE(3, 1, 2, 0)),
-                differentes(a1, a2) | differentes(b1, b2) << 4};
+                differentes(a1, a2) | differentes(b1, b2) << 4, eloignees(a1, a2) | eloignees(b1, b2) << 4};
     }
 
-    // The window's masks of pairs of distinct positions and of pairs of
-    // positions at least two apart (equal positions are adjacent).
-    [[gnu::always_inline]] static Passage passage(const std::uint32_t* v, int dispo, const ModuloVectoriel& m) {
-        __m256i a1, a2, b1, b2;
-        positions(charger(v, dispo, 0), m, a1, a2);
-        positions(charger(v, dispo, 4), m, b1, b2);
-        const auto eloignees = [&](__m256i p1, __m256i p2) {
-            // |p1 - p2| >= 2: the difference is above 1 or below -1 (64-bit lanes).
-            const __m256i d = _mm256_sub_epi64(p1, p2);
-            const __m256i loin = _mm256_or_si256(_mm256_cmpgt_epi64(d, _mm256_set1_epi64x(1)),
-                                                 _mm256_cmpgt_epi64(_mm256_set1_epi64x(-1), d));
-            return static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(loin)));
-        };
-        return {differentes(a1, a2) | differentes(b1, b2) << 4, eloignees(a1, a2) | eloignees(b1, b2) << 4};
+    // The position of the set bit of rank k (from 0) of `masque`, which has
+    // more than k: the bits below cleared one by one where one is missing (a
+    // bit deposit is slow on some processors that have AVX2).
+    [[gnu::always_inline]] static int rangDuBit(std::uint32_t masque, int k) {
+        const std::uint32_t premiers = (2u << k) - 1;
+        if ((masque & premiers) == premiers) return k;
+        for (; k > 0; --k) masque &= masque - 1;
+        return std::countr_zero(masque);
     }
 
     // The lanes of `masque`, in order, from dest[0] on; writes PAIRES entries.
@@ -167,9 +164,6 @@ struct Avx512 {
     using Cles = __m512i;
     struct Fenetre {
         Cles cles;
-        std::uint32_t distinctes;
-    };
-    struct Passage {
         std::uint32_t distinctes, eloignees;
     };
     [[gnu::always_inline]] static void positions(__m512i valeurs, const ModuloVectoriel& m, __m512i& p1, __m512i& p2) {
@@ -193,31 +187,27 @@ struct Avx512 {
         __m512i a1, a2, b1, b2;
         positions(charger(v, dispo, 0), m, a1, a2);
         positions(dispo > 8 ? charger(v, dispo, 8) : _mm512_setzero_si512(), m, b1, b2);
-        const __m512i un = _mm512_set1_epi64(1);
+        const __m512i un = _mm512_set1_epi64(1), deux = _mm512_set1_epi64(2);
         const auto cles = [&](__m512i p1, __m512i p2) {
             const __m512i lo = _mm512_add_epi64(_mm512_min_epu64(p1, p2), un);
             const __m512i hi = _mm512_add_epi64(_mm512_max_epu64(p1, p2), un);
             return _mm512_or_si512(_mm512_slli_epi64(lo, 16), hi);
         };
-        const __m512i basses = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-        const std::uint32_t distinctes = static_cast<std::uint32_t>(_mm512_cmpneq_epu64_mask(a1, a2)) |
-                                         static_cast<std::uint32_t>(_mm512_cmpneq_epu64_mask(b1, b2)) << 8;
-        return {_mm512_permutex2var_epi32(cles(a1, a2), basses, cles(b1, b2)), distinctes};
-    }
-
-    [[gnu::always_inline]] static Passage passage(const std::uint32_t* v, int dispo, const ModuloVectoriel& m) {
-        __m512i a1, a2, b1, b2;
-        positions(charger(v, dispo, 0), m, a1, a2);
-        positions(dispo > 8 ? charger(v, dispo, 8) : _mm512_setzero_si512(), m, b1, b2);
         // |p1 - p2| >= 2: p1 - p2 + 1 above 2 as an unsigned number.
-        const __m512i un = _mm512_set1_epi64(1), deux = _mm512_set1_epi64(2);
         const auto eloignees = [&](__m512i p1, __m512i p2) {
             return static_cast<std::uint32_t>(
                 _mm512_cmpgt_epu64_mask(_mm512_add_epi64(_mm512_sub_epi64(p1, p2), un), deux));
         };
-        return {static_cast<std::uint32_t>(_mm512_cmpneq_epu64_mask(a1, a2)) |
+        const __m512i basses = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        return {_mm512_permutex2var_epi32(cles(a1, a2), basses, cles(b1, b2)),
+                static_cast<std::uint32_t>(_mm512_cmpneq_epu64_mask(a1, a2)) |
                     static_cast<std::uint32_t>(_mm512_cmpneq_epu64_mask(b1, b2)) << 8,
                 eloignees(a1, a2) | eloignees(b1, b2) << 8};
+    }
+
+    // By a bit deposit, fast on every processor that has AVX-512.
+    [[gnu::always_inline]] static int rangDuBit(std::uint32_t masque, int k) {
+        return std::countr_zero(_pdep_u32(1u << k, masque));
     }
 
     [[gnu::always_inline]] static void compresser(std::uint32_t* dest, Cles cles, std::uint32_t masque) {

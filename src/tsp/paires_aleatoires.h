@@ -48,6 +48,8 @@ public:
     int hi(int k) const { return static_cast<int>(paires[k] & 0xffffu); }
     // The pair of rank k is of positions at least two apart.
     bool nonAdjacenteAuRang(int k) const { return hi(k) - lo(k) >= 2; }
+    // How many of the last draw's pairs are of positions at least two apart.
+    int nonAdjacentesTirees() const { return nbrNonAdjacentes; }
     // Draws `nbr` pairs without handing them out; returns how many are of
     // positions at least two apart.
     int passer(int nbr);
@@ -84,6 +86,7 @@ private:
         paires[0] = paire(p1, p2);
         tenter[0] = 0;
         nbrTenter = paires[0] >= premiere;
+        nbrNonAdjacentes = nonAdjacente(p1, p2);
         return 1;
     }
 
@@ -94,6 +97,7 @@ private:
     std::uint32_t paires[LOT + MARGE];
     int tenter[LOT + MARGE];
     int nbrTenter = 0;
+    int nbrNonAdjacentes = 0;
 };
 
 #ifdef VRP_STD_RAND
@@ -124,7 +128,7 @@ inline int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
         if (g.suivante == FIN) g.calculerBloc();
         // A pair whose values lie in two blocks is drawn on its own.
         if (g.suivante == FIN - 1) return tirerUne(premiere);
-        int i = g.suivante, nbr = 0, apres = i, aTenter = 0;
+        int i = g.suivante, nbr = 0, apres = i, aTenter = 0, nonAdjacentes = 0;
         do {  // again while equal pairs leave some wanted and the block has values
             const int fin = i + 2 * std::min(voulues - nbr, (FIN - i) / 2);
             for (; i < fin; i += 2) {
@@ -138,6 +142,7 @@ inline int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
                     aTenter += distinctes & (tiree >= premiere);
                 }
                 nbr += distinctes;
+                nonAdjacentes += nonAdjacente(p1, p2);  // equal positions are adjacent
                 apres = distinctes ? i + 2 : apres;
             }
         } while (nbr < voulues && FIN - i >= 2);
@@ -145,6 +150,7 @@ inline int PairesAleatoires::tirerLot(int voulues, std::uint32_t premiere) {
         g.suivante = nbr > 0 ? apres : i;
         if (nbr > 0) {
             nbrTenter = aTenter;
+            nbrNonAdjacentes = nonAdjacentes;
             return nbr;
         }
     }
@@ -213,15 +219,6 @@ private:
     template <bool LISTER>
     [[gnu::always_inline]] inline int tirerLot(int voulues, std::uint32_t premiere);
 
-    // The position of the set bit of rank k (from 0) of `masque`, which has
-    // more than k; mostly its first k + 1 bits are all set (equal pairs are rare).
-    static int rangDuBit(std::uint32_t masque, int k) {
-        const std::uint32_t premiers = (2u << k) - 1;
-        if ((masque & premiers) == premiers) return k;
-        for (; k > 0; --k) masque &= masque - 1;
-        return std::countr_zero(masque);
-    }
-
     PairesAleatoires& lot;
     ModuloVectoriel modulo;
 };
@@ -250,7 +247,7 @@ inline int PairesParFenetres<V>::tirerLot(int voulues, std::uint32_t premiere) {
     for (;;) {
         if (g.suivante == FIN) g.calculerBloc();
         if (g.suivante == FIN - 1) return lot.tirerUne(premiere);
-        int i = g.suivante, nbr = 0, apres = i, aTenter = 0;
+        int i = g.suivante, nbr = 0, apres = i, aTenter = 0, nonAdjacentes = 0;
         while (nbr < voulues && FIN - i >= 2) {
             const int dispo = std::min(V::PAIRES, (FIN - i) / 2);
             const typename V::Fenetre f = V::fenetre(g.valeurs + i, dispo, modulo);
@@ -258,9 +255,10 @@ inline int PairesParFenetres<V>::tirerLot(int voulues, std::uint32_t premiere) {
             std::uint32_t distinctes = f.distinctes;
             int tirees = dispo;
             if (std::popcount(distinctes) >= voulues - nbr) {
-                tirees = rangDuBit(distinctes, voulues - nbr - 1) + 1;
+                tirees = V::rangDuBit(distinctes, voulues - nbr - 1) + 1;
                 distinctes &= (2u << (tirees - 1)) - 1;
             }
+            nonAdjacentes += std::popcount(f.eloignees & distinctes);
             if (distinctes != 0) apres = i + 2 * std::bit_width(distinctes);
             V::compresser(lot.paires + nbr, f.cles, distinctes);
             const int nouvelles = std::popcount(distinctes);
@@ -276,6 +274,7 @@ inline int PairesParFenetres<V>::tirerLot(int voulues, std::uint32_t premiere) {
         g.suivante = nbr > 0 ? apres : i;
         if (nbr > 0) {
             lot.nbrTenter = aTenter;
+            lot.nbrNonAdjacentes = nonAdjacentes;
             return nbr;
         }
     }
@@ -297,10 +296,10 @@ inline int PairesParFenetres<V>::passer(int nbr) {
         int i = g.suivante;
         while (nbr > 0 && i < FIN - 1) {
             const int dispo = std::min(V::PAIRES, (FIN - i) / 2);
-            const typename V::Passage p = V::passage(g.valeurs + i, dispo, modulo);
+            const typename V::Fenetre p = V::fenetre(g.valeurs + i, dispo, modulo);
             // Stops right after the last pair: an equal pair after it is the next draw's.
             int tirees = dispo;
-            if (std::popcount(p.distinctes) >= nbr) tirees = rangDuBit(p.distinctes, nbr - 1) + 1;
+            if (std::popcount(p.distinctes) >= nbr) tirees = V::rangDuBit(p.distinctes, nbr - 1) + 1;
             const std::uint32_t lues = (2u << (tirees - 1)) - 1;
             nonAdjacentes += std::popcount(p.eloignees & lues);
             nbr -= std::popcount(p.distinctes & lues);

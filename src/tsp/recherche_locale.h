@@ -308,6 +308,9 @@ struct Recherche {
             const int nbr = avant > 0 ? tirages.tirer(restantes, avant) : tirages.tirer(restantes);
             restantes -= nbr;
             paires += static_cast<std::uint64_t>(nbr);
+            // Every pair drawn is tried or known to fail: an inversion counted
+            // for each of positions two apart, taken back for a kept permutation.
+            nonAdjacentes += static_cast<std::uint64_t>(tirees.nonAdjacentesTirees());
             return nbr;
         };
         // The pair of rank k of a draw of nbr: false when it fails, else its move is kept.
@@ -333,13 +336,9 @@ struct Recherche {
                     break;
                 }
             }
-            for (int j = 0; j < k; ++j) nonAdjacentes += tirees.nonAdjacenteAuRang(j);
         }
         for (;;) {
-            for (; k < nbr; ++k) {
-                nonAdjacentes += tirees.nonAdjacenteAuRang(k);
-                essayer(k, nbr);
-            }
+            for (; k < nbr; ++k) essayer(k, nbr);
             if (restantes <= 0 || arretDemande()) break;
             nbr = tirer(0);
             k = 0;
