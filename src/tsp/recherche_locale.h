@@ -385,11 +385,16 @@ struct Recherche {
         for (int i = 1; i < taille && !arretDemande(); ++i) {
             ++t.permutations;
             CONTROLE(differencesExactes(i, i + 1));
-            if (!paireEchoue<SYMETRIQUE>(Q, i, i + 1, limiteCourante)) [[unlikely]]
-                return trouve(i, i + 1, false, differencePermutation(Q, i, i + 1), 0, 0);
             const int x = Q[i].sommet, b = Q[i + 1].sommet;
             const int* Da = Q[i - 1].ligne;
             const int* Dx = Q[i].ligne;
+            const int* Db = Q[i + 1].ligne;
+            // The adjacent pair tries its swap alone (its reversal is the same
+            // move): (a, b), (b, x) and (x, e) in place of (a, x), (x, b) and (b, e).
+            const int adjacente = Da[b] + Db[x] + Dx[Q[i + 2].sommet] - Q[i - 1].arete - Q[i].arete - Q[i + 1].arete;
+            CONTROLE(adjacente == differencePermutation(Q, i, i + 1));
+            if (adjacente < limiteCourante) [[unlikely]]
+                return trouve(i, i + 1, false, adjacente, 0, 0);
             const int constantePermutation = Q[i - 1].arete + Q[i].arete;
             const int constanteInversion = Q[i - 1].arete + Q[i].ecart;
             const int limitePermutation =
@@ -398,7 +403,6 @@ struct Recherche {
                 LIMITE_NULLE ? constanteInversion : limiteEntiere(limiteParcours + constanteInversion);
             // On a symmetric matrix d(y, b) and d(c, x) are read from the rows
             // of b and x, which stay the same along the row.
-            const int* Db = Q[i + 1].ligne;
             for (int j = i + 2; j <= taille; ++j) {
                 const int y = Q[j].sommet, e = Q[j + 1].sommet;
                 const int ae = Da[y] + Dx[e];
