@@ -288,10 +288,10 @@ struct Recherche {
     // unless its permutation is kept; the counts are added once at the end.
     // The pairs before `premiere` in the scan's order (PairesAleatoires::cle)
     // are known to fail until a move is accepted, and are not tried: with
-    // TOUTES_ECHOUENT the phase only makes its draws. True when it accepted a move.
-    static constexpr std::uint32_t TOUTES_ECHOUENT = ~std::uint32_t{0};
+    // toutesEchouent the phase only makes its draws. True when it accepted a move.
+    static constexpr std::uint32_t toutesEchouent = ~std::uint32_t{0};
     bool phaseAleatoire(std::uint32_t premiere) {
-        if (premiere == TOUTES_ECHOUENT) {
+        if (premiere == toutesEchouent) {
             tirerPhaseEchouee<V>(n, permutations, inversions);
             return false;
         }
@@ -356,7 +356,7 @@ struct Recherche {
         int difference = 0;
         std::uint64_t permutations = 0, inversions = 0;
         // The pairs before it are known to fail; with none found, all of them.
-        std::uint32_t premiere() const { return i > 0 ? PairesAleatoires::cle(i, j) : TOUTES_ECHOUENT; }
+        std::uint32_t premiere() const { return i > 0 ? PairesAleatoires::cle(i, j) : toutesEchouent; }
     };
 
     // First improvement over the pairs (i, j), i < j, in lexicographic order,
@@ -367,9 +367,9 @@ struct Recherche {
     // with VRP_CONTROLES).
     Trouvaille parcourir() const { return limite == 0 ? parcourirSelonLimite<true>() : parcourirSelonLimite<false>(); }
 
-    // With LIMITE_NULLE (the stored cost is the true one, as after an accepted
+    // With limiteNulle (the stored cost is the true one, as after an accepted
     // move), the limits of a row are its constants, which fit an int.
-    template <bool LIMITE_NULLE>
+    template <bool limiteNulle>
     Trouvaille parcourirSelonLimite() const {
         const Positions Q = P;
         const int taille = n;
@@ -398,9 +398,9 @@ struct Recherche {
             const int constantePermutation = Q[i - 1].arete + Q[i].arete;
             const int constanteInversion = Q[i - 1].arete + Q[i].ecart;
             const int limitePermutation =
-                LIMITE_NULLE ? constantePermutation : limiteEntiere(limiteParcours + constantePermutation);
+                limiteNulle ? constantePermutation : limiteEntiere(limiteParcours + constantePermutation);
             const int limiteInversion =
-                LIMITE_NULLE ? constanteInversion : limiteEntiere(limiteParcours + constanteInversion);
+                limiteNulle ? constanteInversion : limiteEntiere(limiteParcours + constanteInversion);
             // On a symmetric matrix d(y, b) and d(c, x) are read from the rows
             // of b and x, which stay the same along the row.
             for (int j = i + 2; j <= taille; ++j) {
