@@ -4,6 +4,7 @@
 #include "cycle1/cycle1.h"
 #include "cycle2/cycle2.h"
 #include "simple/simple.h"
+#include "tsp/paires_aleatoires.h"
 #include "tsp/tsp.h"
 #include "vrp/vrp.h"
 
@@ -26,6 +27,7 @@ bool evaluerEtRechercherTSP(const Instance& instance, SolutionTSP& tour) {
 }
 // The plain search has no vector path.
 CheminRecherche cheminRecherche() { return CheminRecherche::scalaire; }
+int passerSelonChemin(CheminRecherche, PairesAleatoires& tirees, int nbr) { return tirees.passer(nbr); }
 
 // ---- src/tsp/cheapest_insertion.cpp -----------------------------------------------------
 void construireTSPcheapestInsertion(const Instance& instance, SolutionTSP& tour) {

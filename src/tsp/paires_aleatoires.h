@@ -183,19 +183,11 @@ inline int PairesAleatoires::passer(int nbr) {
 
 #endif
 
-// The draws of a path on their own, for the tests: tirer (listing the pairs
-// from `premiere` unless it is 0) and passer of `tirees`, by the path's windows.
+// The draws of a path on their own: tirer (listing the pairs from `premiere`
+// unless it is 0) and passer of `tirees`, by the path's windows; the tests
+// take them, and the replay of a proven search passes its phase's pairs so.
 int tirerSelonChemin(CheminRecherche chemin, PairesAleatoires& tirees, int voulues, std::uint32_t premiere);
 int passerSelonChemin(CheminRecherche chemin, PairesAleatoires& tirees, int nbr);
-
-// A random phase of a tour of n customers whose pairs all fail: its n + 1 pairs
-// drawn, and its tries added to the counts, as the search would make them.
-inline void tirerPhaseSansSucces(int n, std::uint64_t& permutations, std::uint64_t& inversions) {
-    if (arretDemande()) return;
-    PairesAleatoires tirees(n);
-    permutations += static_cast<std::uint64_t>(n) + 1;
-    inversions += static_cast<std::uint64_t>(tirees.passer(n + 1));
-}
 
 #if defined(VRP_CIBLE) && defined(VRP_VECTORIEL)
 

@@ -69,7 +69,8 @@ struct TiragesDuChemin<Scalaire> {
     using Type = TiragesScalaires;
 };
 
-// tirerPhaseSansSucces (tsp/paires_aleatoires.h) with the path's draws.
+// A random phase of a tour of n customers whose pairs all fail: its n + 1 pairs
+// drawn by the path, and its tries added to the counts, as the search makes them.
 template <class V>
 void tirerPhaseEchouee(int n, std::uint64_t& permutations, std::uint64_t& inversions) {
     if (arretDemande()) return;

@@ -10,7 +10,11 @@
 void rejouerRechercheSansChangement(int n) {
     if (n < 2) return;
     std::uint64_t permutations = 0, inversions = 0;
-    tirerPhaseSansSucces(n, permutations, inversions);
+    // The random phase: its n + 1 pairs drawn, by the search's own path.
+    if (arretDemande()) return;
+    PairesAleatoires tirees(n);
+    permutations += static_cast<std::uint64_t>(n) + 1;
+    inversions += static_cast<std::uint64_t>(passerSelonChemin(cheminRecherche(), tirees, n + 1));
     // The scan: row i tries the adjacent pair, then n - i - 1 pairs of each kind.
     if (!arretDemande()) {
         const std::uint64_t m = static_cast<std::uint64_t>(n);
