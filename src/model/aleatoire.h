@@ -124,13 +124,13 @@ inline int tirage() { return tirageBrut(generateurDuFil()); }
 
 #endif
 
-// The constants of Modulo below for the divisors under modulosTabules (the
+// The constants of Modulo below for the divisors under MODULOSTABULES (the
 // sizes of tours and solutions), computed at compile time: a modulo by a size
 // that changes from draw to draw costs a load, not a 64-bit division.
-inline constexpr int modulosTabules = 512;
+inline constexpr int MODULOSTABULES = 512;
 inline constexpr auto inversesModulo = [] {
-    std::array<std::uint64_t, modulosTabules> inverses{};
-    for (std::uint32_t n = 1; n < modulosTabules; ++n) inverses[n] = ~std::uint64_t{0} / n + 1;
+    std::array<std::uint64_t, MODULOSTABULES> inverses{};
+    for (std::uint32_t n = 1; n < MODULOSTABULES; ++n) inverses[n] = ~std::uint64_t{0} / n + 1;
     return inverses;
 }();
 
@@ -140,7 +140,7 @@ struct Modulo {
     std::uint64_t inverse;
     std::uint32_t n;
     explicit Modulo(int diviseur)
-        : inverse(diviseur < modulosTabules ? inversesModulo[static_cast<std::size_t>(diviseur)]
+        : inverse(diviseur < MODULOSTABULES ? inversesModulo[static_cast<std::size_t>(diviseur)]
                                             : ~std::uint64_t{0} / static_cast<std::uint32_t>(diviseur) + 1),
           n(static_cast<std::uint32_t>(diviseur)) {}
     int operator()(int x) const {
@@ -154,10 +154,10 @@ struct Modulo {
 // and magique = ceil(2^decalage / n), n <= 2^l (Granlund and Montgomery: the
 // product's error, magique * n - 2^decalage, is below n <= 2^l), and magique
 // fits 32 bits, so one 32 x 32 -> 64-bit product per value. The magic numbers
-// of the divisors under modulosTabules are computed at compile time.
+// of the divisors under MODULOSTABULES are computed at compile time.
 inline constexpr auto magiquesModulo = [] {
-    std::array<std::uint32_t, modulosTabules> magiques{};
-    for (std::uint32_t n = 1; n < modulosTabules; ++n) {
+    std::array<std::uint32_t, MODULOSTABULES> magiques{};
+    for (std::uint32_t n = 1; n < MODULOSTABULES; ++n) {
         const int decalage = 31 + static_cast<int>(std::bit_width(n - 1));
         magiques[n] = static_cast<std::uint32_t>(((std::uint64_t{1} << decalage) + n - 1) / n);
     }
@@ -171,7 +171,7 @@ struct ModuloVectoriel {
     explicit ModuloVectoriel(int diviseur)
         : decalage(31 + static_cast<int>(std::bit_width(static_cast<std::uint32_t>(diviseur) - 1))),
           n(static_cast<std::uint32_t>(diviseur)) {
-        magique = diviseur < modulosTabules ? magiquesModulo[static_cast<std::size_t>(diviseur)]
+        magique = diviseur < MODULOSTABULES ? magiquesModulo[static_cast<std::size_t>(diviseur)]
                                             : static_cast<std::uint32_t>(((std::uint64_t{1} << decalage) + n - 1) / n);
     }
     int operator()(int x) const {

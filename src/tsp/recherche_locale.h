@@ -289,10 +289,10 @@ struct Recherche {
     // unless its permutation is kept; the counts are added once at the end.
     // The pairs before `premiere` in the scan's order (PairesAleatoires::cle)
     // are known to fail until a move is accepted, and are not tried: with
-    // toutesEchouent the phase only makes its draws. True when it accepted a move.
-    static constexpr std::uint32_t toutesEchouent = ~std::uint32_t{0};
+    // TOUTESECHOUENT the phase only makes its draws. True when it accepted a move.
+    static constexpr std::uint32_t TOUTESECHOUENT = ~std::uint32_t{0};
     bool phaseAleatoire(std::uint32_t premiere) {
-        if (premiere == toutesEchouent) {
+        if (premiere == TOUTESECHOUENT) {
             tirerPhaseEchouee<V>(n, permutations, inversions);
             return false;
         }
@@ -357,7 +357,7 @@ struct Recherche {
         int difference = 0;
         std::uint64_t permutations = 0, inversions = 0;
         // The pairs before it are known to fail; with none found, all of them.
-        std::uint32_t premiere() const { return i > 0 ? PairesAleatoires::cle(i, j) : toutesEchouent; }
+        std::uint32_t premiere() const { return i > 0 ? PairesAleatoires::cle(i, j) : TOUTESECHOUENT; }
     };
 
     // First improvement over the pairs (i, j), i < j, in lexicographic order,
