@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -146,6 +147,30 @@ TEST_P(Convention, UnSeulCoutDansLUniteDeLInstancePartout) {
 
     const json r = json::parse(test::lireTout(enregistrement));
     EXPECT_NEAR(r["best"]["cost"].get<double>(), std::stod(cout), 1e-9);
+    // Each route's load and cost, in the same units: on unrounded distances
+    // the route's own length to the thousandth, as the page gives it, not its
+    // share of the solver's thousandths; their sum the cost within half a
+    // thousandth a route.
+    const json& couts = r["best"]["route_costs"];
+    ASSERT_EQ(couts.size(), r["best"]["routes"].size());
+    ASSERT_EQ(r["best"]["route_loads"].size(), couts.size());
+    EXPECT_TRUE(r["best"]["feasible"].get<bool>());
+    const std::string html = test::lireTout(page);
+    double somme = 0;
+    for (std::size_t k = 0; k < couts.size(); ++k) {
+        somme += couts[k].get<double>();
+        if (!cas.exacte) continue;
+        char texteCout[32];
+        std::snprintf(texteCout, sizeof texteCout, "%.3f", couts[k].get<double>());
+        const std::size_t debut = html.find("<title>Route #" + std::to_string(k + 1) + " : ");
+        ASSERT_NE(debut, std::string::npos) << k;
+        const std::string titre = html.substr(debut, html.find("</title>", debut) - debut);
+        EXPECT_NE(titre.find("charge " + std::to_string(r["best"]["route_loads"][k].get<int>()) + "/"),
+                  std::string::npos)
+            << titre;
+        EXPECT_TRUE(titre.ends_with(std::string(", coût ") + texteCout)) << titre;
+    }
+    EXPECT_NEAR(somme, std::stod(cout), 0.0005 * couts.size() + 1e-9);
     if (cas.option.empty()) {
         EXPECT_FALSE(r.contains("distances"));  // the record of a plain run is the one it always was
     } else {

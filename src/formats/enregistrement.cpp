@@ -148,8 +148,8 @@ json enregistrement(const CompteRendu& c) {
                                  {"stage", a.etape >= 0 ? nomEtape(static_cast<Etape>(a.etape)) : ""},
                                  {"stage_id", a.etape >= 0 ? identifiantEtape(static_cast<Etape>(a.etape)) : ""},
                                  {"cost", coutEnUnites(c, a.cout)}});
-    json coutsRoutes = json::array();
-    for (int cout : c.coutsRoutes) coutsRoutes.push_back(coutEnUnites(c, cout));
+    // Each route measured on the instance's own distances, as the route map gives it.
+    const json coutsRoutes = c.echelle == 1 ? json(c.coutsRoutes) : json(c.coutsRoutesUnites);
     json instance = instanceEnregistree(c.chemin, c.nom, c.clients, c.capacite);
     // Only an instance that has them carries its durations, so that other records stay as they were.
     if (c.limiteDuree) instance["duration_limit"] = *c.limiteDuree;

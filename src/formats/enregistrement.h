@@ -51,10 +51,11 @@ struct CompteRendu {
     // instance's units, by customer as the .sol file numbers them; none, empty.
     std::optional<double> limiteDuree;
     std::vector<double> services;
-    std::vector<std::vector<int>> routes;  // customers numbered as in the .sol file
-    std::vector<int> chargesRoutes;        // each route's load
-    std::vector<int> coutsRoutes;          // each route's length
-    bool realisable = false;               // the checker's verdict on the best solution
+    std::vector<std::vector<int>> routes;   // customers numbered as in the .sol file
+    std::vector<int> chargesRoutes;         // each route's load
+    std::vector<int> coutsRoutes;           // each route's length
+    std::vector<double> coutsRoutesUnites;  // the same in the instance's units (coutEnUnites)
+    bool realisable = false;                // the checker's verdict on the best solution
     std::vector<Amelioration> ameliorations;
     RaisonArret raison = RaisonArret::aucune;
     std::optional<double> limiteSecondes;

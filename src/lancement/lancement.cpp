@@ -52,6 +52,7 @@ void noterMeilleure(CompteRendu& c, const Instance& instance, const SolutionVRP&
         if (tour.nbrSommets == 0) continue;
         c.chargesRoutes.push_back(tour.quantiteCollectee);
         c.coutsRoutes.push_back(tour.coutTotal);
+        c.coutsRoutesUnites.push_back(coutEnUnites(instance, tour));
     }
     c.realisable = verifierSolutionVRP(instance, meilleure).violations.empty();
 }
